@@ -1,0 +1,139 @@
+// The engine library's public face: the engine the host creates, the listener the host implements, and
+// the player record that crosses between them by address. Self-contained: the standard library only.
+//
+// Threads: the host calls ZDEngine's operations on its own thread. The listener is called on the
+// engine's threads (see ZDEngineListener); texts and records handed to it are valid only during the call.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#if defined(ZDENG_BUILDING)
+#define ZDENG_API __attribute__((visibility("default")))
+#else
+#define ZDENG_API
+#endif
+
+class CWinCriticalLock;
+
+namespace ZD::Net {
+class ZDPacket;
+class CActiveBridge;
+}  // namespace ZD::Net
+
+namespace ZDEng {
+
+class ZDNetWorkListener;
+class BasicRobot;
+
+// The character's figures, filled from the movie's player object. Texts are the bytes the movie sent.
+struct PlayerInfo {
+    std::string nickName;
+    int weary = 0;
+    int point = 0;
+    int strategy = 0;
+    int grades = 0;
+    int exp = 0;
+    int maxExp = 0;
+    int hp = 0;
+    int maxHP = 0;
+    int gold = 0;
+    int poputlation = 0;
+    int waterCrystal = 0;
+    int userId = 0;
+    int reserved = 0;          // no player member fills it; travels with the record
+    std::string reservedText;  // likewise
+    std::string sysCurtime;
+};
+
+// Host command types, engine to host (the `type` argument of ZDEngineListener::onCommand).
+enum HostCommandType {
+    RobotReady = 2,     // data: address of the robot's PlayerInfo, as const char*
+    MovieRequest = 3,   // data: compact JSON text for the injected movie, ending in a line feed
+    PlayerUpdate = 5,   // data: address of the robot's PlayerInfo
+    GameMessage = 6,    // data: one game message text
+};
+
+// Host commands, host to engine (the "cmd" member of the JSON given to ZDEngine::onCommand).
+enum EngineCommand {
+    SetRun = 1,    // "isRun": boolean
+    SetConfs = 4,  // "confs": the position's settings document
+};
+
+// Implemented by the host. onCommand arrives on the dispatch thread, inside the host-callback lock, so
+// two commands never overlap; onDebug and onLog may arrive on any engine thread, and on the host's own
+// thread from inside ZDEngine::onCommand. A callback returns promptly and never waits for the host's
+// GUI thread. The host owns the listener and keeps it alive until the engine is destroyed.
+class ZDENG_API ZDEngineListener {
+public:
+    virtual void onCommand(int robotId, int type, const char* data);
+    virtual void onDebug(int robotId, const char* text);
+    virtual void onLog(int robotId, const char* text);
+    virtual ~ZDEngineListener() = default;
+};
+
+// The engine: one per process. Created, given a listener and started by the host; destroyed at exit,
+// which stops the local server (its threads end) before the robots go.
+class ZDENG_API ZDEngine {
+public:
+    ZDEngine();
+    ~ZDEngine();
+    ZDEngine(const ZDEngine&) = delete;
+    ZDEngine& operator=(const ZDEngine&) = delete;
+
+    enum EngineState { Created = 0, Paused = 1, Running = 2 };
+
+    // The engine version text, compared with the version the maker's update service reports.
+    static const char* GetVersion();
+
+    // Starts the local server on 127.0.0.1:10000; false if it cannot listen (the engine stays Created).
+    bool start();
+    // Running becomes Paused: robots are no longer ticked, packets still reach them.
+    void stop();
+    // Paused becomes Running.
+    void restart();
+    int state() const { return m_state; }
+
+    void setZDEngineListener(ZDEngineListener* listener);
+
+    // Routes a host command (JSON with "robotId", "cmd" and its members) to one robot, or to all for
+    // robotId 0. True only when one robot received it.
+    static bool onCommand(const char* json);
+    // Drops the connection and the robot with that id.
+    void delRobotById(int robotId);
+    void stopRobot(int robotId);
+    void restartRobot(int robotId);
+
+    static void outputDebugById(int robotId, const char* text);
+    static void outputLogById(int robotId, const char* text);
+    static void outputDebugBySock(int sock, const char* text);
+
+    // Delivers a host command inside the host-callback lock, if a listener is set.
+    static void command(int robotId, int type, const char* data);
+    // Queues a packet for sending on `sock`.
+    static void sendMsg(int sock, int code, const char* data, int len);
+
+    // Lets a test or tool choose the listening port before start(); 10000 by default.
+    void setListenPort(int port);
+
+protected:
+    void loop();
+    void addRobot(int sock);
+    void delRobot(int sock);
+    void dispatchMsg(char* packet);
+
+private:
+    friend class ZDNetWorkListener;
+
+    std::unique_ptr<ZDNetWorkListener> m_pNetListener;
+    int m_state;
+
+    // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
+    static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
+    static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
+    static ZDEngineListener* m_zdEngineListener;     // the host's listener, not owned; null until set
+    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;  // the robot registry
+};
+
+}  // namespace ZDEng

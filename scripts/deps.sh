@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever the build, the tests and the run need and this machine lacks.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libjsoncpp-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
+  clang libclang-rt-14-dev
+  xvfb xauth nodejs
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "installing: ${missing[*]}"
+  $SUDO apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
