@@ -6,7 +6,7 @@ packages=(
   libjsoncpp-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
   clang libclang-rt-14-dev
-  xvfb xauth nodejs
+  xvfb xauth nodejs ccache
 )
 missing=()
 for p in "${packages[@]}"; do
