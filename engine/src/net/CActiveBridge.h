@@ -1,0 +1,146 @@
+// The engine's TCP server for the local link. It listens on m_host:m_port, accepts the movies'
+// connections, reads their frames into a receive queue, writes queued outgoing frames, and reports to
+// one NetWorkListener from three threads of its own:
+//   network thread   waits on the watched sockets (up to 100 ms), accepts, reads, removes and closes
+//                    connections; raises onConnect and onDisconnect
+//   dispatch thread  waits up to 10 ms for received packets; raises onRecv (then onTimer) per packet,
+//                    and onTimer whenever the wait runs out
+//   sender thread    waits up to 100 ms for queued packets; writes each frame, then raises onSend
+//
+// Locks, outermost first: m_recvLock (held by the dispatch thread while it drains the queue, listener
+// calls included), then whatever the listener takes, then m_writeLock, then m_setLock (held only while
+// the watched set is read or changed, never during a listener call). m_sendLock only guards the send
+// queue and is never held while a frame is written or a listener is called, so the listener may call
+// send() from any callback.
+//
+// Threads: construction, start(), stop() and destruction on the host's thread (never from a listener
+// callback: stop() waits for the threads). send(), closeSocket(), socketCount() and boundPort() are
+// safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the network thread
+// (delSelectSocket called elsewhere does what closeSocket does).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BoundedSemaphore.h"
+#include "CActiveSocket.h"
+#include "CWinCriticalLock.h"
+#include "PacketRef.h"
+
+namespace ZD::Net {
+
+class NetWorkListener;
+class SocketPoller;
+
+// Event kinds a watched socket is registered for (addSelectSocket).
+enum SelectEvents {
+    SelectAccept = 1,
+    SelectRead = 2,
+    SelectClose = 4,
+};
+
+class CActiveBridge {
+public:
+    static constexpr int kDefaultPort = 10000;
+    static constexpr int kMaxWatchedSockets = 100;  // the listening socket and up to 99 connections
+    static constexpr int kSignalMaximum = 100;
+
+    CActiveBridge();
+    // With another wait back end (tests).
+    explicit CActiveBridge(std::unique_ptr<SocketPoller> poller);
+    // stop(), then closes whatever is still open.
+    ~CActiveBridge();
+    CActiveBridge(const CActiveBridge&) = delete;
+    CActiveBridge& operator=(const CActiveBridge&) = delete;
+
+    // Listens and starts the sender, network and dispatch threads, in that order. 0 on success;
+    // -3 when listening on m_host:m_port fails (nothing else is started, start() may be tried again);
+    // -4 when a thread cannot be started; -1 when the bridge was started before (it is not restarted).
+    int start();
+    // Ends the three threads (waiting for them), drops the packets still queued and closes every
+    // connection and the listening socket. No listener operation is raised once it returns; connections
+    // still open then get no onDisconnect. Harmless when not running.
+    void stop();
+    // Queues a frame with that code and the `len` bytes at `data` for `sock`; nothing if `data` is null
+    // or `len` is not positive. Only connections still watched are written to.
+    void send(int sock, int code, const char* data, int len);
+
+    // Closes a connection at once (the engine's delRobotById): before this returns, `sock` has left the
+    // watched set, its peer sees the close, no further packet of it is read and no onRecv for it begins.
+    // The descriptor itself is released by the network thread within its next pass, which then raises
+    // onDisconnect(sock) there, as for every connection (so exactly once; a caller that has already
+    // forgotten the socket just meets a socket it no longer knows). Does nothing for a socket that is not
+    // a watched connection (the listening socket included). Safe from any thread, listener callbacks
+    // included; takes only m_setLock.
+    void closeSocket(int sock);
+
+    // Network thread: adds a socket to the watched set for `events` (SelectEvents); false when the set
+    // is full or the socket is not valid.
+    bool addSelectSocket(int sock, int events);
+    // Network thread: removes and closes the connection `sock` and raises onDisconnect(sock), only if it
+    // was in the set (so never twice). From another thread it does what closeSocket does.
+    void delSelectSocket(int sock);
+    // Network thread: reads what `sock` has ready (bounded per call) and queues every whole frame, in
+    // order. False when the peer has closed or the socket failed. Throws std::runtime_error
+    // "Invalid length" for a frame longer than 10240 bytes (the caller drops the connection).
+    bool readPacket(int sock);
+
+    // Watched sockets, the listening one included.
+    int socketCount() const;
+    // The port actually listened on (after start() with m_port 0); 0 when not listening.
+    int boundPort() const;
+
+    // Set before start(); not changed while running.
+    std::string m_host = "localhost";
+    int m_port = kDefaultPort;
+    NetWorkListener* m_pListener = nullptr;  // not owned; null drops every event
+
+private:
+    struct Connection;
+    struct Received;
+
+    void networkThread();
+    void dispatchThread();
+    void senderThread();
+    void networkPass();
+    void acceptOne();
+    void closeDropped();
+    void closeConnection(const std::shared_ptr<Connection>& connection);
+    std::shared_ptr<Connection> findConnection(int sock) const;   // takes m_setLock
+    std::shared_ptr<Connection> removeConnection(int sock);       // takes m_setLock
+    bool isWatched(int sock, std::uint64_t serial) const;         // takes m_setLock
+    void writeFrame(const PacketRef& packet);
+
+    std::atomic<bool> m_running{false};
+    bool m_started = false;  // host's thread only
+    CActiveServerSocket m_serverSocket;
+    std::unique_ptr<SocketPoller> m_pPoller;
+
+    mutable CWinCriticalLock m_setLock;
+    bool m_listening = false;                               // guarded by m_setLock
+    std::vector<std::shared_ptr<Connection>> m_sockets;     // watched connections; guarded by m_setLock
+    std::vector<std::shared_ptr<Connection>> m_dropped;     // closed by closeSocket, descriptor still
+                                                            // held; guarded by m_setLock
+    std::uint64_t m_nextSerial = 1;                         // guarded by m_setLock
+
+    std::mutex m_writeLock;  // held while a frame is written and while a connection's descriptor is released
+
+    std::deque<PacketRef> m_sendQueue;  // guarded by m_sendLock
+    std::deque<Received> m_recvQueue;   // guarded by m_recvLock
+    CWinCriticalLock m_recvLock;
+    CWinCriticalLock m_sendLock;
+
+    std::thread m_senderThread;
+    std::thread m_networkThread;
+    std::thread m_dispatchThread;
+    BoundedSemaphore m_sendSignal{0, kSignalMaximum};
+    BoundedSemaphore m_recvSignal{0, kSignalMaximum};
+};
+
+}  // namespace ZD::Net

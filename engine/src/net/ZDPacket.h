@@ -1,0 +1,56 @@
+// A frame of the local link held in memory: its code, its body and the socket it came from or goes to.
+// A packet's fields are set by the thread that makes it (network thread for received frames, the
+// sending caller for outgoing ones) before it is queued, and only read afterwards, so it needs no lock.
+// getJson caches its result in the packet and is meant for the thread that consumes the packet (the
+// dispatch thread for received ones).
+#pragma once
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+
+namespace ZD::Net {
+
+class ZDPacket {
+public:
+    virtual ~ZDPacket() = default;
+
+    // The socket the packet came from or goes to; -1 until set.
+    virtual int getSock() const = 0;
+    // The packet code; -1 until set.
+    virtual int getCode() const = 0;
+    // A copy of the body bytes (embedded zero bytes included).
+    virtual std::string getBody() const = 0;
+    // The body parsed as one JSON document, owned by the packet; null if the body is not JSON. A failed
+    // parse is not remembered: a later call parses again.
+    virtual Json::Value* getJson() = 0;
+    virtual void setCode(const int& code) = 0;
+    // Sets the body to the `len` bytes at `data`; does nothing if `data` is null or `len` is not positive.
+    virtual void setBody(const char* data, int len) = 0;
+    virtual void setSock(int sock) = 0;
+};
+
+class ZDPacketImpl : public ZDPacket {
+public:
+    ZDPacketImpl() = default;
+    ~ZDPacketImpl() override;
+    ZDPacketImpl(const ZDPacketImpl&) = delete;
+    ZDPacketImpl& operator=(const ZDPacketImpl&) = delete;
+
+    int getSock() const override { return m_sock; }
+    int getCode() const override { return m_code; }
+    std::string getBody() const override { return m_body; }
+    Json::Value* getJson() override;
+    void setCode(const int& code) override { m_code = code; }
+    void setBody(const char* data, int len) override;
+    void setSock(int sock) override { m_sock = sock; }
+
+private:
+    int m_code = -1;
+    int m_sock = -1;
+    std::string m_body;
+    std::unique_ptr<Json::Value> m_pJson;  // made on the first successful getJson
+};
+
+}  // namespace ZD::Net
