@@ -110,14 +110,21 @@ private:
     void senderThread();
     void networkPass();
     void acceptOne();
+    bool watchConnection(std::unique_ptr<CActiveSocket> socket);
+    void queueFrames(Connection& connection);
     void closeDropped();
-    void closeConnection(const std::shared_ptr<Connection>& connection);
+    void closeConnection(Connection& connection);
+    void reportDisconnect(int sock);
+    void closeEverything();
     std::shared_ptr<Connection> findConnection(int sock) const;   // takes m_setLock
-    std::shared_ptr<Connection> removeConnection(int sock);       // takes m_setLock
+    std::shared_ptr<Connection> removeConnection(int sock);       // needs m_setLock held
     bool isWatched(int sock, std::uint64_t serial) const;         // takes m_setLock
     void writeFrame(const PacketRef& packet);
+    template <typename Call>
+    void notify(Call&& call);
 
     std::atomic<bool> m_running{false};
+    std::atomic<std::thread::id> m_networkThreadId{};
     bool m_started = false;  // host's thread only
     CActiveServerSocket m_serverSocket;
     std::unique_ptr<SocketPoller> m_pPoller;

@@ -1,0 +1,92 @@
+// Test helpers for the local link: a listener that records every event, and a blocking loopback peer
+// that plays the injected movie's side of the link. Waits are bounded and only for real I/O.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Trace.h"
+#include "net/NetWorkListener.h"
+
+namespace ZD::Net::test {
+
+inline constexpr auto kIoWait = std::chrono::seconds(5);
+
+// A frame header with any code and length (the length need not match what follows).
+std::string header(std::int32_t code, std::int32_t length);
+
+struct Event {
+    enum Kind { Connect, Recv, Send, Disconnect } kind;
+    int sock;
+    int code = -1;
+    std::string body;
+};
+
+// Records events from the bridge's threads; every accessor is safe from the test thread.
+class RecordingListener : public NetWorkListener {
+public:
+    void onConnect(int sock) override { add({Event::Connect, sock, -1, {}}); }
+    void onRecv(int sock, ZDPacket* packet) override;
+    void onSend(int sock, ZDPacket* packet) override;
+    void onDisconnect(int sock) override { add({Event::Disconnect, sock, -1, {}}); }
+    void onTimer() override;
+
+    // Waits (bounded) until `done` holds over the events recorded so far.
+    bool waitUntil(const std::function<bool(const std::vector<Event>&)>& done);
+    // Waits for the n-th (1-based) event of that kind, and returns the socket it carried (-1 on time-out).
+    int waitForNth(Event::Kind kind, int n);
+    // Waits for a received packet with that code on that socket.
+    bool waitForRecv(int sock, int code);
+    std::vector<Event> events();
+    int count(Event::Kind kind, int sock);
+    std::vector<Event> received(int sock);
+    int timerCount();
+    bool waitForTimers(int n);
+
+private:
+    void add(Event event);
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Event> m_events;  // guarded by m_mutex
+    int m_timers = 0;             // guarded by m_mutex
+};
+
+// A blocking TCP client on 127.0.0.1 with a receive time-out. Test thread only.
+class TestPeer {
+public:
+    explicit TestPeer(int port);
+    ~TestPeer();
+    TestPeer(const TestPeer&) = delete;
+    TestPeer& operator=(const TestPeer&) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+    void write(std::string_view bytes);
+    void writeFrame(std::int32_t code, std::string_view body);
+    // Reads exactly n bytes; fewer when the bridge closed or the time-out passed.
+    std::string read(std::size_t n);
+    // True when the bridge has closed the connection (reads meet end of stream within the time-out).
+    bool seesClose();
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+// Collects trace lines.
+class TraceRecorder : public ZDEng::TraceSink {
+public:
+    void write(std::string_view line) override;
+    int count(std::string_view line);
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+}  // namespace ZD::Net::test

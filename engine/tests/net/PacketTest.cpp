@@ -1,0 +1,123 @@
+// Packets, their shared handle and the bounded semaphore.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "net/BoundedSemaphore.h"
+#include "net/PacketRef.h"
+#include "net/ZDPacket.h"
+
+namespace ZD::Net {
+namespace {
+
+TEST(ZDPacketTest, StartsUnsetAndKeepsBodyBytes) {
+    ZDPacketImpl packet;
+    EXPECT_EQ(packet.getCode(), -1);
+    EXPECT_EQ(packet.getSock(), -1);
+    EXPECT_EQ(packet.getBody(), "");
+    const char body[] = {'{', '}', '\0', 'x'};
+    packet.setBody(body, 4);
+    EXPECT_EQ(packet.getBody(), std::string(body, 4));
+}
+
+TEST(ZDPacketTest, SetBodyIgnoresNullAndNonPositiveLengths) {
+    ZDPacketImpl packet;
+    packet.setBody("keep", 4);
+    packet.setBody(nullptr, 3);
+    packet.setBody("x", 0);
+    packet.setBody("x", -1);
+    EXPECT_EQ(packet.getBody(), "keep");
+}
+
+TEST(ZDPacketTest, ParsesHandshakeBodyOnceAndCachesIt) {
+    ZDPacketImpl packet;
+    packet.setCode(4097);
+    const std::string body = R"({"cmd":4097,"data":{"isReady":1}})";
+    packet.setBody(body.data(), static_cast<int>(body.size()));
+    Json::Value* json = packet.getJson();
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ((*json)["data"]["isReady"].asInt(), 1);
+    EXPECT_EQ(packet.getJson(), json);
+    EXPECT_EQ(packet.getCode(), 4097);
+}
+
+TEST(ZDPacketTest, NonJsonBodyGivesNullUntilTheBodyParses) {
+    ZDPacketImpl packet;
+    packet.setBody("{\"cmd\":", 7);
+    EXPECT_EQ(packet.getJson(), nullptr);
+    EXPECT_EQ(packet.getJson(), nullptr);
+    packet.setBody("{}", 2);
+    ASSERT_NE(packet.getJson(), nullptr);
+    EXPECT_TRUE(packet.getJson()->isObject());
+}
+
+class CountedPacket : public ZDPacketImpl {
+public:
+    explicit CountedPacket(std::atomic<int>& destroyed) : m_destroyed(destroyed) {}
+    ~CountedPacket() override { ++m_destroyed; }
+
+private:
+    std::atomic<int>& m_destroyed;
+};
+
+TEST(PacketRefTest, LastHandleDestroysThePacket) {
+    std::atomic<int> destroyed{0};
+    {
+        PacketRef first(std::make_unique<CountedPacket>(destroyed));
+        EXPECT_EQ(first.useCount(), 1);
+        {
+            PacketRef second = first;
+            EXPECT_EQ(second.get(), first.get());
+            EXPECT_EQ(first.useCount(), 2);
+        }
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(PacketRef());
+}
+
+TEST(PacketRefTest, CopiesOnManyThreadsDestroyOnce) {
+    std::atomic<int> destroyed{0};
+    {
+        PacketRef shared(std::make_unique<CountedPacket>(destroyed));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([copy = shared] {
+                for (int i = 0; i < 1000; ++i) {
+                    PacketRef again = copy;
+                    ASSERT_TRUE(again);
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(shared.useCount(), 1);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(BoundedSemaphoreTest, DropsReleasesBeyondTheMaximum) {
+    BoundedSemaphore semaphore(0, 3);
+    EXPECT_FALSE(semaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(semaphore.release());
+    EXPECT_FALSE(semaphore.release());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(semaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(semaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+}
+
+TEST(BoundedSemaphoreTest, ResetForgetsCounts) {
+    BoundedSemaphore semaphore(2, 5);
+    semaphore.reset();
+    EXPECT_FALSE(semaphore.tryAcquireFor(std::chrono::milliseconds(0)));
+}
+
+TEST(BoundedSemaphoreTest, ReleaseOnAnotherThreadWakesAWaiter) {
+    BoundedSemaphore semaphore(0, 1);
+    std::thread releaser([&] { semaphore.release(); });
+    EXPECT_TRUE(semaphore.tryAcquireFor(std::chrono::seconds(5)));
+    releaser.join();
+}
+
+}  // namespace
+}  // namespace ZD::Net
