@@ -4,7 +4,6 @@
 
 namespace ZDEng {
 
-void handlePlayerInfoReply(TaskRobot&, ZD::Net::ZDPacket*) {}
 void handleSigninReqReply(TaskRobot&, ZD::Net::ZDPacket*) {}
 void handleTakeAwardReqReply(TaskRobot&, ZD::Net::ZDPacket*) {}
 void handleTakeAwardExeReply(TaskRobot&, ZD::Net::ZDPacket*) {}
