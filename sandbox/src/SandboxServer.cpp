@@ -1,0 +1,273 @@
+#include "SandboxServer.h"
+
+#include "Markup.h"
+#include "SandboxPages.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#ifndef NORRWISP_SANDBOX_RES_DIR
+#define NORRWISP_SANDBOX_RES_DIR "res"
+#endif
+
+namespace sandbox {
+
+namespace {
+
+constexpr int kGameServerPort = 9100;  // named in the login answer; the client simulates the game server
+constexpr const char* kScriptType = "text/javascript; charset=utf-8";
+
+std::string md5Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    std::string hex;
+    char buf[3];
+    for (unsigned int i = 0; i < len; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+        hex += buf;
+    }
+    return hex;
+}
+
+std::optional<int> leadingNumber(const std::string& text)
+{
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr == text.data()) return std::nullopt;
+    return value;
+}
+
+std::string cookieValue(const std::string& header, const std::string& name)
+{
+    std::size_t pos = 0;
+    while (pos < header.size()) {
+        auto end = header.find(';', pos);
+        if (end == std::string::npos) end = header.size();
+        std::string part = header.substr(pos, end - pos);
+        const auto start = part.find_first_not_of(' ');
+        if (start != std::string::npos) part = part.substr(start);
+        if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+        pos = end + 1;
+    }
+    return {};
+}
+
+// Keeps a client error text printable and short before it goes to the console.
+std::string printable(std::string text)
+{
+    if (text.size() > 400) text.resize(400);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* error)
+{
+    SandboxOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--autologin") {
+            o.autologin = true;
+        } else if (arg == "--port" && hasValue) {
+            const auto port = leadingNumber(argv[++i]);
+            if (!port || *port < 0 || *port > 65535) {
+                if (error) *error = "bad port";
+                return std::nullopt;
+            }
+            o.port = *port;
+        } else if (arg == "--data" && hasValue) {
+            o.dataDir = argv[++i];
+        } else if (arg == "--res" && hasValue) {
+            o.resourceDir = argv[++i];
+        } else {
+            if (error) *error = "unknown argument: " + arg;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& options, std::string* error)
+{
+    std::unique_ptr<SandboxServer> s(new SandboxServer());
+    s->m_options = options;
+    if (s->m_options.resourceDir.empty()) s->m_options.resourceDir = NORRWISP_SANDBOX_RES_DIR;
+
+    s->m_accounts = AccountStore::loadOrCreate(options.dataDir / "accounts.json", error);
+    if (!s->m_accounts) return nullptr;
+
+    // Each site has its own key pair; first-start generation runs the sites side by side.
+    const auto& sites = AccountStore::sites();
+    std::vector<std::unique_ptr<SiteKey>> keys(sites.size());
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            workers.emplace_back([&, i] {
+                keys[i] = SiteKey::loadOrCreate(options.dataDir / "keys" / (sites[i].id + ".pem"));
+            });
+        }
+        for (auto& w : workers) w.join();
+    }
+    std::map<std::string, const SiteKey*> keyView;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        if (!keys[i]) {
+            if (error) *error = "cannot read or create the key of site " + sites[i].id;
+            return nullptr;
+        }
+        keyView[sites[i].id] = keys[i].get();
+        s->m_keys[sites[i].id] = std::move(keys[i]);
+    }
+    s->m_login = std::make_unique<LoginService>(*s->m_accounts, keyView, options.host, kGameServerPort);
+
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(s->m_options.resourceDir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string name = entry.path().filename().string();
+        s->m_resources[name] = bytes.str();
+        s->m_resourceMd5[name] = md5Hex(s->m_resources[name]);
+    }
+    if (s->m_resources.empty()) {
+        std::fprintf(stderr, "norrwisp-sandbox: no game client in %s (build the sandbox first)\n",
+                     s->m_options.resourceDir.c_str());
+    }
+    for (const auto& [name, md5] : s->m_resourceMd5) s->m_checksums += md5 + "  " + name + "\n";
+    s->m_configXml = configXml(ConfigPaths{}, keyView, s->m_resourceMd5);
+
+    s->m_http = std::make_unique<httplib::Server>();
+    s->installRoutes();
+    return s;
+}
+
+SandboxServer::~SandboxServer() = default;
+
+int SandboxServer::bind()
+{
+    if (m_options.port == 0) return m_http->bind_to_any_port(m_options.host);
+    return m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+}
+
+void SandboxServer::run()
+{
+    m_running = true;
+    if (!m_stopRequested) m_http->listen_after_bind();
+    m_running = false;
+}
+
+void SandboxServer::stop()
+{
+    // httplib ignores a stop that comes before its loop has started, so wait for the loop first.
+    m_stopRequested = true;
+    while (m_running && !m_http->is_running()) std::this_thread::yield();
+    m_http->stop();
+}
+
+int SandboxServer::seatFor(const std::string& cookieHeader, const std::string& seatParam, bool* fresh)
+{
+    const int seats = static_cast<int>(m_accounts->playable().size());
+    *fresh = false;
+    if (const auto asked = leadingNumber(seatParam); asked && *asked >= 1 && *asked <= seats) {
+        *fresh = true;
+        return *asked - 1;
+    }
+    if (const auto known = leadingNumber(cookieValue(cookieHeader, kSeatCookie)); known && *known >= 1 && *known <= seats)
+        return *known - 1;
+    std::lock_guard<std::mutex> guard(m_seatMutex);
+    *fresh = true;
+    const int seat = m_nextSeat;
+    m_nextSeat = (m_nextSeat + 1) % seats;
+    return seat;
+}
+
+void SandboxServer::installRoutes()
+{
+    httplib::Server& http = *m_http;
+
+    http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/entry.html"); });
+
+    http.Get("/entry.html", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto playable = m_accounts->playable();
+        if (m_options.autologin && !playable.empty()) {
+            bool fresh = false;
+            const int seat = seatFor(req.get_header_value("Cookie"), req.get_param_value("seat"), &fresh);
+            if (fresh) {
+                res.set_header("Set-Cookie", std::string(kSeatCookie) + "=" + std::to_string(seat + 1) +
+                                                 "; Path=/; HttpOnly; SameSite=Lax");
+            }
+            res.set_redirect("/game.jsp?account=" + urlComponent(playable[static_cast<std::size_t>(seat)]->user));
+            return;
+        }
+        res.set_content(entryPageHtml(*m_accounts, m_options.autologin), "text/html; charset=utf-8");
+    });
+
+    http.Get("/game.jsp", [this](const httplib::Request& req, httplib::Response& res) {
+        const Account* account = m_accounts->find(req.get_param_value("account"));
+        if (!account) {
+            res.status = 404;
+            res.set_content(notFoundHtml("Account"), "text/html; charset=utf-8");
+            return;
+        }
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(gamePageHtml(*m_accounts, *account), "text/html; charset=utf-8");
+    });
+
+    http.Get("/config.xml", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(m_configXml, "text/xml; charset=utf-8");
+    });
+
+    auto selectList = [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(m_login->selectList(req.get_param_value("username"), req.get_param_value("site")),
+                        "text/xml; charset=utf-8");
+    };
+    http.Get("/service/loginselectlist", selectList);
+    http.Post("/service/loginselectlist", selectList);
+
+    for (const bool second : {false, true}) {
+        http.Post(second ? "/service/login2" : "/service/login", [this, second](const httplib::Request& req,
+                                                                                   httplib::Response& res) {
+            LoginRequest login;
+            login.p = req.get_param_value("p");
+            login.site = req.get_param_value("site");
+            login.p2 = req.get_param_value("p2");
+            login.viaLogin2 = second;
+            res.set_content(m_login->loginXml(login), "text/xml; charset=utf-8");
+        });
+    }
+
+    auto errorLog = [](const httplib::Request& req, httplib::Response& res) {
+        std::fprintf(stderr, "norrwisp-sandbox: client error log (level %s): %s\n",
+                     printable(req.get_param_value("level")).c_str(), printable(req.get_param_value("text")).c_str());
+        res.set_content("ok", "text/plain");
+    };
+    http.Get("/service/logReuest", errorLog);
+    http.Post("/service/logReuest", errorLog);
+
+    http.Get("/res/resouececheck.norr", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(m_checksums, "text/plain; charset=utf-8");
+    });
+    http.Get(R"(/res/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto found = m_resources.find(req.matches[1].str());
+        if (found == m_resources.end()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(found->second, kScriptType);
+    });
+}
+
+}  // namespace sandbox

@@ -1,0 +1,76 @@
+// The sandbox game's web server on 127.0.0.1: entry page, game page, "config.xml", the web service under
+// "/service/" and the game client's resources under "/res/". create() loads everything (site keys,
+// accounts, resources) once; afterwards request handlers run on cpp-httplib's worker threads and only
+// read, except the seat counter (m_seatMutex) and the login queue (inside LoginService).
+#pragma once
+
+#include "AccountStore.h"
+#include "LoginService.h"
+#include "SiteKey.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace sandbox {
+
+struct SandboxOptions {
+    std::string host = "127.0.0.1";
+    int port = 18080;                           // 0: any free port (tests)
+    std::filesystem::path dataDir = "sandbox-data";
+    std::filesystem::path resourceDir;          // the packed game client; empty: the build's output
+    bool autologin = false;
+};
+
+// Parses --port N, --data DIR, --res DIR, --autologin. Nothing (and `error` set) on a bad argument.
+std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* error);
+
+// The cookie by which --autologin tells browser profiles (positions) apart.
+inline constexpr const char* kSeatCookie = "norrwisp_sandbox_seat";
+
+class SandboxServer {
+public:
+    static std::unique_ptr<SandboxServer> create(const SandboxOptions& options, std::string* error);
+    ~SandboxServer();
+
+    // Binds the listening socket; returns the port, or -1.
+    int bind();
+    // Serves until stop(); call after bind().
+    void run();
+    // Safe from any thread.
+    void stop();
+
+    const AccountStore& accounts() const { return *m_accounts; }
+    const SiteKey& siteKey(const std::string& site) const { return *m_keys.at(site); }
+    LoginService& loginService() { return *m_login; }
+
+private:
+    SandboxServer() = default;
+    void installRoutes();
+    // The demo account for a visitor of the entry page: the seat named by the cookie or the "seat" value,
+    // otherwise the next seat in turn.
+    int seatFor(const std::string& cookieHeader, const std::string& seatParam, bool* fresh);
+
+    SandboxOptions m_options;
+    std::unique_ptr<AccountStore> m_accounts;
+    std::map<std::string, std::unique_ptr<SiteKey>> m_keys;
+    std::unique_ptr<LoginService> m_login;
+    std::map<std::string, std::string> m_resources;     // name -> bytes
+    std::map<std::string, std::string> m_resourceMd5;   // name -> MD5 (hex)
+    std::string m_configXml;
+    std::string m_checksums;
+    std::unique_ptr<httplib::Server> m_http;
+    std::mutex m_seatMutex;
+    int m_nextSeat = 0;  // guarded by m_seatMutex
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopRequested{false};
+};
+
+}  // namespace sandbox
