@@ -5,9 +5,11 @@
 // engine's threads (see ZDEngineListener); texts and records handed to it are valid only during the call.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #if defined(ZDENG_BUILDING)
 #define ZDENG_API __attribute__((visibility("default")))
@@ -75,6 +77,12 @@ public:
 
 // The engine: one per process. Created, given a listener and started by the host; destroyed at exit,
 // which stops the local server (its threads end) before the robots go.
+//
+// Threads: the host's thread calls the public operations; the server's threads reach the engine through
+// its ZDNetWorkListener. The engine lock (re-entrant, held by ZDNetWorkListener) guards the registry and
+// every robot; the host-callback lock m_CrtToEngineListener (re-entrant, taken after the engine lock)
+// guards the listener's replacement and every host command. Both may be taken again by the thread that
+// holds them, so the host may call onCommand from inside a callback.
 class ZDENG_API ZDEngine {
 public:
     ZDEngine();
@@ -111,11 +119,13 @@ public:
 
     // Delivers a host command inside the host-callback lock, if a listener is set.
     static void command(int robotId, int type, const char* data);
-    // Queues a packet for sending on `sock`.
+    // Queues a packet for sending on `sock`; nothing without a server, without data or with len <= 0.
     static void sendMsg(int sock, int code, const char* data, int len);
 
-    // Lets a test or tool choose the listening port before start(); 10000 by default.
+    // Lets a test or tool choose the listening port before start(); 10000 by default, 0 for any free
+    // port. listenPort() is the port the server listens on once started (the chosen one before).
     void setListenPort(int port);
+    int listenPort() const;
 
 protected:
     void loop();
@@ -123,17 +133,39 @@ protected:
     void delRobot(int sock);
     void dispatchMsg(char* packet);
 
+    // The first robot in registry order whose id is robotId, or null. Inside the engine lock.
+    static BasicRobot* findRobotById(int robotId);
+    // The robot registered for sock, or null; never creates an entry. Inside the engine lock.
+    static BasicRobot* findRobotBySock(int sock);
+    // The engine lock, for callers outside the server's threads that must read robots.
+    CWinCriticalLock& engineLock();
+
 private:
     friend class ZDNetWorkListener;
 
+    // Runs a call into robots. A robot destroyed while a call into it is still on the stack (the host
+    // may drop a robot from inside a callback) is kept until the outermost call returns.
+    template <class Call>
+    void callRobots(Call&& call);
+    void releaseRobot(std::unique_ptr<BasicRobot> robot);
+
     std::unique_ptr<ZDNetWorkListener> m_pNetListener;
     int m_state;
+    int m_listenPort = 10000;
+    int m_robotCallDepth = 0;                                // engine lock
+    std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots;  // engine lock
 
     // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
+    static ZDEngine* m_pInstance;                    // the one engine, for the static entry points
     static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
     static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
-    static ZDEngineListener* m_zdEngineListener;     // the host's listener, not owned; null until set
-    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;  // the robot registry
+    // The host's listener, not owned; null until set. Atomic because debug and log lines read it
+    // without the host-callback lock, on every engine thread.
+    static std::atomic<ZDEngineListener*> m_zdEngineListener;
+
+protected:
+    // The robot registry, keyed by socket; guarded by the engine lock.
+    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;
 };
 
 }  // namespace ZDEng

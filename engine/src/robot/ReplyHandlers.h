@@ -12,6 +12,9 @@ namespace ZDEng {
 class TaskRobot;
 using ReplyHandler = void (*)(TaskRobot& robot, ZD::Net::ZDPacket* packet);
 
+// The ready handshake (4097): the robot learns its id, fills its PlayerInfo and reports RobotReady.
+void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet);
+
 // Player information (4098; 4562 also comes here after its own handler).
 void handlePlayerInfoReply(TaskRobot& robot, ZD::Net::ZDPacket* packet);
 

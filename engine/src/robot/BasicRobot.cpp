@@ -1,0 +1,31 @@
+#include "robot/BasicRobot.h"
+
+#include "Gbk.h"
+#include "ZDEngine.h"
+#include "robot/JsonRead.h"
+#include "task/PacketCodes.h"
+#include "task/WatingTaskQueue.h"
+
+namespace ZDEng {
+
+BasicRobot::BasicRobot(int sock) : m_sock(sock), m_awaitCode(CODE_READY) {}
+
+BasicRobot::~BasicRobot() = default;
+
+void BasicRobot::tick() {
+    if (m_running == 1 && m_pTaskQueue) m_pTaskQueue->tick();
+}
+
+void BasicRobot::handlePacket(ZD::Net::ZDPacket*) {}
+
+void BasicRobot::handleCommand(const Json::Value& cmd) {
+    int code = 0;
+    bool isRun = false;
+    if (!jsonInt(cmd, "cmd", code) || code != SetRun || !jsonBool(cmd, "isRun", isRun)) return;
+    const char* text = norr::gbk(isRun ? "开始挂机" : "停止挂机");
+    ZDEngine::outputDebugById(m_robotId, text);
+    ZDEngine::outputLogById(m_robotId, text);
+    m_running = isRun ? 1 : 0;
+}
+
+}  // namespace ZDEng

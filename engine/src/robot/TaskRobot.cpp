@@ -1,0 +1,65 @@
+#include "robot/TaskRobot.h"
+
+#include "robot/JsonRead.h"
+#include "robot/PlayerInfoFill.h"
+#include "robot/ReplyRoutes.h"
+#include "task/RobotSettings.h"
+#include "task/WatingTaskQueue.h"
+#include "net/ZDPacket.h"
+
+namespace ZDEng {
+
+TaskRobot::TaskRobot(int sock) : BasicRobot(sock) {
+    m_pTaskQueue = std::make_unique<WatingTaskQueue>(this);
+}
+
+TaskRobot::~TaskRobot() = default;
+
+void TaskRobot::tick() {
+    // The rebuild runs even while auto-play is off, so the queue is ready when auto-play starts.
+    if (m_rebuildPending) {
+        m_rebuildPending = false;
+        rebuildTaskQueue(*this);
+    }
+    BasicRobot::tick();
+}
+
+void TaskRobot::handlePacket(ZD::Net::ZDPacket* packet) {
+    if (!packet) return;
+    const int code = packet->getCode();
+    if (m_awaitCode > 0 && m_awaitCode != code) return;
+    m_awaitCode = 0;
+    for (ReplyHandler handler : replyHandlersFor(code)) handler(*this, packet);
+}
+
+void TaskRobot::handleCommand(const Json::Value& cmd) {
+    int code = 0;
+    const Json::Value* confs = jsonMember(cmd, "confs");
+    if (jsonInt(cmd, "cmd", code) && code == SetConfs && confs && !confs->isNull()) {
+        m_rebuildPending = true;
+        m_confs = *confs;
+        return;
+    }
+    BasicRobot::handleCommand(cmd);
+}
+
+void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
+    const Json::Value* body = packet->getJson();
+    if (!body) return;
+    const Json::Value* data = jsonMember(*body, "data");
+    if (!data || data->isNull()) return;
+    int isReady = 0;
+    if (!jsonInt(*data, "isReady", isReady) || isReady < 1) return;
+    int readyId = 1;
+    jsonInt(*data, "readyId", readyId);
+    robot.m_robotId = readyId;
+    if (const Json::Value* player = jsonMember(*body, "PlayerInfo")) {
+        // Our movie puts the player members directly in "PlayerInfo"; a "data" member inside it is
+        // read as in every other reply.
+        fillPlayerInfoMembers(robot.m_playerInfo, *player);
+        fillPlayerInfo(robot.m_playerInfo, *player);
+    }
+    ZDEngine::command(robot.m_robotId, RobotReady, reinterpret_cast<const char*>(&robot.m_playerInfo));
+}
+
+}  // namespace ZDEng

@@ -1,0 +1,101 @@
+// The engine loop: the 100 ms timer gate, the pass over the registry and the once-per-robot rebuild.
+#include <gtest/gtest.h>
+
+#include "EngineHarness.h"
+#include "ZDNetWorkListener.h"
+#include "task/WatingTaskQueue.h"
+
+namespace ZDEngTest {
+namespace {
+
+TEST(EngineTimerTest, FirstCallOnlyRecordsTheTimeThenOnePassPerInterval) {
+    struct Step {
+        std::uint32_t advance;
+        bool pass;
+    };
+    const Step steps[] = {{0, false}, {99, false}, {1, true}, {0, false}, {50, false}, {60, true}, {1000, true}};
+    for (std::uint32_t start : {1000u, 0xFFFFFF00u}) {  // the second run crosses the clock's wrap
+        norr::ManualClock clock(start);
+        norr::ScopedClock useClock(clock);
+        RecordingListener host;
+        EngineProbe engine;
+        engine.setZDEngineListener(&host);
+        ZDEng::ZDNetWorkListener timer(&engine);
+        int passes = 0;
+        for (const Step& s : steps) {
+            clock.advance(s.advance);
+            timer.onTimer();
+            passes += s.pass ? 1 : 0;
+            EXPECT_EQ(host.countLines(Kind::Debug, 0, "onTimer finish"), passes) << start << " +" << s.advance;
+        }
+    }
+}
+
+class EngineLoopTest : public EngineFixture {
+protected:
+    void pass() {
+        ScopedLock hold(engine->engineLock());
+        engine->loop();
+    }
+    template <class F>
+    auto robot(int id, F f) {
+        return engine->withRobot(id, [&](ZDEng::TaskRobot* r) {
+            EXPECT_NE(r, nullptr);
+            return f(*r);
+        });
+    }
+    std::size_t queued(int id) {
+        return robot(id, [](ZDEng::TaskRobot& r) { return r.m_pTaskQueue->size(); });
+    }
+};
+
+TEST_F(EngineLoopTest, FirstPassWithAutoPlayOnRebuildsOnce) {
+    auto client = connectReady(1);
+    pass();  // auto-play off: nothing to rebuild
+    EXPECT_FALSE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_started; }));
+    EXPECT_EQ(queued(1), 0u);
+
+    ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":1,"isRun":true})"));
+    pass();
+    EXPECT_TRUE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_started && !r.m_rebuildPending; }));
+    EXPECT_GT(queued(1), 0u);
+
+    // Later passes leave the queue alone until new settings arrive.
+    robot(1, [](ZDEng::TaskRobot& r) { r.m_pTaskQueue->clear(); return 0; });
+    pass();
+    EXPECT_EQ(queued(1), 0u);
+    ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":4,"confs":{}})"));
+    pass();
+    EXPECT_GT(queued(1), 0u);
+}
+
+TEST_F(EngineLoopTest, SettingsRebuildWhileAutoPlayIsOff) {
+    auto client = connectReady(1);
+    ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":4,"confs":{}})"));
+    pass();
+    EXPECT_FALSE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_rebuildPending || r.m_started; }));
+    EXPECT_GT(queued(1), 0u);
+}
+
+TEST_F(EngineLoopTest, PausedEngineTicksNoRobotButStillDispatches) {
+    auto a = connectReady(1);
+    engine->stop();
+    ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":4,"confs":{}})"));
+    pass();
+    EXPECT_TRUE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_rebuildPending; }));
+    auto b = connectReady(2);  // handshakes still complete while paused
+    engine->restart();
+    pass();
+    EXPECT_FALSE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_rebuildPending; }));
+}
+
+TEST_F(EngineLoopTest, TheServersTimerDrivesTheLoop) {
+    auto client = connectReady(1);
+    ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":4,"confs":{}})"));
+    clock.advance(100);
+    ASSERT_TRUE(host.waitForLine(Kind::Debug, "onTimer finish"));
+    EXPECT_FALSE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_rebuildPending; }));
+}
+
+}  // namespace
+}  // namespace ZDEngTest
