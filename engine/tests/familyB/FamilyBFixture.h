@@ -1,0 +1,93 @@
+// Scenario fixture for the battle, dungeon and farm tasks: a robot with auto-play on, driven only through
+// its public surface (settings document, ticks, reply packets) under a manual clock, with every host
+// command and line recorded in order. Single-threaded: everything runs on the test's thread.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SettingsKeys.h"
+#include "TaskTestSupport.h"
+#include "task/TaskCatalogue.h"
+
+namespace ZDEng::test {
+
+namespace keys = norr::SettingsKeys;
+
+// Names a parameterised case by its `name` member.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& p) const {
+        return p.param.name;
+    }
+};
+
+class FamilyBTest : public TaskFixture {
+protected:
+    FamilyBTest() {
+        Json::Value run(Json::objectValue);
+        run["cmd"] = SetRun;
+        run["isRun"] = true;
+        robot.handleCommand(run);
+        host.events.clear();
+    }
+
+    // One setting of the robot's current document (sections and keys are the GBK constants).
+    void setting(const char* section, const char* key, int value) { robot.m_confs[section][key] = value; }
+    void setTime(int hour, int minute, int second = 0) { clock.setTimeOfDay(hour, minute, second); }
+
+    // Constructs a task with its catalogue label and queues it; the queued task, or null when refused.
+    template <class T, class... Args>
+    T* queueTask(const TaskSpec& spec, Args... args) {
+        auto task = std::make_unique<T>(&robot, taskLabel(spec), args...);
+        T* raw = task.get();
+        return queue().add(std::move(task)) ? raw : nullptr;
+    }
+
+    // Moves the clock and lets the robot tick once.
+    void tickAfter(std::uint32_t ms = 1000) {
+        clock.advance(ms);
+        robot.tick();
+    }
+    // Ticks once a second until a request goes out or `limitMs` have passed; true when one went out.
+    bool runUntilRequest(std::uint32_t limitMs) {
+        const std::size_t before = requests().size();
+        for (std::uint32_t waited = 0; waited < limitMs; waited += 1000) {
+            tickAfter(1000);
+            if (requests().size() > before) return true;
+        }
+        return false;
+    }
+    void reply(int code, const std::string& body) { robot.handlePacket(packet(code, body).get()); }
+    // A well-formed reply envelope.
+    static std::string envelope(int code, int result) {
+        return R"({"cmd":)" + std::to_string(code) + R"(,"result":)" + std::to_string(result) +
+               R"(,"scene":"","sceneType":0})";
+    }
+
+    std::vector<std::string> requests() const { return host.commands(MovieRequest); }
+    // Log and debug lines in order, as "log: text" / "debug: text" in UTF-8; the queue's status lines
+    // (which start with a line break) are left out.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& e : host.events) {
+            if (e.kind == HostEvent::Command || e.text.rfind("\r\n", 0) == 0) continue;
+            out.push_back((e.kind == HostEvent::Log ? "log: " : "debug: ") + norr::fromGbk(e.text));
+        }
+        return out;
+    }
+    // The local time of the manual clock as "hh:mm:ss".
+    std::string timeOfDay() {
+        const norr::LocalTime t = clock.localTime();
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        return text;
+    }
+    std::int32_t dueIn(const BasicTask& task) { return task.due - now(); }
+};
+
+}  // namespace ZDEng::test
