@@ -72,12 +72,14 @@ public:
     void send(int sock, int code, const char* data, int len);
 
     // Closes a connection at once (the engine's delRobotById): before this returns, `sock` has left the
-    // watched set, its peer sees the close, no further packet of it is read and no onRecv for it begins.
-    // The descriptor itself is released by the network thread within its next pass, which then raises
-    // onDisconnect(sock) there, as for every connection (so exactly once; a caller that has already
-    // forgotten the socket just meets a socket it no longer knows). Does nothing for a socket that is not
-    // a watched connection (the listening socket included). Safe from any thread, listener callbacks
-    // included; takes only m_setLock.
+    // watched set, its peer sees the close, nothing more is read from it and its packets still queued
+    // are dropped (an onRecv already past that check may still be on its way; the listener's own lock
+    // orders it after the caller). The descriptor is released by the network thread at the start of its
+    // next pass (it is woken at once), which then raises onDisconnect(sock) there, as for every
+    // connection: exactly once, and before the number can be given to a new connection. A caller that
+    // has already forgotten the socket just meets a socket it no longer knows. Does nothing for a socket
+    // that is not a watched connection (the listening socket included). Safe from any thread, listener
+    // callbacks and the engine lock included: it takes only m_setLock.
     void closeSocket(int sock);
 
     // Network thread: adds a socket to the watched set for `events` (SelectEvents); false when the set

@@ -218,19 +218,58 @@ TEST_F(BridgeTest, SendIgnoresEmptyBodies) {
     EXPECT_EQ(peer->read(11), encodeFrame(3, "abc"));
 }
 
-TEST_F(BridgeTest, CloseSocketForgetsTheConnectionAtOnce) {
-    std::unique_ptr<TestPeer> peer;
-    const int sock = connectPeer(peer);
-    ASSERT_EQ(bridge->socketCount(), 2);
-    bridge->closeSocket(sock);
-    EXPECT_EQ(bridge->socketCount(), 1);
-    EXPECT_TRUE(peer->seesClose());
-    EXPECT_EQ(listener.waitForNth(Event::Disconnect, 1), sock);
-    bridge->closeSocket(sock);  // already gone: nothing more
-    std::unique_ptr<TestPeer> later;
-    const int laterSock = connectPeer(later);
-    framesBeforeSentinel(*later, laterSock);
-    EXPECT_EQ(listener.count(Event::Disconnect, sock), 1);
+TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
+    // closeSocket, and delSelectSocket called away from the network thread, as the engine does.
+    const std::vector<void (CActiveBridge::*)(int)> closers{&CActiveBridge::closeSocket, &CActiveBridge::delSelectSocket};
+    for (auto close : closers) {
+        std::unique_ptr<TestPeer> peer;
+        const int sock = connectPeer(peer);
+        const int disconnects = listener.count(Event::Disconnect, sock);
+        ASSERT_EQ(bridge->socketCount(), 2);
+        (bridge.get()->*close)(sock);
+        EXPECT_EQ(bridge->socketCount(), 1);
+        EXPECT_TRUE(peer->seesClose());
+        EXPECT_TRUE(listener.waitUntil([&](const std::vector<Event>& events) {
+            return std::count_if(events.begin(), events.end(), [&](const Event& e) {
+                return e.kind == Event::Disconnect && e.sock == sock;
+            }) > disconnects;
+        }));
+        bridge->closeSocket(sock);  // already gone: nothing more
+        std::unique_ptr<TestPeer> later;
+        const int laterSock = connectPeer(later);
+        framesBeforeSentinel(*later, laterSock);
+        EXPECT_EQ(listener.count(Event::Disconnect, sock), disconnects + 1);
+        later->close();
+        listener.waitForNth(Event::Disconnect, disconnects + 2);
+    }
+}
+
+// Closes the connection of the first packet with code 13 from inside onRecv (dispatch thread).
+class ClosingListener : public RecordingListener {
+public:
+    void onRecv(int sock, ZDPacket* packet) override {
+        RecordingListener::onRecv(sock, packet);
+        if (packet->getCode() == 13) bridge->closeSocket(sock);
+    }
+    CActiveBridge* bridge = nullptr;
+};
+
+TEST(BridgeCloseTest, NoPacketOfAClosedConnectionReachesTheListener) {
+    ClosingListener listener;
+    CActiveBridge bridge;
+    listener.bridge = &bridge;
+    bridge.m_host = "127.0.0.1";
+    bridge.m_port = 0;
+    bridge.m_pListener = &listener;
+    ASSERT_EQ(bridge.start(), 0);
+    TestPeer peer(bridge.boundPort());
+    peer.write(encodeFrame(12, "a") + encodeFrame(13, "b") + encodeFrame(14, "c"));
+    const int sock = listener.waitForNth(Event::Disconnect, 1);
+    ASSERT_GE(sock, 0);
+    bridge.stop();
+    std::vector<int> codes;
+    for (const Event& e : listener.received(sock)) codes.push_back(e.code);
+    EXPECT_EQ(codes, (std::vector<int>{12, 13}));
 }
 
 TEST_F(BridgeTest, IdleDispatchThreadRaisesTimer) {
