@@ -125,43 +125,35 @@ std::vector<Account> AccountStore::defaults()
         }
         add(std::move(a));
     }
-    Account queued;
-    queued.user = "queue1";
-    queued.site = "s1";
-    queued.userId = 20001;
-    queued.nickName = "排队者";
+    // The special accounts all live on the first site.
+    auto special = [](std::string user, long long userId, std::string nickName, std::string note) {
+        Account a;
+        a.user = std::move(user);
+        a.site = "s1";
+        a.userId = userId;
+        a.nickName = std::move(nickName);
+        a.note = std::move(note);
+        return a;
+    };
+    Account queued = special("queue1", 20001, "排队者", "waits in the login queue (320, 250, 150, 60), then logs in");
     queued.queue = {320, 250, 150, 60};
-    queued.note = "waits in the login queue (320, 250, 150, 60), then logs in";
     add(std::move(queued));
-    Account fresh;
-    fresh.user = "newbie";
-    fresh.site = "s1";
-    fresh.userId = 20002;
-    fresh.nickName = "新手";
+    Account fresh = special("newbie", 20002, "新手", "no character yet: the registration module (choicefigure) runs");
     fresh.active = false;
-    fresh.note = "no character yet: the registration module (choicefigure) runs";
     add(std::move(fresh));
-    Account partner = fresh;
-    partner.user = "partner1";
-    partner.userId = 20003;
+    Account partner = special("partner1", 20003, "新手", "no character yet, from a partner site (rid)");
+    partner.active = false;
     partner.rid = "partner-7";
-    partner.note = "no character yet, from a partner site (rid)";
     add(std::move(partner));
     const auto& messages = loginErrorMessages();
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        Account e;
-        e.user = "err" + std::to_string(i + 1);
-        e.site = "s1";
-        e.userId = 30001 + static_cast<long long>(i);
+        Account e = special("err" + std::to_string(i + 1), 30001 + static_cast<long long>(i), "",
+                            "login answers \"" + messages[i] + "\"");
         e.answer = messages[i];
-        e.note = "login answers \"" + messages[i] + "\"";
         add(std::move(e));
     }
-    Account silent;
-    silent.user = "errsilent";
-    silent.site = "s1";
+    Account silent = special("errsilent", 0, "", "login answers without a message");
     silent.answerWithoutMessage = true;
-    silent.note = "login answers without a message";
     add(std::move(silent));
     return out;
 }
