@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache
+  fonts-wqy-microhei
 )
 missing=()
 for p in "${packages[@]}"; do

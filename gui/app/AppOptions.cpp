@@ -1,0 +1,123 @@
+#include "app/AppOptions.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace norr::gui {
+namespace {
+
+const QString kGroup = QStringLiteral("endpoints");
+const QString kVersionServerKey = QStringLiteral("version_server");
+const QString kEntryUrlKey = QStringLiteral("entry_url");
+const QString kContactUrlKey = QStringLiteral("contact_url");
+
+std::optional<std::vector<int>> parsePositions(const QString& text) {
+    std::vector<int> positions;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 5) {
+            return std::nullopt;
+        }
+        positions.push_back(n);
+    }
+    return positions;
+}
+
+}  // namespace
+
+std::optional<ServerAddress> parseServerAddress(const QString& text) {
+    const QString trimmed = text.trimmed();
+    ServerAddress address;
+    const qsizetype colon = trimmed.lastIndexOf(QLatin1Char(':'));
+    address.host = colon < 0 ? trimmed : trimmed.left(colon);
+    if (colon >= 0) {
+        bool ok = false;
+        const int port = trimmed.mid(colon + 1).toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            return std::nullopt;
+        }
+        address.port = static_cast<quint16>(port);
+    }
+    if (address.host.isEmpty()) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    const QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Show no window; print the log."));
+    const QCommandLineOption positions(QStringLiteral("positions"), QStringLiteral("Positions to open."),
+                                       QStringLiteral("LIST"));
+    const QCommandLineOption run(QStringLiteral("run"), QStringLiteral("Start auto-play when a robot is ready."));
+    const QCommandLineOption workDir(QStringLiteral("workdir"), QStringLiteral("Working directory."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption versionServer(QStringLiteral("version-server"),
+                                           QStringLiteral("Version server."), QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption entryUrl(QStringLiteral("entry-url"), QStringLiteral("Entry site."),
+                                      QStringLiteral("URL"));
+    const QCommandLineOption contactUrl(QStringLiteral("contact-url"), QStringLiteral("Contact page."),
+                                        QStringLiteral("URL"));
+    parser.addOptions({headless, positions, run, workDir, versionServer, entryUrl, contactUrl});
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+
+    AppOptions options;
+    options.headless = parser.isSet(headless);
+    options.autoRun = parser.isSet(run);
+    options.workDir = parser.value(workDir);
+    if (parser.isSet(positions)) {
+        auto parsed = parsePositions(parser.value(positions));
+        if (!parsed) {
+            error = QStringLiteral("--positions takes numbers from 1 to 5, such as 1,3");
+            return std::nullopt;
+        }
+        options.positions = std::move(*parsed);
+    }
+    if (parser.isSet(versionServer)) {
+        if (!parseServerAddress(parser.value(versionServer))) {
+            error = QStringLiteral("--version-server takes HOST or HOST:PORT");
+            return std::nullopt;
+        }
+        options.versionServer = parser.value(versionServer);
+    }
+    if (parser.isSet(entryUrl)) {
+        options.entryUrl = parser.value(entryUrl);
+    }
+    if (parser.isSet(contactUrl)) {
+        options.contactUrl = parser.value(contactUrl);
+    }
+    return options;
+}
+
+Endpoints loadEndpoints(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    if (!QFileInfo::exists(path)) {
+        file.beginGroup(kGroup);
+        file.setValue(kVersionServerKey, QString());
+        file.setValue(kEntryUrlKey, QString());
+        file.setValue(kContactUrlKey, QString());
+        file.endGroup();
+        file.sync();
+    }
+    file.beginGroup(kGroup);
+    Endpoints endpoints;
+    endpoints.versionServer = file.value(kVersionServerKey).toString().trimmed();
+    endpoints.entryUrl = file.value(kEntryUrlKey).toString().trimmed();
+    endpoints.contactUrl = file.value(kContactUrlKey).toString().trimmed();
+    return endpoints;
+}
+
+Endpoints resolveEndpoints(const Endpoints& fromFile, const AppOptions& options) {
+    Endpoints endpoints = fromFile;
+    if (options.versionServer) endpoints.versionServer = *options.versionServer;
+    if (options.entryUrl) endpoints.entryUrl = *options.entryUrl;
+    if (options.contactUrl) endpoints.contactUrl = *options.contactUrl;
+    return endpoints;
+}
+
+}  // namespace norr::gui

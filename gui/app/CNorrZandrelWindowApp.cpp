@@ -1,0 +1,162 @@
+#include "app/CNorrZandrelWindowApp.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+
+#include "app/InstanceGuard.h"
+#include "app/VersionCheck.h"
+#include "platform/TerminationSignals.h"
+#include "shell/CMainFrame.h"
+#include "shell/LogEcho.h"
+#include "shell/SettingsHooks.h"
+
+namespace norr::gui {
+namespace {
+
+// Exit codes: 0 after a normal run, 1 when start-up ended early, 2 for a bad command line.
+constexpr int kStartupFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+void printError(const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+CNorrZandrelWindowApp::CNorrZandrelWindowApp(int& argc, char** argv, EngineFactory engineFactory)
+    : QApplication(argc, argv), m_engineFactory(std::move(engineFactory)) {
+    setApplicationName(QStringLiteral("Norrwisp"));
+}
+
+CNorrZandrelWindowApp::~CNorrZandrelWindowApp() { exitInstance(); }
+
+int CNorrZandrelWindowApp::run() {
+    if (!initInstance()) {
+        exitInstance();
+        return m_exitCode;
+    }
+    const int code = exec();
+    exitInstance();
+    return code;
+}
+
+bool CNorrZandrelWindowApp::initInstance() {
+    QString error;
+    auto options = parseCommandLine(arguments(), error);
+    if (!options) {
+        printError(error);
+        m_exitCode = kBadCommandLine;
+        return false;
+    }
+    m_options = std::move(*options);
+    m_exitCode = kStartupFailed;
+
+    // One working directory for the settings file, the endpoint file and the movie files.
+    if (!m_options.workDir.isEmpty()) {
+        if (!QDir().mkpath(m_options.workDir) || !QDir::setCurrent(m_options.workDir)) {
+            printError(QStringLiteral("cannot use the working directory ") + m_options.workDir);
+            return false;
+        }
+    }
+    const QString workDir = QDir::currentPath();
+    m_shell.endpoints =
+        resolveEndpoints(loadEndpoints(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName))),
+                         m_options);
+
+    // A second copy ends here, silently.
+    m_instance = std::make_unique<InstanceGuard>();
+    if (!m_instance->held()) {
+        m_instance.reset();
+        return false;
+    }
+
+    // Everything a callback may use is in place before the engine can call.
+    m_shell.autoRun = m_options.autoRun;
+    if (m_options.headless) {
+        m_echo = std::make_unique<LogEcho>(stdout);
+        m_shell.echo = m_echo.get();
+        connect(&m_echoTimer, &QTimer::timeout, this, [this] { m_echo->flush(); });
+        m_echoTimer.start(100);
+    }
+    m_shell.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
+        return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+               QMessageBox::Ok;
+    };
+    m_shell.browserFactory = createBrowserHost;
+
+    m_engine = m_engineFactory();
+    m_shell.engine = m_engine.get();
+    m_shell.sendSettings = [engine = m_engine.get()](int position) { return sendPositionSettings(*engine, position); };
+    m_engine->setListener(this);
+    if (!m_engine->start()) {
+        m_shell.engine = nullptr;
+        m_engine.reset();
+        return false;
+    }
+
+    const VersionCheckResult version = checkVersion(m_shell.endpoints.versionServer, m_engine->version(), workDir);
+    if (!version.proceed()) {
+        showMessage(version.message);
+        return false;
+    }
+
+    m_signals = std::make_unique<TerminationSignals>();
+    connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
+
+    m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
+    m_mainFrame->show();
+    for (int position : m_options.positions) {
+        m_mainFrame->openPosition(position);
+    }
+    m_exitCode = 0;
+    return true;
+}
+
+void CNorrZandrelWindowApp::exitInstance() {
+    m_mainFrame.reset();
+    if (m_instance) {
+        m_instance->release();
+        m_instance.reset();
+    }
+    if (m_engine) {
+        m_engine->setListener(nullptr);
+        m_shell.engine = nullptr;
+        m_engine.reset();
+    }
+    m_signals.reset();
+    m_echoTimer.stop();
+    if (m_echo) {
+        m_echo->flush();
+    }
+}
+
+void CNorrZandrelWindowApp::showMessage(const QString& text) const {
+    if (m_options.headless) {
+        printError(text);
+        return;
+    }
+    QMessageBox::information(nullptr, kAppTitle, text);
+}
+
+void CNorrZandrelWindowApp::onCommand(int robotId, int type, const char* data) {
+    m_router.onCommand(robotId, type, data);
+}
+
+void CNorrZandrelWindowApp::onDebug(int robotId, const char* text) { m_router.onDebug(robotId, text); }
+
+void CNorrZandrelWindowApp::onLog(int robotId, const char* text) { m_router.onLog(robotId, text); }
+
+}  // namespace norr::gui

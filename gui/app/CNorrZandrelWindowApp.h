@@ -1,0 +1,66 @@
+// The application object: owns the start-up (one instance, the engine, the version check, the main
+// window), the engine's listener (routed by EngineRouter) and the shutdown.
+//
+// Start-up: options and working directory, the endpoint file, the instance lock, the engine (created,
+// listened to, started), the version check, the main window and the positions named on the command
+// line. Shutdown: the main window and its positions, the instance lock, then the engine.
+//
+// Threads: constructed, started and stopped on the GUI thread. The listener operations are called on
+// the engine's threads and only forward to the router.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+#include "ZDEngine.h"
+#include "app/AppOptions.h"
+#include "app/EngineHandle.h"
+#include "shell/EngineRouter.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+
+class CMainFrame;
+class InstanceGuard;
+class LogEcho;
+class TerminationSignals;
+
+class CNorrZandrelWindowApp : public QApplication, public ZDEng::ZDEngineListener {
+    Q_OBJECT
+public:
+    // Sets what must be set before the application object exists: the offscreen platform for
+    // --headless (unless a platform is chosen already) and shared GL contexts for the web views.
+    static void prepareEnvironment(int argc, char** argv);
+
+    CNorrZandrelWindowApp(int& argc, char** argv, EngineFactory engineFactory);
+    ~CNorrZandrelWindowApp() override;
+
+    // The whole run: start-up, the event loop, shutdown. Returns the process exit code.
+    int run();
+
+    void onCommand(int robotId, int type, const char* data) override;
+    void onDebug(int robotId, const char* text) override;
+    void onLog(int robotId, const char* text) override;
+
+private:
+    // Start-up; false when the program is to end with m_exitCode.
+    bool initInstance();
+    void exitInstance();
+    // A start-up failure message: a message box, or standard error without a window.
+    void showMessage(const QString& text) const;
+
+    EngineFactory m_engineFactory;
+    AppOptions m_options;
+    ShellContext m_shell;
+    EngineRouter m_router{m_shell};
+    std::unique_ptr<InstanceGuard> m_instance;
+    std::unique_ptr<EngineHandle> m_engine;
+    std::unique_ptr<LogEcho> m_echo;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<TerminationSignals> m_signals;
+    QTimer m_echoTimer;
+    int m_exitCode = 0;
+};
+
+}  // namespace norr::gui

@@ -1,0 +1,38 @@
+// The program's hold on the robot engine: the few engine operations the shell uses, behind an interface
+// so the shell's logic runs in tests against a recording fake instead of the real engine.
+//
+// Threads: created, started and destroyed on the GUI thread. onCommand may also be called on the
+// engine's dispatch thread from inside a listener callback (the engine's locks are re-entrant).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ZDEng {
+class ZDEngineListener;
+}
+
+namespace norr::gui {
+
+class EngineHandle {
+public:
+    virtual ~EngineHandle() = default;
+    // Installs the listener (not owned; it outlives the engine).
+    virtual void setListener(ZDEng::ZDEngineListener* listener) = 0;
+    // Starts the local server; false if it cannot listen.
+    virtual bool start() = 0;
+    // A host command as compact JSON; true when one robot received it.
+    virtual bool onCommand(const std::string& json) = 0;
+    // Drops the connection and robot of that position.
+    virtual void delRobotById(int robotId) = 0;
+    // The engine's version text (8-bit GBK).
+    virtual std::string version() const = 0;
+};
+
+using EngineFactory = std::function<std::unique_ptr<EngineHandle>()>;
+
+// The real engine (ZDEng). Defined apart so tests that never call it need no engine at link time.
+std::unique_ptr<EngineHandle> createZDEngine();
+
+}  // namespace norr::gui

@@ -1,0 +1,26 @@
+// The real engine behind EngineHandle: a thin forwarder to ZDEng's ZDEngine.
+#include "app/EngineHandle.h"
+
+#include "ZDEngine.h"
+
+namespace norr::gui {
+namespace {
+
+// Threads: as EngineHandle. The engine guards its own state.
+class ZDEngineHandle : public EngineHandle {
+public:
+    void setListener(ZDEng::ZDEngineListener* listener) override { m_engine.setZDEngineListener(listener); }
+    bool start() override { return m_engine.start(); }
+    bool onCommand(const std::string& json) override { return ZDEng::ZDEngine::onCommand(json.c_str()); }
+    void delRobotById(int robotId) override { m_engine.delRobotById(robotId); }
+    std::string version() const override { return ZDEng::ZDEngine::GetVersion(); }
+
+private:
+    ZDEng::ZDEngine m_engine;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineHandle> createZDEngine() { return std::make_unique<ZDEngineHandle>(); }
+
+}  // namespace norr::gui

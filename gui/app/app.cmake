@@ -1,0 +1,9 @@
+# Start-up, shutdown, the version check and the engine handle.
+list(APPEND NORRWISP_GUI_SOURCES
+  app/AppOptions.h app/AppOptions.cpp
+  app/CNorrZandrelWindowApp.h app/CNorrZandrelWindowApp.cpp
+  app/EngineHandle.h app/ZDEngineHandle.cpp
+  app/InstanceGuard.h app/InstanceGuard.cpp
+  app/VersionCheck.h app/VersionCheck.cpp
+  app/VersionClient.h app/VersionClient.cpp
+)

@@ -1,0 +1,37 @@
+// The seam between a position window and its embedded browser. The window creates its browser through
+// createBrowserHost() (or the factory in ShellContext), places the widget, starts the page once at
+// set-up and lets the browser run the position's queued movie calls on every 100 ms tick.
+//
+// The program's own browser host (page hooks, movie swap, calls into the movie) defines
+// createBrowserHost() in gui/browser/ and sets NORRWISP_BROWSER_HOST_PROVIDED in its fragment; until
+// then PlainBrowserHost.cpp shows the entry page in a plain web view and leaves the calls queued.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace norr::gui {
+
+class CNorrZandrelWindowView;
+
+class BrowserHost {
+public:
+    virtual ~BrowserHost() = default;
+    // The browser's widget; the position window takes it into its layout.
+    virtual QWidget* widget() = 0;
+    // Sends the browser to the entry page (once, at the window's set-up).
+    virtual void startPage() = 0;
+    // Runs the position's pending movie calls (PositionState::drainMovieCalls), if the page can take
+    // them; otherwise they stay queued for a later tick.
+    virtual void runMovieCalls() = 0;
+};
+
+using BrowserHostFactory = std::function<std::unique_ptr<BrowserHost>(CNorrZandrelWindowView& view)>;
+
+// The program's browser host for a position window.
+std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view);
+
+}  // namespace norr::gui

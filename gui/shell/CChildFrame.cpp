@@ -1,0 +1,17 @@
+#include "shell/CChildFrame.h"
+
+#include "shell/CNorrZandrelWindowView.h"
+
+namespace norr::gui {
+
+CChildFrame::CChildFrame(ShellContext& shell, int position, QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* view = new CNorrZandrelWindowView(shell, position);
+    setWidget(view);
+    m_document.view = view;
+    m_document.title = view->positionTitle();
+    setWindowTitle(m_document.title);
+    connect(view, &CNorrZandrelWindowView::closeRequested, this, &QMdiSubWindow::close, Qt::QueuedConnection);
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,127 @@
+#include "shell/CMainFrame.h"
+
+#include <QCloseEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include "shell/CChildFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/COutputWnd.h"
+#include "shell/GameControl.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+
+CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* parent)
+    : QMainWindow(parent),
+      m_shell(shell),
+      m_baseTitle(QStringLiteral("Norrwisp 版本") + version),
+      m_mdi(new QMdiArea(this)),
+      m_output(new COutputWnd(this)),
+      m_positions(new GameControl(shell.names, this)) {
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(m_baseTitle);
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    setCentralWidget(m_mdi);
+    setDockNestingEnabled(true);
+    addDockWidget(Qt::LeftDockWidgetArea, m_positions);
+    addDockWidget(Qt::RightDockWidgetArea, m_output);
+    resize(1280, 800);
+    m_shell.outputPane = m_output;
+
+    connect(m_positions->panel(), &NorrGameControlDlg::positionRequested, this, &CMainFrame::openPosition);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::activePositionChanged);
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray->setToolTip(QStringLiteral("Norrwisp"));
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) {
+                toggleShown();
+            }
+        });
+        m_tray->show();
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    // The position windows leave the registry before the shell forgets the output pane.
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        delete window;
+    }
+    m_shell.outputPane = nullptr;
+    m_shell.activePosition = 0;
+    if (m_tray) {
+        m_tray->hide();
+    }
+}
+
+CChildFrame* CMainFrame::findFrame(int position) const {
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (frame && frame->view() && frame->view()->positionNumber() == position) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::openPosition(int position) {
+    CChildFrame* frame = findFrame(position);
+    if (frame) {
+        m_mdi->setActiveSubWindow(frame);
+    } else {
+        frame = new CChildFrame(m_shell, position);
+        m_mdi->addSubWindow(frame);
+        frame->showMaximized();
+        m_mdi->setActiveSubWindow(frame);
+    }
+    const QString log = frame->view()->state().logText();
+    if (position != m_shell.currentPosition.load()) {
+        m_output->showLog(log);
+    }
+    m_shell.currentPosition = position;
+}
+
+void CMainFrame::activePositionChanged(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    if (frame && frame->view()) {
+        m_shell.activePosition = frame->view()->positionNumber();
+        setWindowTitle(m_baseTitle + QStringLiteral(" - [") + frame->document().title + QStringLiteral("]"));
+    } else {
+        m_shell.activePosition = 0;
+        setWindowTitle(m_baseTitle);
+    }
+}
+
+void CMainFrame::toggleShown() {
+    if (m_shown) {
+        hide();
+        m_shown = false;
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+    m_shown = true;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Minimising hides the window to the tray; without a tray it minimises as usual, or it could not
+    // be brought back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            hide();
+            m_shown = false;
+        });
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    m_mdi->closeAllSubWindows();
+    event->accept();
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,52 @@
+// The main window: the positions pane on the left, the output pane on the right, the position windows
+// (maximised MDI children) in between, and the tray icon. Title "Norrwisp 版本" + the engine version,
+// with the active position's title added.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QSystemTrayIcon>
+
+namespace norr::gui {
+
+struct ShellContext;
+class CChildFrame;
+class COutputWnd;
+class GameControl;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // `version` is the engine's version text.
+    CMainFrame(ShellContext& shell, const QString& version, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Opens position N, or brings its window forward; the output pane then shows its log.
+    void openPosition(int position);
+    CChildFrame* findFrame(int position) const;
+    COutputWnd* outputPane() const { return m_output; }
+    GameControl* positionsPane() const { return m_positions; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    bool isShown() const { return m_shown; }
+    // The tray icon's click: hide when shown, otherwise show and bring to the front.
+    void toggleShown();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void activePositionChanged(QMdiSubWindow* window);
+
+    ShellContext& m_shell;
+    const QString m_baseTitle;
+    QMdiArea* m_mdi;
+    COutputWnd* m_output;
+    GameControl* m_positions;
+    QSystemTrayIcon* m_tray = nullptr;  // null where there is no notification area
+    bool m_shown = true;
+};
+
+}  // namespace norr::gui

@@ -1,0 +1,72 @@
+// The position window: the run, settings and close buttons, the position label, the contact link and
+// the position's browser. Its 100 ms timer runs the queued movie calls, carries out the window changes
+// the engine's callbacks asked for (ready, lower box) and copies a changed log to the output pane when
+// this position is the current one.
+//
+// Threads: GUI thread only. The engine's threads reach this position only through its PositionState.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "shell/BrowserHost.h"
+#include "shell/PositionState.h"
+
+namespace norr::gui {
+
+struct ShellContext;
+
+class CNorrZandrelWindowView : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kRunCaption = QStringLiteral("开始挂机");
+    static inline const QString kStopCaption = QStringLiteral("停止挂机");
+    static inline const QString kCloseQuestion = QStringLiteral("确定关闭当前位置吗？");
+
+    // Registers the position with the shell; the browser starts its page at once.
+    CNorrZandrelWindowView(ShellContext& shell, int position, QWidget* parent = nullptr);
+    ~CNorrZandrelWindowView() override;
+
+    int positionNumber() const { return m_state->position(); }
+    const QString& positionTitle() const { return m_state->title(); }
+    PositionState& state() const { return *m_state; }
+    ShellContext& shell() const { return m_shell; }
+    BrowserHost* browser() const { return m_browser.get(); }
+    bool isReady() const { return m_ready; }
+    bool isRunning() const { return m_running; }
+
+    QPushButton* runButton() const { return m_runButton; }
+    QPushButton* settingsButton() const { return m_settingsButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
+
+    // One timer tick (also called by tests instead of waiting for the timer).
+    void onTimer();
+    // The diagnostic channel of this position (shown nowhere; see Trace.h).
+    void trace(const QString& text) const;
+
+signals:
+    // The user confirmed closing this position: its child frame closes.
+    void closeRequested();
+
+private:
+    void enterReady();
+    void toggleRun();
+    void openSettings();
+    void askClose();
+
+    ShellContext& m_shell;
+    std::shared_ptr<PositionState> m_state;
+    std::unique_ptr<BrowserHost> m_browser;
+    bool m_ready = false;
+    bool m_running = false;
+    QPushButton* m_runButton;
+    QPushButton* m_settingsButton;
+    QPushButton* m_closeButton;
+    QLabel* m_positionLabel;
+    QLabel* m_contactLink;
+    QTimer m_timer;
+};
+
+}  // namespace norr::gui

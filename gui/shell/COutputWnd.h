@@ -1,0 +1,34 @@
+// The output pane "信息": two boxes, the upper one showing the current position's log (newest line
+// first), the lower one only ever emptied (when the current position's robot reports ready).
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QDockWidget>
+#include <QPlainTextEdit>
+
+namespace norr::gui {
+
+// One box of the output pane: multi-line, both scroll bars, editable as it always was.
+class COutputList : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit COutputList(QWidget* parent = nullptr);
+};
+
+class COutputWnd : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit COutputWnd(QWidget* parent = nullptr);
+
+    // Shows a position's log text (lines ended by "\r\n") in the upper box.
+    void showLog(const QString& logText);
+    COutputList* upperBox() const { return m_upper; }
+    COutputList* lowerBox() const { return m_lower; }
+
+private:
+    COutputList* m_upper;
+    COutputList* m_lower;
+};
+
+}  // namespace norr::gui

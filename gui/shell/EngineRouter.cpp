@@ -1,0 +1,73 @@
+#include "shell/EngineRouter.h"
+
+#include "Gbk.h"
+#include "shell/LogEcho.h"
+#include "shell/ShellContext.h"
+#include "shell/Trace.h"
+
+namespace norr::gui {
+namespace {
+
+QString fromGbkText(const char* gbk) { return QString::fromStdString(norr::fromGbk(gbk ? gbk : "")); }
+
+const ZDEng::PlayerInfo& playerAt(const char* data) { return *reinterpret_cast<const ZDEng::PlayerInfo*>(data); }
+
+}  // namespace
+
+void EngineRouter::onCommand(int robotId, int type, const char* data) {
+    std::shared_ptr<PositionState> position;
+    if (robotId > 0) {
+        position = m_shell.positions.find(robotId);
+    } else {
+        position = m_shell.positions.find(m_shell.activePosition.load());
+        robotId = position ? position->position() : 0;
+    }
+    if (!position || robotId <= 0 || !data) {
+        return;
+    }
+    switch (type) {
+    case ZDEng::MovieRequest:
+        position->queueMovieCall(fromGbkText(data));
+        break;
+    case ZDEng::RobotReady: {
+        const ZDEng::PlayerInfo& player = playerAt(data);
+        position->markReady(player);
+        // The character's name comes from the game client, in UTF-8.
+        m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
+        if (m_shell.sendSettings) {
+            m_shell.sendSettings(robotId);
+        }
+        if (robotId == m_shell.currentPosition.load()) {
+            position->requestLowerBoxClear();
+        }
+        break;
+    }
+    case ZDEng::PlayerUpdate: {
+        const ZDEng::PlayerInfo& player = playerAt(data);
+        position->updatePlayer(player);
+        m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
+        break;
+    }
+    default:  // GameMessage and anything else: not shown
+        break;
+    }
+}
+
+void EngineRouter::onDebug(int robotId, const char* text) {
+    if (const auto position = m_shell.positions.find(robotId)) {
+        trace(*position, fromGbkText(text));
+    }
+}
+
+void EngineRouter::onLog(int robotId, const char* text) {
+    const auto position = m_shell.positions.find(robotId);
+    if (!position) {
+        return;
+    }
+    const QString line = position->appendLog(fromGbkText(text));
+    if (m_shell.echo) {
+        m_shell.echo->push(line);
+    }
+}
+
+}  // namespace norr::gui

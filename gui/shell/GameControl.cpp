@@ -1,0 +1,42 @@
+#include "shell/GameControl.h"
+
+#include <QVBoxLayout>
+
+#include "shell/NameSlots.h"
+
+namespace norr::gui {
+
+NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWidget(parent), m_names(names) {
+    auto* layout = new QVBoxLayout(this);
+    const NameSlots::Captions captions = m_names.captions();
+    for (int i = 0; i < NameSlots::kPositions; ++i) {
+        auto* button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("position%1").arg(i + 1));
+        button->setMinimumHeight(72);
+        const int position = i + 1;
+        connect(button, &QPushButton::clicked, this, [this, position] { emit positionRequested(position); });
+        layout->addWidget(button);
+        m_buttons[i] = button;
+    }
+    layout->addStretch(1);
+    connect(&m_timer, &QTimer::timeout, this, &NorrGameControlDlg::refreshCaptions);
+    m_timer.start(100);
+}
+
+void NorrGameControlDlg::refreshCaptions() {
+    if (const auto captions = m_names.takeChangedCaptions()) {
+        for (int i = 0; i < NameSlots::kPositions; ++i) {
+            m_buttons[i]->setText((*captions)[i]);
+        }
+    }
+}
+
+GameControl::GameControl(NameSlots& names, QWidget* parent)
+    : QDockWidget(QStringLiteral("游戏入口"), parent), m_panel(new NorrGameControlDlg(names)) {
+    setObjectName(QStringLiteral("positionsPane"));
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setWidget(m_panel);
+    m_panel->setMinimumWidth(150);
+}
+
+}  // namespace norr::gui

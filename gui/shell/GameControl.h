@@ -1,0 +1,45 @@
+// The positions pane "游戏入口": five buttons, one per position, captioned with the position's prefix
+// and its character's name, refreshed every 100 ms when a name changed. A button asks the main frame to
+// open (or bring forward) its position.
+//
+// Threads: GUI thread only; reads NameSlots, which engine threads write under its own lock.
+#pragma once
+
+#include <QDockWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+
+namespace norr::gui {
+
+class NameSlots;
+
+// The panel inside the pane.
+class NorrGameControlDlg : public QWidget {
+    Q_OBJECT
+public:
+    explicit NorrGameControlDlg(NameSlots& names, QWidget* parent = nullptr);
+    QPushButton* button(int position) const { return m_buttons.at(position - 1); }
+    // One timer tick: rebuilds the captions when any name changed.
+    void refreshCaptions();
+
+signals:
+    void positionRequested(int position);
+
+private:
+    NameSlots& m_names;
+    std::array<QPushButton*, 5> m_buttons{};
+    QTimer m_timer;
+};
+
+class GameControl : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit GameControl(NameSlots& names, QWidget* parent = nullptr);
+    NorrGameControlDlg* panel() const { return m_panel; }
+
+private:
+    NorrGameControlDlg* m_panel;
+};
+
+}  // namespace norr::gui

@@ -1,0 +1,77 @@
+// What one open position shares between the engine's threads and the GUI thread: its log, its queue
+// of calls into the injected movie, the last player record and the window changes a callback asked for.
+// The position window owns it through a shared_ptr; the registry hands copies to listener callbacks, so
+// a callback never touches a window and never outlives the data it writes.
+//
+// Threads: any thread. logLock guards the log and its changed flag; movieCallLock the movie calls;
+// stateLock the player record and the pending window changes. No method waits for the GUI thread.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "CWinCriticalLock.h"
+#include "ZDEngine.h"
+
+namespace norr::gui {
+
+// A log line as the output pane shows it: "H:M:S " (no leading zeros) + title + ": " + text.
+QString formatLogLine(const QString& title, const QString& text);
+
+class PositionState {
+public:
+    // The log is cut once it grows past this many characters...
+    static constexpr int kLogLimit = 10240;
+    // ...down to this many, keeping the newest lines (they come first).
+    static constexpr int kLogKeep = 5120;
+
+    explicit PositionState(int position);
+
+    int position() const { return m_position; }
+    // "位置" + the position number.
+    const QString& title() const { return m_title; }
+
+    // Adds one line at the top of the log and returns the formatted line.
+    QString appendLog(const QString& text);
+    // The whole log when it changed since the last call (a new position starts changed).
+    std::optional<QString> takeChangedLog();
+    QString logText() const;
+
+    // Appends a call for the injected movie.
+    void queueMovieCall(const QString& text);
+    // Hands every queued call, oldest first, to `run` while holding the queue's lock, so calls queued
+    // during the drain wait for the next one and the order is kept.
+    void drainMovieCalls(const std::function<void(const QString&)>& run);
+    bool hasMovieCalls() const;
+
+    // The engine reported the robot ready: copies the record and asks the window to enter Ready.
+    void markReady(const ZDEng::PlayerInfo& player);
+    // A refreshed player record.
+    void updatePlayer(const ZDEng::PlayerInfo& player);
+    ZDEng::PlayerInfo player() const;
+    // True once for every markReady since the last call.
+    bool takeReadyRequest();
+    // The lower output box is to be emptied (ready report of the current position).
+    void requestLowerBoxClear();
+    bool takeLowerBoxClear();
+
+private:
+    const int m_position;
+    const QString m_title;
+
+    mutable CWinCriticalLock m_logLock;
+    QString m_logText;          // newest line first, lines ended by "\r\n"; guarded by m_logLock
+    bool m_logChanged = true;   // guarded by m_logLock
+
+    mutable CWinCriticalLock m_movieCallLock;
+    std::deque<QString> m_movieCalls;  // oldest first; guarded by m_movieCallLock
+
+    mutable CWinCriticalLock m_stateLock;
+    ZDEng::PlayerInfo m_player;        // guarded by m_stateLock
+    bool m_readyRequested = false;     // guarded by m_stateLock
+    bool m_lowerClearRequested = false;  // guarded by m_stateLock
+};
+
+}  // namespace norr::gui

@@ -1,0 +1,20 @@
+#include "shell/SettingsHooks.h"
+
+#include "SettingsDocument.h"
+#include "app/EngineHandle.h"
+
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
+#include "settings/SettingsStore.h"
+#endif
+
+namespace norr::gui {
+
+bool sendPositionSettings([[maybe_unused]] EngineHandle& engine, int position) {
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
+    return SendPositionSettings(position);
+#else
+    return engine.onCommand(norr::settingsMessage(position, norr::defaultSettingsDocument()));
+#endif
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,22 @@
+// Where the shell meets the settings module.
+//
+// sendPositionSettings: sends the position's stored settings document to the engine (SetConfs). It is
+// SendPositionSettings of gui/settings/SettingsStore.h once that store is built; until then the default
+// document goes out. Called on the engine's dispatch thread from the RobotReady callback.
+//
+// openSettingsWindow: runs the settings window modally for a position (GUI thread). Defined by the
+// settings module when its fragment sets NORRWISP_SETTINGS_WINDOW_PROVIDED; until then a placeholder.
+#pragma once
+
+#include <QWidget>
+
+#include "ZDEngine.h"
+
+namespace norr::gui {
+
+class EngineHandle;
+
+bool sendPositionSettings(EngineHandle& engine, int position);
+void openSettingsWindow(QWidget* parent, int position, const ZDEng::PlayerInfo& player);
+
+}  // namespace norr::gui

@@ -1,0 +1,49 @@
+// What the shell's windows and the engine listener share: the engine, the open positions, the name
+// slots, the current and active position, the endpoints and the few choices a test replaces (how the
+// settings go out, how the user is asked, how a browser is made).
+//
+// Threads: the members are set up on the GUI thread before the engine starts and not replaced later.
+// positions, names, currentPosition and activePosition are safe on any thread; the widgets and
+// functions marked "GUI thread" are used there only.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "app/AppOptions.h"
+#include "shell/BrowserHost.h"
+#include "shell/NameSlots.h"
+#include "shell/PositionRegistry.h"
+
+class QWidget;
+
+namespace norr::gui {
+
+class COutputWnd;
+class EngineHandle;
+class LogEcho;
+
+struct ShellContext {
+    EngineHandle* engine = nullptr;  // not owned; the application's engine
+    PositionRegistry positions;
+    NameSlots names;
+    std::atomic<int> currentPosition{0};  // whose log the output pane shows; written on the GUI thread
+    std::atomic<int> activePosition{0};   // the active position window's number; written on the GUI thread
+    Endpoints endpoints;
+    bool autoRun = false;           // headless --run: auto-play on when a robot is ready
+    LogEcho* echo = nullptr;        // not owned; headless copy of the log lines, or null
+    COutputWnd* outputPane = nullptr;  // not owned; GUI thread
+
+    // Sends a position's settings to the engine; called on the engine's dispatch thread.
+    std::function<bool(int position)> sendSettings;
+    // Asks OK/Cancel with an exclamation icon; true for OK. GUI thread.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;
+    // Makes a position window's browser. GUI thread.
+    BrowserHostFactory browserFactory;
+};
+
+// The caption of the program's message boxes.
+inline const QString kAppTitle = QStringLiteral("NorrZandrelWindow");
+
+}  // namespace norr::gui

@@ -1,0 +1,27 @@
+// An engine that records what the shell asks of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/EngineHandle.h"
+
+namespace norr::gui::test {
+
+class FakeEngine : public EngineHandle {
+public:
+    void setListener(ZDEng::ZDEngineListener* l) override { listener = l; }
+    bool start() override { return true; }
+    bool onCommand(const std::string& json) override {
+        commands.push_back(json);
+        return true;
+    }
+    void delRobotById(int robotId) override { deleted.push_back(robotId); }
+    std::string version() const override { return "2.02"; }
+
+    ZDEng::ZDEngineListener* listener = nullptr;
+    std::vector<std::string> commands;
+    std::vector<int> deleted;
+};
+
+}  // namespace norr::gui::test

@@ -1,0 +1,245 @@
+// The main frame, the position windows and the engine listener's routing, against a recording engine.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <json/reader.h>
+
+#include "Clock.h"
+#include "FakeEngine.h"
+#include "Gbk.h"
+#include "JsonWriter.h"
+#include "SettingsDocument.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/COutputWnd.h"
+#include "shell/EngineRouter.h"
+#include "shell/GameControl.h"
+#include "shell/SettingsHooks.h"
+#include "shell/ShellContext.h"
+
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
+#include "settings/SettingsStore.h"
+#endif
+
+namespace norr::gui {
+namespace {
+
+using test::FakeEngine;
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() {
+        clock.setTimeOfDay(10, 0, 0);
+        shell.engine = &engine;
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
+        // The settings store reads a fresh file of its own and hands its message to the recording engine.
+        configureProgramSettingsStore(dir.filePath("data").toStdString(),
+                                      [this](const std::string& message) { engine.onCommand(message); });
+#endif
+        shell.sendSettings = [this](int position) { return sendPositionSettings(engine, position); };
+        shell.confirm = [this](QWidget*, const QString& caption, const QString& text) {
+            asked << caption + "|" + text;
+            return answer;
+        };
+        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        frame->show();
+    }
+
+    CNorrZandrelWindowView* view(int position) const {
+        CChildFrame* child = frame->findFrame(position);
+        return child ? child->view() : nullptr;
+    }
+    void tickAll() const {
+        for (int n = 1; n <= 5; ++n) {
+            if (auto* v = view(n)) v->onTimer();
+        }
+    }
+    static void deliverDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    QString upperText() const { return frame->outputPane()->upperBox()->toPlainText(); }
+    void log(int position, const char* utf8) { router.onLog(position, norr::toGbk(utf8).c_str()); }
+    void ready(int position, const char* nickName) {
+        ZDEng::PlayerInfo player;
+        player.nickName = nickName;
+        player.gold = 77;
+        router.onCommand(position, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+        player.nickName = "changed after the call";
+    }
+    // The JSON of the engine's recorded commands.
+    std::vector<Json::Value> sent() const {
+        std::vector<Json::Value> out;
+        for (const std::string& text : engine.commands) {
+            Json::Value value;
+            EXPECT_TRUE(norr::parseJson(text, value)) << text;
+            out.push_back(value);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    norr::ManualClock clock;
+    norr::ScopedClock scopedClock{clock};
+    FakeEngine engine;
+    ShellContext shell;
+    EngineRouter router{shell};
+    bool answer = false;
+    QStringList asked;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ShellTest, OutputPaneShowsOnlyTheCurrentPositionsLog) {
+    frame->openPosition(1);
+    frame->openPosition(2);
+    log(1, "一号的事");
+    log(2, "二号的事");
+    tickAll();
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置2: 二号的事\n"));
+
+    log(1, "一号又一件");
+    tickAll();
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置2: 二号的事\n"));
+
+    frame->openPosition(1);  // shown at once, before any tick
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置1: 一号又一件\n10:0:0 位置1: 一号的事\n"));
+}
+
+TEST_F(ShellTest, OpeningAnOpenPositionOnlyActivatesIt) {
+    frame->openPosition(1);
+    frame->openPosition(2);
+    frame->openPosition(1);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame->findFrame(1));
+    EXPECT_EQ(shell.activePosition.load(), 1);
+    EXPECT_EQ(shell.currentPosition.load(), 1);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Norrwisp 版本2.02 - [位置1]"));
+}
+
+TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
+    frame->openPosition(3);
+    CNorrZandrelWindowView* v = view(3);
+    EXPECT_FALSE(v->runButton()->isEnabled());
+    EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
+    frame->outputPane()->lowerBox()->setPlainText(QStringLiteral("old"));
+
+    ready(3, "勇者");
+    // The settings went out inside the callback; the window changes wait for the window's tick.
+    const auto messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["cmd"].asInt(), 4);
+    EXPECT_EQ(messages[0]["robotId"].asInt(), 3);
+    EXPECT_EQ(messages[0]["confs"], norr::defaultSettingsDocument());
+    EXPECT_FALSE(v->runButton()->isEnabled());
+
+    v->onTimer();
+    EXPECT_TRUE(v->runButton()->isEnabled());
+    EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
+    EXPECT_TRUE(frame->outputPane()->lowerBox()->toPlainText().isEmpty());
+    EXPECT_EQ(v->state().player().nickName, "勇者");
+    EXPECT_EQ(v->state().player().gold, 77);
+
+    NorrGameControlDlg* panel = frame->positionsPane()->panel();
+    panel->refreshCaptions();
+    EXPECT_EQ(panel->button(3)->text(), QStringLiteral("位置三： 勇者"));
+    EXPECT_EQ(panel->button(4)->text(), QStringLiteral("位置四: "));
+}
+
+TEST_F(ShellTest, RunButtonSendsRunThenStop) {
+    frame->openPosition(2);
+    CNorrZandrelWindowView* v = view(2);
+    ready(2, "x");
+    v->onTimer();
+    engine.commands.clear();
+
+    v->runButton()->click();
+    EXPECT_EQ(v->runButton()->text(), QStringLiteral("停止挂机"));
+    v->runButton()->click();
+    EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
+    EXPECT_EQ(engine.commands, (std::vector<std::string>{"{\"cmd\":1,\"isRun\":true,\"robotId\":2}\n",
+                                                         "{\"cmd\":1,\"isRun\":false,\"robotId\":2}\n"}));
+
+    // A new ready report (the movie connected again) returns the window to Ready.
+    v->runButton()->click();
+    ready(2, "x");
+    v->onTimer();
+    EXPECT_FALSE(v->isRunning());
+    EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
+}
+
+TEST_F(ShellTest, AutoRunStartsAutoPlayWhenReady) {
+    shell.autoRun = true;
+    frame->openPosition(1);
+    ready(1, "x");
+    view(1)->onTimer();
+    EXPECT_EQ(engine.commands.back(), "{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n");
+    EXPECT_TRUE(view(1)->isRunning());
+}
+
+TEST_F(ShellTest, MovieRequestsQueueForTheirPositionOrTheActiveOne) {
+    frame->openPosition(1);
+    frame->openPosition(2);  // active
+    router.onCommand(1, ZDEng::MovieRequest, "{\"cmd\":4113}\n");
+    router.onCommand(0, ZDEng::MovieRequest, "{\"cmd\":4098}\n");
+    QStringList one, two;
+    view(1)->state().drainMovieCalls([&](const QString& t) { one << t; });
+    view(2)->state().drainMovieCalls([&](const QString& t) { two << t; });
+    EXPECT_EQ(one, QStringList{QStringLiteral("{\"cmd\":4113}\n")});
+    EXPECT_EQ(two, QStringList{QStringLiteral("{\"cmd\":4098}\n")});
+}
+
+TEST_F(ShellTest, CallbacksForClosedOrUnknownPositionsAreDropped) {
+    frame->openPosition(2);
+    frame->findFrame(2)->close();
+    deliverDeferredDeletes();
+    ASSERT_EQ(frame->findFrame(2), nullptr);
+    EXPECT_EQ(shell.positions.find(2), nullptr);
+
+    ZDEng::PlayerInfo player;
+    player.nickName = "ghost";
+    for (int position : {2, 4, 0, -1}) {
+        router.onCommand(position, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+        router.onCommand(position, ZDEng::PlayerUpdate, reinterpret_cast<const char*>(&player));
+        router.onCommand(position, ZDEng::MovieRequest, "{\"cmd\":4113}\n");
+        router.onLog(position, "line");
+        router.onDebug(position, "debug");
+    }
+    EXPECT_TRUE(engine.commands.empty());
+    EXPECT_FALSE(frame->positionsPane()->panel()->button(2)->text().contains("ghost"));
+    NorrGameControlDlg* panel = frame->positionsPane()->panel();
+    panel->refreshCaptions();
+    EXPECT_EQ(panel->button(2)->text(), QStringLiteral("位置二： "));
+}
+
+TEST_F(ShellTest, CloseButtonAsksAndOnlyOkClosesAndDropsTheRobot) {
+    frame->openPosition(4);
+    answer = false;
+    view(4)->closeButton()->click();
+    QCoreApplication::processEvents();
+    deliverDeferredDeletes();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("NorrZandrelWindow|确定关闭当前位置吗？")});
+    EXPECT_NE(frame->findFrame(4), nullptr);
+    EXPECT_TRUE(engine.deleted.empty());
+
+    answer = true;
+    view(4)->closeButton()->click();
+    EXPECT_EQ(engine.deleted, std::vector<int>{4});
+    QCoreApplication::processEvents();
+    deliverDeferredDeletes();
+    EXPECT_EQ(frame->findFrame(4), nullptr);
+    EXPECT_EQ(shell.positions.find(4), nullptr);
+}
+
+TEST_F(ShellTest, ReopenedPositionShowsItsNewEmptyLogOnFirstTick) {
+    frame->openPosition(1);
+    log(1, "before");
+    view(1)->onTimer();
+    frame->findFrame(1)->close();
+    deliverDeferredDeletes();
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置1: before\n"));  // kept until a position is chosen
+    frame->openPosition(1);
+    view(1)->onTimer();
+    EXPECT_EQ(upperText(), QString());
+}
+
+}  // namespace
+}  // namespace norr::gui
