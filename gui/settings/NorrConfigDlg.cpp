@@ -1,0 +1,103 @@
+#include "NorrConfigDlg.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "JsonWriter.h"
+#include "PageBasicPack.h"
+#include "PageFarmSetting.h"
+#include "PageHangOnState.h"
+#include "PageMilitarySetting.h"
+#include "PageSingleCopy.h"
+#include "PageTaskSystem.h"
+#include "SettingsKeys.h"
+#include "SettingsStore.h"
+
+namespace {
+
+const char* const kReadError = "读取配置信息错误！";
+
+const Json::Value& sectionOf(const Json::Value& document, const char* section) {
+    static const Json::Value none;
+    if (!document.isObject()) return none;
+    const Json::Value* found = document.find(section, section + std::char_traits<char>::length(section));
+    return found ? *found : none;
+}
+
+}  // namespace
+
+NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRecord& record, QWidget* parent)
+    : QDialog(parent), m_position(position), m_store(store), m_tabs(new QTabWidget(this)) {
+    setWindowTitle(QStringLiteral("挂机设置"));
+    setWindowIcon(QApplication::windowIcon());
+    m_reportError = [this](const QString& text) {
+        QMessageBox::warning(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    };
+
+    m_tabs->setObjectName(QStringLiteral("1008"));
+    m_pages = {new PageBasicPack, new PageMilitarySetting, new PageSingleCopy, new PageFarmSetting, new PageTaskSystem};
+    m_tabs->addTab(new PageHangOnState(record), QStringLiteral("挂机状态"));
+    const char* const captions[] = {"基本/背包", "军事设置", "单人副本", "农场设置", "任务系统"};
+    for (std::size_t i = 0; i < m_pages.size(); ++i) m_tabs->addTab(m_pages[i], QString::fromUtf8(captions[i]));
+    m_tabs->setCurrentIndex(0);
+
+    auto* save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("IDOK"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    connect(save, &QPushButton::clicked, this, &NorrConfigDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &NorrConfigDlg::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+    resize(680, 600);
+}
+
+void NorrConfigDlg::setErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+
+void NorrConfigDlg::showEvent(QShowEvent* event) {
+    if (!m_loaded) {
+        m_loaded = true;
+        LoadSettings();
+        setWindowTitle(QStringLiteral("配置窗口 - 位置 ") + QString::number(m_position));
+    }
+    QDialog::showEvent(event);
+}
+
+void NorrConfigDlg::LoadSettings() {
+    Json::Value document;
+    if (m_store.loadPosition(m_position, document) == SettingsStore::ReadStatus::ParseError && m_reportError)
+        m_reportError(QString::fromUtf8(kReadError));
+    // A missing member or section reaches its page as null, which loads as all zeros.
+    for (SettingsPage* page : m_pages) page->LoadSection(norr::writeJson(sectionOf(document, page->section())));
+}
+
+bool NorrConfigDlg::SaveSettings() {
+    Json::Value document(Json::objectValue);
+    for (SettingsPage* page : m_pages) {
+        Json::Value section;
+        norr::parseJson(page->SaveSection(), section);
+        document[page->section()] = section;
+    }
+    bool written = false;
+    if (m_store.savePosition(m_position, document, &written) == SettingsStore::ReadStatus::ParseError && m_reportError)
+        m_reportError(QString::fromUtf8(kReadError));
+    return written;
+}
+
+void NorrConfigDlg::accept() {
+    QDialog::accept();
+    // The pages still exist after the window closes; the file is rewritten before anything is sent.
+    SaveSettings();
+    m_store.sendPositionSettings(m_position);
+}

@@ -1,0 +1,53 @@
+// The settings window ("挂机设置"): six tabs (the state page and the five settings pages), "保存" and
+// "取消", editing one position's settings document in the settings file. Saving rewrites the position's
+// member of the file and then sends the saved document to the engine; cancelling touches neither.
+//
+// GUI thread only. The file goes through a SettingsStore, which serialises access to it.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QTabWidget;
+class SettingsPage;
+class SettingsStore;
+class SharedPlayerRecord;
+
+class NorrConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Shows an error text to the user; by default a message box with the program's title.
+    using ErrorReporter = std::function<void(const QString& text)>;
+
+    NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRecord& record, QWidget* parent = nullptr);
+
+    int position() const { return m_position; }
+    void setErrorReporter(ErrorReporter reporter);
+
+    // Sets the five settings pages from the position's document in the file (creating the file with
+    // defaults when it is missing or empty). Runs when the window is first shown.
+    void LoadSettings();
+    // Rewrites the position's member of the file from the five pages. True when the file was replaced.
+    bool SaveSettings();
+
+    QTabWidget* tabs() const { return m_tabs; }
+    // The settings pages in section order.
+    const std::array<SettingsPage*, 5>& settingsPages() const { return m_pages; }
+
+public slots:
+    // "保存": closes the window, then saves and sends the position's settings.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const int m_position;
+    SettingsStore& m_store;
+    QTabWidget* m_tabs;
+    std::array<SettingsPage*, 5> m_pages{};
+    ErrorReporter m_reportError;
+    bool m_loaded = false;
+};

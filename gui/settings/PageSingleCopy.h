@@ -1,0 +1,32 @@
+// The single-dungeon page: the section "单人副本" (stamina-driven dungeon runs, temple training and the
+// choice of one dungeon out of 45). The dungeon buttons can be chosen only while the sweep switch is on.
+// GUI thread only.
+#pragma once
+
+#include <array>
+
+#include "SettingsPage.h"
+
+class PageSingleCopy : public SettingsPage {
+    Q_OBJECT
+public:
+    explicit PageSingleCopy(QWidget* parent = nullptr);
+
+    struct Dungeon {
+        const char* id;       // button id
+        const char* caption;  // name and, in full-width brackets, level band
+        int campaignId;       // the game's identifier of the dungeon
+    };
+    // The dungeon buttons in index order, parallel to the game's identifiers.
+    static const std::array<Dungeon, 45> kDungeons;
+
+protected:
+    void saveMore(Json::Value& section) const override;
+    void loadMore(const Json::Value& section) override;
+
+private:
+    void enableDungeons(bool enabled);
+
+    QCheckBox* m_sweep;
+    QButtonGroup* m_dungeons;
+};

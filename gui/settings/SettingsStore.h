@@ -1,0 +1,78 @@
+// The settings file "data": one line of compact GBK JSON whose members "1" to "5" hold the settings
+// documents of the five positions, and the settings message that hands one position's document to the
+// engine.
+//
+// Threads: the settings window calls loadPosition, savePosition and writeDefaultSettingsFile on the GUI
+// thread; sendPositionSettings runs on the GUI thread after a save and on the engine's dispatch thread
+// when a robot announces its player. Every open-read-write-close of the file happens under m_fileLock,
+// so a reader never sees the file half replaced by a writer. The engine is called outside that lock.
+#pragma once
+
+#include <json/value.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+class SettingsStore {
+public:
+    // Receives the settings message text (compact JSON ending in a line feed).
+    using EngineSink = std::function<void(const std::string& message)>;
+    // Called after the new content is written and before it replaces the old file; returning false
+    // abandons the write. A seam for tests that interrupt a save; the program sets none.
+    using CommitGate = std::function<bool()>;
+
+    // What reading the file gave.
+    enum class ReadStatus { Ok, ParseError };
+
+    SettingsStore(std::string path, EngineSink sink);
+
+    const std::string& path() const { return m_path; }
+
+    // LoadSettings' file part: creates the file with defaults when it is missing or empty, then reads
+    // and parses it. `document` receives the position's member, or null when it is missing or the
+    // file is unreadable (ParseError, which the window reports).
+    ReadStatus loadPosition(int position, Json::Value& document);
+
+    // SaveSettings' file part: reads the file, replaces the position's member with `document` and
+    // keeps every other member; on ParseError only this position's member is written. The new file
+    // replaces the old one whole or not at all. `written` tells whether the file was replaced.
+    ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr);
+
+    // Creates or replaces the file with the default document under each of "1" to "5".
+    bool writeDefaultSettingsFile();
+
+    // Reads the file (creating it with defaults when missing) and sends
+    // {"cmd":4,"confs":<member or null>,"robotId":position} to the engine sink. Sends nothing when the
+    // file is empty or does not parse. True when a message was sent.
+    bool sendPositionSettings(int position);
+
+    void setCommitGate(CommitGate gate);
+
+private:
+    enum class TokenStatus { Missing, Empty, Read };
+    TokenStatus readToken(std::string& token) const;
+    // Reads and parses; creates the file with defaults first when it is missing (and, when
+    // `emptyMeansDefaults`, when it is empty). Caller holds m_fileLock.
+    bool readRoot(Json::Value& root, bool emptyMeansDefaults);
+    bool writeRoot(const Json::Value& root);  // caller holds m_fileLock
+    bool writeDefaultsLocked();
+
+    const std::string m_path;
+    const EngineSink m_sink;
+    std::recursive_mutex m_fileLock;  // guards every access to the file at m_path and m_commitGate
+    CommitGate m_commitGate;
+};
+
+// The program's settings store. By default the file "data" in the current directory (the program's
+// working directory), sending through ZDEngine::onCommand.
+SettingsStore& programSettingsStore();
+// Replaces the program's store, e.g. with the file in another working directory or a sink through the
+// program's engine handle. Call at start-up on the GUI thread, before the engine starts and before any
+// settings window opens: the previous store is destroyed.
+void configureProgramSettingsStore(std::string path, SettingsStore::EngineSink sink);
+
+// Sends the position's settings document from the program's settings file to the engine; true when a
+// message went out. Called by the settings window after a save and by the engine listener on
+// RobotReady (on the engine's dispatch thread).
+bool SendPositionSettings(int position);

@@ -1,0 +1,113 @@
+// The settings window: its tabs and title, loading the position from the file, saving then sending on
+// "保存", and leaving the file and the engine alone on "取消".
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "NorrConfigDlg.h"
+#include "SettingsPage.h"
+#include "SettingsTestSupport.h"
+#include "SharedPlayerRecord.h"
+
+namespace {
+
+class NorrConfigDlgTest : public SettingsFileTest {
+protected:
+    std::unique_ptr<NorrConfigDlg> open(int position) {
+        auto dialog = std::make_unique<NorrConfigDlg>(position, m_store, m_record);
+        dialog->setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
+        dialog->show();
+        return dialog;
+    }
+    template <typename T>
+    T* control(NorrConfigDlg& dialog, int tab, const char* id) {
+        return dialog.tabs()->widget(tab)->findChild<T*>(QString::fromLatin1(id));
+    }
+
+    SharedPlayerRecord m_record;
+    QStringList m_errors;
+};
+
+}  // namespace
+
+TEST_F(NorrConfigDlgTest, FirstOpeningCreatesTheFileAndShowsTheDefaults) {
+    const auto dialog = open(4);
+    EXPECT_EQ(dialog->windowTitle(), "配置窗口 - 位置 4");
+    QStringList captions;
+    for (int i = 0; i < dialog->tabs()->count(); ++i) captions << dialog->tabs()->tabText(i);
+    EXPECT_EQ(captions, QStringList({"挂机状态", "基本/背包", "军事设置", "单人副本", "农场设置", "任务系统"}));
+    EXPECT_EQ(dialog->tabs()->currentIndex(), 0);
+    EXPECT_TRUE(fileExists());
+    EXPECT_EQ(control<QLineEdit>(*dialog, 2, "1087")->text(), "100");
+    EXPECT_EQ(control<QLineEdit>(*dialog, 1, "1035")->text(), "1000");
+    EXPECT_TRUE(m_errors.isEmpty());
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(NorrConfigDlgTest, TheTabStripShowsOnePageAtATime) {
+    const auto dialog = open(1);
+    dialog->tabs()->setCurrentIndex(3);
+    for (int i = 0; i < dialog->tabs()->count(); ++i) EXPECT_EQ(dialog->tabs()->widget(i)->isVisible(), i == 3) << i;
+}
+
+TEST_F(NorrConfigDlgTest, SavingRewritesThePositionThenSendsIt) {
+    std::string fileWhenSent;
+    SettingsStore store(path(), [&](const std::string& message) {
+        m_sent.push_back(message);
+        fileWhenSent = fileBytes();
+    });
+    auto watched = std::make_unique<NorrConfigDlg>(2, store, m_record);
+    watched->show();
+    const std::string before = fileBytes();
+    control<QCheckBox>(*watched, 5, "1110")->setChecked(true);
+    control<QLineEdit>(*watched, 1, "1036")->setText("9");
+    watched->findChild<QPushButton*>("IDOK")->click();
+
+    EXPECT_EQ(watched->result(), QDialog::Accepted);
+    const Json::Value file = parsed(fileBytes());
+    EXPECT_EQ(file["2"][g("任务系统")][g("自动提交已完成的主线/日常任务")].asInt(), 1);
+    EXPECT_EQ(file["2"][g("基本背包")][g("符文等级")].asInt(), 5);
+    for (const char* other : {"1", "3", "4", "5"}) EXPECT_EQ(file[other], parsed(before)[other]) << other;
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(fileWhenSent, fileBytes());
+    EXPECT_EQ(m_sent[0], norr::writeJson([&] {
+                  Json::Value message;
+                  message["cmd"] = 4;
+                  message["confs"] = file["2"];
+                  message["robotId"] = 2;
+                  return message;
+              }()));
+}
+
+TEST_F(NorrConfigDlgTest, CancelLeavesTheFileAndTheEngineAlone) {
+    const auto dialog = open(3);
+    const std::string before = fileBytes();
+    control<QCheckBox>(*dialog, 4, "1100")->setChecked(true);
+    control<QLineEdit>(*dialog, 3, "1100")->setText("55");
+    dialog->findChild<QPushButton*>("IDCANCEL")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(NorrConfigDlgTest, AnUnreadableFileIsReportedAndTheWindowShowsZeros) {
+    writeFile("{\n  \"1\": {}\n}\n");
+    const auto dialog = open(1);
+    EXPECT_EQ(m_errors, QStringList{"读取配置信息错误！"});
+    EXPECT_EQ(control<QLineEdit>(*dialog, 2, "1087")->text(), "0");
+
+    dialog->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_EQ(m_errors.size(), 2);
+    const Json::Value file = parsed(fileBytes());
+    EXPECT_EQ(file.getMemberNames(), std::vector<std::string>{"1"});
+    EXPECT_EQ(m_sent.size(), 1u);
+}
+
+TEST_F(NorrConfigDlgTest, AMissingSectionLoadsAsZeros) {
+    writeFile(g(R"({"2":{"军事设置":{"打地下迷宫到达层数":40}}})"));
+    const auto dialog = open(2);
+    EXPECT_TRUE(m_errors.isEmpty());
+    EXPECT_EQ(control<QLineEdit>(*dialog, 2, "1087")->text(), "40");
+    EXPECT_EQ(control<QLineEdit>(*dialog, 1, "1036")->text(), "0");
+}

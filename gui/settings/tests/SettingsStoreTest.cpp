@@ -1,0 +1,164 @@
+// The settings file: creation with defaults, rewriting one position, the one-token reading, the
+// settings message, and a save that never leaves a half-written file.
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "SettingsDocument.h"
+#include "SettingsTestSupport.h"
+
+namespace {
+
+std::string defaultFileBytes() {
+    const std::string document = g(kDefaultDocumentUtf8);
+    return R"({"1":)" + document + R"(,"2":)" + document + R"(,"3":)" + document + R"(,"4":)" + document + R"(,"5":)" +
+           document + "}\n";
+}
+
+// A file whose five members are told apart by one value each.
+const char* const kFiveMembers =
+    R"({"1":{"基本背包":{"符文等级":1}},"2":{"基本背包":{"符文等级":2}},"3":{"基本背包":{"符文等级":3}},)"
+    R"("4":{"基本背包":{"符文等级":4}},"5":{"基本背包":{"符文等级":5}}})"
+    "\n";
+
+}  // namespace
+
+TEST_F(SettingsFileTest, FirstStartWritesTheDefaultDocumentForAllFivePositions) {
+    Json::Value document;
+    EXPECT_EQ(m_store.loadPosition(4, document), SettingsStore::ReadStatus::Ok);
+    EXPECT_EQ(fileBytes(), defaultFileBytes());
+    EXPECT_EQ(norr::writeJson(document), g(kDefaultDocumentUtf8) + "\n");
+}
+
+TEST_F(SettingsFileTest, AnEmptyFileIsRewrittenWithDefaultsWhenLoaded) {
+    writeFile("  \n");
+    Json::Value document;
+    EXPECT_EQ(m_store.loadPosition(1, document), SettingsStore::ReadStatus::Ok);
+    EXPECT_EQ(fileBytes(), defaultFileBytes());
+}
+
+TEST_F(SettingsFileTest, WritingDefaultsReplacesWhateverWasThere) {
+    writeFile(g(kFiveMembers));
+    EXPECT_TRUE(m_store.writeDefaultSettingsFile());
+    EXPECT_EQ(fileBytes(), defaultFileBytes());
+}
+
+TEST_F(SettingsFileTest, SavingAPositionKeepsEveryOtherMember) {
+    writeFile(g(kFiveMembers));
+    bool written = false;
+    EXPECT_EQ(m_store.savePosition(2, parsed(g(R"({"军事设置":{"自动单人挑战":3}})")), &written),
+              SettingsStore::ReadStatus::Ok);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fileBytes(), g(R"({"1":{"基本背包":{"符文等级":1}},"2":{"军事设置":{"自动单人挑战":3}},)"
+                             R"("3":{"基本背包":{"符文等级":3}},"4":{"基本背包":{"符文等级":4}},)"
+                             R"("5":{"基本背包":{"符文等级":5}}})"
+                             "\n"));
+}
+
+TEST_F(SettingsFileTest, AFileThatIsNotOneTokenOfJsonIsReportedAndNotSent) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"pretty-printed", "{\n  \"1\" : {}\n}\n"},
+        {"blank inside", R"({"1": {}})"},
+        {"not json", "garbage"},
+        {"cut short", R"({"1":{)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.bytes);
+        Json::Value document(7);
+        EXPECT_EQ(m_store.loadPosition(1, document), SettingsStore::ReadStatus::ParseError);
+        EXPECT_TRUE(document.isNull());
+        EXPECT_FALSE(m_store.sendPositionSettings(1));
+        EXPECT_TRUE(m_sent.empty());
+        EXPECT_EQ(fileBytes(), c.bytes);  // reading never rewrites an unreadable file
+    }
+}
+
+TEST_F(SettingsFileTest, SavingOverAnUnreadableFileKeepsOnlyThatPosition) {
+    for (const char* bytes : {"{\n\"1\":{}}", "[1,2]", "17"}) {
+        SCOPED_TRACE(bytes);
+        writeFile(bytes);
+        EXPECT_EQ(m_store.savePosition(3, parsed(R"({"a":1})")), SettingsStore::ReadStatus::ParseError);
+        EXPECT_EQ(fileBytes(), "{\"3\":{\"a\":1}}\n");
+    }
+}
+
+TEST_F(SettingsFileTest, SendingCarriesThePositionsDocumentAsStored) {
+    writeFile(g(kFiveMembers));
+    EXPECT_TRUE(m_store.sendPositionSettings(3));
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0], g(R"({"cmd":4,"confs":{"基本背包":{"符文等级":3}},"robotId":3})") + "\n");
+}
+
+TEST_F(SettingsFileTest, SendingForAMissingMemberCarriesNull) {
+    writeFile(R"({"1":{}})");
+    EXPECT_TRUE(m_store.sendPositionSettings(5));
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0], "{\"cmd\":4,\"confs\":null,\"robotId\":5}\n");
+}
+
+TEST_F(SettingsFileTest, SendingCreatesAMissingFileButSendsNothingForAnEmptyOne) {
+    EXPECT_TRUE(m_store.sendPositionSettings(2));
+    EXPECT_EQ(fileBytes(), defaultFileBytes());
+    ASSERT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(m_sent[0], norr::settingsMessage(2, norr::defaultSettingsDocument()));
+
+    writeFile("");
+    EXPECT_FALSE(m_store.sendPositionSettings(2));
+    EXPECT_EQ(m_sent.size(), 1u);
+    EXPECT_EQ(fileBytes(), "");
+}
+
+TEST_F(SettingsFileTest, ASaveAbandonedBeforeCommitLeavesTheOldFileWhole) {
+    writeFile(g(kFiveMembers));
+    m_store.setCommitGate([] { return false; });  // as when the disk fills up before the rename
+    bool written = true;
+    m_store.savePosition(1, parsed(R"({"x":1})"), &written);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fileBytes(), g(kFiveMembers));
+}
+
+TEST_F(SettingsFileTest, ASaveKilledBeforeCommitLeavesTheOldFileWhole) {
+    // "fast": the child forks from this very test, so it writes to this test's file.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    writeFile(g(kFiveMembers));
+    const std::string reached = m_dir.filePath(QStringLiteral("reached")).toStdString();
+    // The process dies with the new content written but not yet put in place.
+    EXPECT_EXIT(
+        {
+            m_store.setCommitGate([&] {
+                std::ofstream{reached};
+                _exit(3);
+                return true;
+            });
+            m_store.savePosition(1, parsed(R"({"x":1})"));
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_TRUE(std::ifstream(reached).is_open());
+    EXPECT_EQ(fileBytes(), g(kFiveMembers));
+}
+
+TEST_F(SettingsFileTest, SendingWhileTheWindowSavesAlwaysReadsAWholeFile) {
+    // The dispatch thread sends while the GUI thread rewrites the file: every message carries one of
+    // the two documents that were ever saved, never a torn or missing file.
+    const Json::Value first = parsed(R"({"a":1})");
+    const Json::Value second = parsed(R"({"b":2})");
+    m_store.savePosition(1, first);
+    std::atomic<bool> stop{false};
+    std::thread saver([&] {
+        for (int i = 0; i < 200 && !stop; ++i) m_store.savePosition(1, i % 2 ? first : second);
+    });
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(m_store.sendPositionSettings(1));
+    stop = true;
+    saver.join();
+    ASSERT_EQ(m_sent.size(), 200u);
+    for (const std::string& message : m_sent) {
+        const Json::Value confs = parsed(message)["confs"];
+        EXPECT_TRUE(confs == first || confs == second) << message;
+    }
+}
