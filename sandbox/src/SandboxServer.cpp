@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include <charconv>
+#include <stdexcept>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,8 @@
 #endif
 
 namespace sandbox {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -108,29 +111,6 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
     s->m_accounts = AccountStore::loadOrCreate(options.dataDir / "accounts.json", error);
     if (!s->m_accounts) return nullptr;
 
-    // Each site has its own key pair; first-start generation runs the sites side by side.
-    const auto& sites = AccountStore::sites();
-    std::vector<std::unique_ptr<SiteKey>> keys(sites.size());
-    {
-        std::vector<std::thread> workers;
-        for (std::size_t i = 0; i < sites.size(); ++i) {
-            workers.emplace_back([&, i] {
-                keys[i] = SiteKey::loadOrCreate(options.dataDir / "keys" / (sites[i].id + ".pem"));
-            });
-        }
-        for (auto& w : workers) w.join();
-    }
-    std::map<std::string, const SiteKey*> keyView;
-    for (std::size_t i = 0; i < sites.size(); ++i) {
-        if (!keys[i]) {
-            if (error) *error = "cannot read or create the key of site " + sites[i].id;
-            return nullptr;
-        }
-        keyView[sites[i].id] = keys[i].get();
-        s->m_keys[sites[i].id] = std::move(keys[i]);
-    }
-    s->m_login = std::make_unique<LoginService>(*s->m_accounts, keyView, options.host, kGameServerPort);
-
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(s->m_options.resourceDir, ec)) {
         if (!entry.is_regular_file()) continue;
@@ -146,14 +126,71 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
                      s->m_options.resourceDir.c_str());
     }
     for (const auto& [name, md5] : s->m_resourceMd5) s->m_checksums += md5 + "  " + name + "\n";
-    s->m_configXml = configXml(ConfigPaths{}, keyView, s->m_resourceMd5);
+    // Each site has its own key pair. Reading them is quick; generating them at first start is not, so
+    // that runs on a thread of its own while the server already answers.
+    bool allKeysExist = true;
+    for (const auto& site : AccountStore::sites()) {
+        allKeysExist = allKeysExist && fs::exists(options.dataDir / "keys" / (site.id + ".pem"), ec);
+    }
+    const SandboxServer& self = *s;
+    if (allKeysExist) {
+        std::promise<std::shared_ptr<Keyed>> ready;
+        auto keyed = makeKeyed(self);
+        if (!keyed) {
+            if (error) *error = "cannot read the site keys in " + (options.dataDir / "keys").string();
+            return nullptr;
+        }
+        ready.set_value(std::move(keyed));
+        s->m_keyed = ready.get_future().share();
+    } else {
+        s->m_keyed = std::async(std::launch::async, [&self] {
+            auto keyed = makeKeyed(self);
+            if (!keyed) std::fprintf(stderr, "norrwisp-sandbox: cannot create the site keys\n");
+            return keyed;
+        }).share();
+    }
 
     s->m_http = std::make_unique<httplib::Server>();
     s->installRoutes();
     return s;
 }
 
-SandboxServer::~SandboxServer() = default;
+SandboxServer::~SandboxServer()
+{
+    if (m_keyed.valid()) m_keyed.wait();  // the generating thread reads this server
+}
+
+std::shared_ptr<SandboxServer::Keyed> SandboxServer::makeKeyed(const SandboxServer& server)
+{
+    const auto& sites = AccountStore::sites();
+    std::vector<std::unique_ptr<SiteKey>> keys(sites.size());
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            workers.emplace_back([&, i] {
+                keys[i] = SiteKey::loadOrCreate(server.m_options.dataDir / "keys" / (sites[i].id + ".pem"));
+            });
+        }
+        for (auto& w : workers) w.join();
+    }
+    auto keyed = std::make_shared<Keyed>();
+    std::map<std::string, const SiteKey*> view;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        if (!keys[i]) return nullptr;
+        view[sites[i].id] = keys[i].get();
+        keyed->keys[sites[i].id] = std::move(keys[i]);
+    }
+    keyed->login = std::make_unique<LoginService>(*server.m_accounts, view, server.m_options.host, kGameServerPort);
+    keyed->configXml = configXml(ConfigPaths{}, view, server.m_resourceMd5);
+    return keyed;
+}
+
+const SandboxServer::Keyed& SandboxServer::keyed() const
+{
+    const auto& keyed = m_keyed.get();
+    if (!keyed) throw std::runtime_error("the site keys could not be made");
+    return *keyed;
+}
 
 int SandboxServer::bind()
 {
@@ -227,11 +264,11 @@ void SandboxServer::installRoutes()
 
     http.Get("/config.xml", [this](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
-        res.set_content(m_configXml, "text/xml; charset=utf-8");
+        res.set_content(keyed().configXml, "text/xml; charset=utf-8");
     });
 
     auto selectList = [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(m_login->selectList(req.get_param_value("username"), req.get_param_value("site")),
+        res.set_content(loginService().selectList(req.get_param_value("username"), req.get_param_value("site")),
                         "text/xml; charset=utf-8");
     };
     http.Get("/service/loginselectlist", selectList);
@@ -245,7 +282,7 @@ void SandboxServer::installRoutes()
             login.site = req.get_param_value("site");
             login.p2 = req.get_param_value("p2");
             login.viaLogin2 = second;
-            res.set_content(m_login->loginXml(login), "text/xml; charset=utf-8");
+            res.set_content(loginService().loginXml(login), "text/xml; charset=utf-8");
         });
     }
 

@@ -1,7 +1,9 @@
 // The sandbox game's web server on 127.0.0.1: entry page, game page, "config.xml", the web service under
-// "/service/" and the game client's resources under "/res/". create() loads everything (site keys,
-// accounts, resources) once; afterwards request handlers run on cpp-httplib's worker threads and only
-// read, except the seat counter (m_seatMutex) and the login queue (inside LoginService).
+// "/service/" and the game client's resources under "/res/". create() loads accounts and resources;
+// the site keys are read too, or, at first start, generated on a thread of their own so that the
+// server answers at once (requests that need a key wait for them). Request handlers run on
+// cpp-httplib's worker threads and only read, except the seat counter (m_seatMutex) and the login
+// queue (inside LoginService).
 #pragma once
 
 #include "AccountStore.h"
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,11 +51,21 @@ public:
     void stop();
 
     const AccountStore& accounts() const { return *m_accounts; }
-    const SiteKey& siteKey(const std::string& site) const { return *m_keys.at(site); }
-    LoginService& loginService() { return *m_login; }
+    // These wait until the site keys are ready; they throw when the keys could not be made.
+    const SiteKey& siteKey(const std::string& site) const { return *keyed().keys.at(site); }
+    LoginService& loginService() const { return *keyed().login; }
 
 private:
+    // What exists once the site keys do.
+    struct Keyed {
+        std::map<std::string, std::unique_ptr<SiteKey>> keys;
+        std::unique_ptr<LoginService> login;
+        std::string configXml;
+    };
+
     SandboxServer() = default;
+    static std::shared_ptr<Keyed> makeKeyed(const SandboxServer& server);
+    const Keyed& keyed() const;
     void installRoutes();
     // The demo account for a visitor of the entry page: the seat named by the cookie or the "seat" value,
     // otherwise the next seat in turn.
@@ -60,11 +73,9 @@ private:
 
     SandboxOptions m_options;
     std::unique_ptr<AccountStore> m_accounts;
-    std::map<std::string, std::unique_ptr<SiteKey>> m_keys;
-    std::unique_ptr<LoginService> m_login;
+    std::shared_future<std::shared_ptr<Keyed>> m_keyed;  // null inside: the keys could not be made
     std::map<std::string, std::string> m_resources;     // name -> bytes
     std::map<std::string, std::string> m_resourceMd5;   // name -> MD5 (hex)
-    std::string m_configXml;
     std::string m_checksums;
     std::unique_ptr<httplib::Server> m_http;
     std::mutex m_seatMutex;

@@ -8,6 +8,13 @@
 
 int main(int argc, char** argv)
 {
+    // Ctrl-C and SIGTERM stop the server from a thread of their own, outside any signal handler; every
+    // thread started from here on inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::string error;
     const auto options = sandbox::parseOptions(argc, argv, &error);
     if (!options) {
@@ -25,12 +32,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "norrwisp-sandbox: cannot listen on %s:%d\n", options->host.c_str(), options->port);
         return 1;
     }
-    // Ctrl-C and SIGTERM stop the server from a thread of their own, outside any signal handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::thread([&server, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
