@@ -23,7 +23,8 @@ constexpr std::size_t kMaxReadPerEvent = 64 * 1024;
 }  // namespace
 
 // A watched connection. `sock` and `serial` never change; `reader` is used by the network thread only;
-// `socket` is read and written by the network thread and written to by the sender under m_writeLock.
+// `socket` is read by the network thread and written to by the sender, and its descriptor is released
+// only under `writeLock`, after the connection has left the watched set.
 struct CActiveBridge::Connection {
     Connection(std::unique_ptr<CActiveSocket> s, std::uint64_t id) : socket(std::move(s)), sock(socket->m_socket), serial(id) {}
     std::unique_ptr<CActiveSocket> socket;
@@ -31,6 +32,8 @@ struct CActiveBridge::Connection {
     // Tells this connection from a later one that is given the same descriptor number.
     const std::uint64_t serial;
     FrameReader reader;
+    // Per connection, so a peer that does not read holds up the release of no other connection.
+    std::mutex writeLock;
 };
 
 struct CActiveBridge::Received {
@@ -239,7 +242,7 @@ bool CActiveBridge::isWatched(int sock, std::uint64_t serial) const {
 }
 
 void CActiveBridge::closeConnection(Connection& connection) {
-    std::lock_guard<std::mutex> guard(m_writeLock);
+    std::lock_guard<std::mutex> guard(connection.writeLock);
     connection.socket->close();
 }
 
@@ -381,12 +384,14 @@ void CActiveBridge::senderThread() {
 void CActiveBridge::writeFrame(const PacketRef& packet) {
     const int sock = packet->getSock();
     const std::string frame = encodeFrame(packet->getCode(), packet->getBody());
-    // Holding m_writeLock keeps the network thread from releasing the descriptor mid-frame, so the
-    // bytes never reach a newer connection that was given the same number.
-    std::lock_guard<std::mutex> guard(m_writeLock);
     const std::shared_ptr<Connection> connection = findConnection(sock);
     if (!connection) return;
     const std::uint64_t serial = connection->serial;
+    // The connection's write lock keeps its descriptor from being released mid-frame, and the check
+    // under it that the connection is still watched means the descriptor is still this connection's,
+    // so the bytes never reach a newer connection that was given the same number.
+    std::lock_guard<std::mutex> guard(connection->writeLock);
+    if (!isWatched(sock, serial)) return;
     connection->socket->sendAll(frame.data(), frame.size(),
                                 [this, sock, serial] { return m_running && isWatched(sock, serial); });
 }

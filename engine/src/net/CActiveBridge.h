@@ -8,10 +8,11 @@
 //   sender thread    waits up to 100 ms for queued packets; writes each frame, then raises onSend
 //
 // Locks, outermost first: m_recvLock (held by the dispatch thread while it drains the queue, listener
-// calls included), then whatever the listener takes, then m_writeLock, then m_setLock (held only while
-// the watched set is read or changed, never during a listener call). m_sendLock only guards the send
-// queue and is never held while a frame is written or a listener is called, so the listener may call
-// send() from any callback.
+// calls included), then whatever the listener takes, then a connection's own write lock (held while a
+// frame is written to it and while its descriptor is released), then m_setLock (held only while the
+// watched set is read or changed, never during a listener call). m_sendLock only guards the send queue
+// and is never held while a frame is written or a listener is called, so the listener may call send()
+// from any callback.
 //
 // Threads: construction, start(), stop() and destruction on the host's thread (never from a listener
 // callback: stop() waits for the threads). send(), closeSocket(), socketCount() and boundPort() are
@@ -137,8 +138,6 @@ private:
     std::vector<std::shared_ptr<Connection>> m_dropped;     // closed by closeSocket, descriptor still
                                                             // held; guarded by m_setLock
     std::uint64_t m_nextSerial = 1;                         // guarded by m_setLock
-
-    std::mutex m_writeLock;  // held while a frame is written and while a connection's descriptor is released
 
     std::deque<PacketRef> m_sendQueue;  // guarded by m_sendLock
     std::deque<Received> m_recvQueue;   // guarded by m_recvLock

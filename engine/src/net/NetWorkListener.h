@@ -19,7 +19,8 @@ public:
     virtual void onConnect(int /*sock*/) {}
     // A packet was taken from the receive queue; its connection is still in the watched set.
     virtual void onRecv(int /*sock*/, ZDPacket* /*packet*/) {}
-    // A packet was handed to its socket (write errors are not reported).
+    // A queued packet's turn to be written has passed (write errors, and packets for a socket that is no
+    // longer a watched connection, are not reported apart).
     virtual void onSend(int /*sock*/, ZDPacket* /*packet*/) {}
     // A connection left the watched set and its socket is closed. Raised exactly once per connection
     // that onConnect announced, whatever ended it (peer close, read error, CActiveBridge::closeSocket).

@@ -244,6 +244,18 @@ TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
     }
 }
 
+TEST_F(BridgeTest, PeerThatDoesNotReadHoldsUpNeitherClosingNorStop) {
+    std::unique_ptr<TestPeer> deaf, other;
+    const int deafSock = connectPeer(deaf);
+    const int otherSock = connectPeer(other);
+    const std::string body(kMaxFrameBody, 'w');
+    for (int i = 0; i < 1000; ++i) bridge->send(deafSock, 4113, body.data(), static_cast<int>(body.size()));
+    bridge->closeSocket(otherSock);
+    EXPECT_EQ(listener.waitForNth(Event::Disconnect, 1), otherSock);
+    bridge->stop();  // returns although the deaf peer's frames can never all be written
+    EXPECT_EQ(listener.count(Event::Disconnect, deafSock), 0);
+}
+
 // Closes the connection of the first packet with code 13 from inside onRecv (dispatch thread).
 class ClosingListener : public RecordingListener {
 public:
