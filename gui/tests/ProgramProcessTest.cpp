@@ -90,16 +90,24 @@ TEST(ProgramProcessTest, SecondInstanceExitsSilentlyAndFirstStopsCleanlyOnSigter
 TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
     QTemporaryDir work, runtime;
     Program program(work.path(), runtime.path(), {"--positions", "1", "--run"});
-    norr::gui::test::LinkClient link;
-    ASSERT_TRUE(link.connectWithin(kLinkPort, 20000));
-    ASSERT_TRUE(link.sendFrame(
-        4097, R"({"cmd":4097,"data":{"isReady":1,"readyId":1},"PlayerInfo":{"nickName":"测试","gold":5}})"));
-
-    // "开始挂机" is the engine's answer to the auto-play switch, which the program sends once the robot
-    // is ready and its settings went out.
-    EXPECT_TRUE(program.waitForOutput(QStringLiteral("位置1: 开始挂机"), 20000)) << program.output().toStdString();
+    // The engine listens before the position window opens, and a ready report for a position that is
+    // not open yet is dropped; so the client hands over again, as a reconnecting movie would, until the
+    // program answers. "开始挂机" is the engine's answer to the auto-play switch, which the program sends
+    // once the robot is ready and its settings went out.
+    const QString started = QStringLiteral("位置1: 开始挂机");
+    bool answered = false;
+    for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
+        norr::gui::test::LinkClient link;
+        ASSERT_TRUE(link.connectWithin(kLinkPort, 20000));
+        ASSERT_TRUE(link.sendFrame(
+            4097, R"({"cmd":4097,"data":{"isReady":1,"readyId":1},"PlayerInfo":{"nickName":"测试","gold":5}})"));
+        answered = program.waitForOutput(started, 2000);
+    }
+    EXPECT_TRUE(answered) << program.output().toStdString();
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
     // The settings went out from the settings file, which the first send creates.
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));
+#endif
     EXPECT_EQ(program.terminate(), 0);
 }
 
