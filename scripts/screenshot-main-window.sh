@@ -4,8 +4,8 @@
 # `import` (installed here when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${NORRWISP_BUILD_DIR:-build}
-out=${1:-build-shots/main-window.png}
+build=$(realpath -m "${NORRWISP_BUILD_DIR:-build}")
+out=$(realpath -m "${1:-build-shots/main-window.png}")
 mkdir -p "$(dirname "$out")"
 command -v import >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick
 work=$(mktemp -d) runtime=$(mktemp -d)
@@ -16,5 +16,5 @@ xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
   sleep 6
   import -window root "$2"
   kill -TERM $pid; wait $pid || true
-' "$PWD/$build/gui/Norrwisp" "$work" "$PWD/$out"
+' "$build/gui/Norrwisp" "$work" "$out"
 echo "saved $out"
