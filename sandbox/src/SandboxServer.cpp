@@ -16,6 +16,9 @@
 #ifndef NORRWISP_SANDBOX_RES_DIR
 #define NORRWISP_SANDBOX_RES_DIR "res"
 #endif
+#ifndef NORRWISP_SANDBOX_DATA_DIR
+#define NORRWISP_SANDBOX_DATA_DIR "sandbox-data"
+#endif
 
 namespace sandbox {
 
@@ -107,8 +110,10 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
     std::unique_ptr<SandboxServer> s(new SandboxServer());
     s->m_options = options;
     if (s->m_options.resourceDir.empty()) s->m_options.resourceDir = NORRWISP_SANDBOX_RES_DIR;
+    if (s->m_options.dataDir.empty()) s->m_options.dataDir = NORRWISP_SANDBOX_DATA_DIR;
+    const fs::path dataDir = s->m_options.dataDir;
 
-    s->m_accounts = AccountStore::loadOrCreate(options.dataDir / "accounts.json", error);
+    s->m_accounts = AccountStore::loadOrCreate(dataDir / "accounts.json", error);
     if (!s->m_accounts) return nullptr;
 
     std::error_code ec;
@@ -130,14 +135,14 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
     // that runs on a thread of its own while the server already answers.
     bool allKeysExist = true;
     for (const auto& site : AccountStore::sites()) {
-        allKeysExist = allKeysExist && fs::exists(options.dataDir / "keys" / (site.id + ".pem"), ec);
+        allKeysExist = allKeysExist && fs::exists(dataDir / "keys" / (site.id + ".pem"), ec);
     }
     const SandboxServer& self = *s;
     if (allKeysExist) {
         std::promise<std::shared_ptr<Keyed>> ready;
         auto keyed = makeKeyed(self);
         if (!keyed) {
-            if (error) *error = "cannot read the site keys in " + (options.dataDir / "keys").string();
+            if (error) *error = "cannot read the site keys in " + (dataDir / "keys").string();
             return nullptr;
         }
         ready.set_value(std::move(keyed));

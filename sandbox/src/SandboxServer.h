@@ -27,7 +27,7 @@ namespace sandbox {
 struct SandboxOptions {
     std::string host = "127.0.0.1";
     int port = 18080;                           // 0: any free port (tests)
-    std::filesystem::path dataDir = "sandbox-data";
+    std::filesystem::path dataDir;              // empty: the build's sandbox/data (outside the sources)
     std::filesystem::path resourceDir;          // the packed game client; empty: the build's output
     bool autologin = false;
 };

@@ -272,3 +272,48 @@ test("backpack sale, chat channels", () => {
   assert.deepEqual(game.chat.at(-1), { channel: 1, Message: "Hello to world", from: "北风" });
   assert.deepEqual(newGame(10004).game.say(ChatChannel.GUILD, "x"), { ok: false, reason: "noGuild" });
 });
+
+test("daily limits run out: arena challenges, multi-player battles, battlefield battles", () => {
+  const { game } = newGame();
+  game.today().arena = 15;
+  assert.deepEqual(game.challengeArena(0), { ok: false, reason: "count" });
+  game.openRoomList();
+  game.today().multi = 10;
+  assert.equal(game.multiBattlesLeft(), 0);
+  game.closeRoomList();
+  game.today().battlefield = 2;
+  const late = newGame(10001, new Date(2026, 0, 5, 9, 40).getTime()).game;
+  late.today().battlefield = 2;
+  assert.deepEqual(late.enterCampaign(9001), { ok: false, reason: "count" });
+});
+
+test("guild realm: intruders feed the tree until it closes; no guild, no realm", () => {
+  assert.deepEqual(newGame(10004).game.enterCampaign(9501), { ok: false, reason: "noGuild" });
+  const { game, clock } = newGame();
+  assert.equal(game.enterCampaign(9501).ok, true);
+  for (let i = 0; i < 3; ++i) {
+    assert.equal(game.realmTreeOpen(), true);
+    game.world.moveArmy(game.world.nearest(T.PosType.INTRUDER).id);
+    clock.advance(20000);
+  }
+  assert.equal(game.realmTreeOpen(), false);
+  assert.equal(game.leaveCampaign().ok, true);
+  assert.equal(game.world.scene, T.SceneType.CASTLE);
+});
+
+test("temple training gains experience on the training node until the army leaves", () => {
+  const low = newGame().game;
+  low.player.grades = 29;
+  assert.deepEqual(low.enterCampaign(7001), { ok: false, reason: "noTemple" });
+  const { game, clock } = newGame();
+  game.enterCampaign(7001);
+  game.world.moveArmy(game.world.nearest(T.PosType.TRAINING).id);
+  clock.advance(5000);
+  assert.ok(game.training);
+  const exp = game.player.exp;
+  clock.advance(120000);
+  assert.equal(game.player.exp, exp + 200);
+  game.leaveCampaign();
+  clock.advance(120000);
+  assert.equal(game.player.exp, exp + 200);
+});
