@@ -25,6 +25,15 @@ class StartupResourceLoaderII extends EventDispatcher {
 }
 StartupResourceLoaderII.CORE_SETUP_LOAD_COMPLETE = "coreSetupLoadComplete";
 
+function requestPathOf(config) {
+  if (!config) return "";
+  if (typeof config.querySelector === "function") {
+    const item = config.querySelector("REQUEST_PATH");
+    return (item && item.getAttribute("value")) || "";
+  }
+  return config.requestPath || config.REQUEST_PATH || "";
+}
+
 class Yishi {
   constructor(config, account, mode) {
     this.game = null;
@@ -50,10 +59,11 @@ class Yishi {
     return this.game;
   }
 
-  // The character's name comes from the web service's character list.
+  // The character's name comes from the web service's character list. `config` may be the parsed
+  // configuration document (its REQUEST_PATH item) or a plain object with "requestPath"/"REQUEST_PATH".
   _fetchNickName(config, account) {
     const lib = session.lib;
-    const requestPath = config && config.requestPath;
+    const requestPath = requestPathOf(config);
     if (!lib || !lib.flash || !lib.flash.loadURL || !requestPath || !account || !account.user) return;
     const url = `${requestPath}loginselectlist?username=${encodeURIComponent(account.user)}&site=${encodeURIComponent(account.site || "")}`;
     lib.flash.loadURL(url).then((res) => {

@@ -16,7 +16,11 @@ async function loadLibrary(file) {
       if (!definitions.has(classPath)) throw new ReferenceError(classPath);
       return definitions.get(classPath);
     },
-    flash: { stage: { root: null }, loadURL: () => Promise.resolve({ status: 200, text: "" }) },
+    flash: {
+      stage: { root: null },
+      loadURL: (url) => Promise.resolve({ status: 200, text: url.includes("loginselectlist?username=demo1&site=s1")
+        ? '<Result><Item ID="10001" NickName="北风 &amp; co" Site="s1" Active="true" /></Result>' : "" }),
+    },
   };
   new Function("lib", packLibrary(LIBRARIES[file]))(lib);
   return lib;
@@ -58,6 +62,7 @@ test("the game starts in the castle and reports the end of its start-up", async 
   assert.equal(complete(), 1);
   assert.equal(cls("SceneManager").Instance.currentScene, cls("SceneType").CASTLE);
   assert.equal(cls("PlayerManager").Instance.playerInfo.userId, 10001);
+  assert.equal(cls("PlayerManager").Instance.playerInfo.nickName, "北风 & co", "read from the character list");
 });
 
 test("managers drive the rules: sign-in, mop-up refusal, no guild", async () => {
