@@ -18,7 +18,7 @@ PageTaskSystem::PageTaskSystem(QWidget* parent) : SettingsPage(keys::kSectionTas
     // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
     QCheckBox* darkCrystal = makeCheckBox("1111", "自动交任务时不交黑暗结晶任务");
     QCheckBox* higherBounty = makeCheckBox("1112", "自动完成");
-    QComboBox* bountyGrade = makeList("1117", {}, nullptr, false);  // carries no key
+    QComboBox* bountyGrade = makeList("bountyGrade", {}, nullptr, false);  // empty, carries no key
     QCheckBox* freeRefresh = makeCheckBox("1113", "当剩余时间多于25分钟时免费刷新悬赏任务");
     QCheckBox* skipMonsters =
         makeCheckBox("1114", "做悬赏任务时，不自动完成杀怪类悬赏任务，以防止无法在外城找到适合等级的怪而卡死");
