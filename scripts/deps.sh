@@ -9,6 +9,8 @@ packages=(
   xvfb xauth nodejs ccache
   fonts-wqy-microhei
 )
+# Debian's nodejs comes without npm, which builds the injected movie.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

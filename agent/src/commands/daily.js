@@ -1,0 +1,133 @@
+// Day-guide chores, levy, quests, chat and the player record.
+const { textParam } = require("./params");
+
+const FRAME_MS = 40;
+const MINING_QUEST_TEMPLATES = [55, 172, 20, 120, 220, 320, 420, 520, 140, 171, 21, 121, 221, 321, 421, 521, 180, 170];
+const CHAT_DEFAULT = "Hello to world";
+
+// The newest chat messages that fit into one report beside `fixedBytes` of other members.
+function fitMessages(messages, fixedBytes) {
+  const encoder = new TextEncoder();
+  const kept = [];
+  let size = fixedBytes;
+  for (let i = messages.length - 1; i >= 0; --i) {
+    size += encoder.encode(JSON.stringify(messages[i])).length + 1;
+    if (size > 10000) break;
+    kept.unshift(messages[i]);
+  }
+  return kept;
+}
+
+function playerInfo(ctx) {
+  const record = ctx.client.playerRecord() || {};
+  const messages = fitMessages(ctx.client.chatMessages().map((m) => ({ Channel: m.channel, Message: m.Message })),
+    new TextEncoder().encode(JSON.stringify(record)).length + 64);
+  ctx.link.send({ cmd: 4098, result: 0, data: record, message: messages });
+}
+
+// Waits frame by frame until the day guide can answer, then reports whether today is signed.
+function signInState(ctx, command, act) {
+  const ask = () => {
+    const signed = ctx.client.mgr("DayGuideManager").hasSigned();
+    if (typeof signed !== "boolean") return false;
+    act.stop();
+    ctx.link.data(4113, { hasSigned: signed });
+    return true;
+  };
+  const poll = () => {
+    try {
+      if (ask()) return;
+    } catch (e) {
+      // the day guide is not there yet
+    }
+    act.after(FRAME_MS, poll);
+  };
+  poll();
+}
+
+function signIn(ctx, command, act) {
+  ctx.client.mgr("DayGuideController").signIn();
+  act.finish();
+}
+
+function awardState(ctx) {
+  ctx.link.send({ cmd: 4129, data: { canAward: !!ctx.client.mgr("DayGuideManager").canAward() } });
+}
+
+function collectAwards(ctx, command, act) {
+  const guide = ctx.client.mgr("DayGuideManager");
+  if (guide.canAward()) {
+    const out = ctx.client.mgr("DayGuideSocketOutManager");
+    for (const level of guide.activeRewardLevels || []) {
+      if (!level.collected && level.canCollect) out.sendGetActiveAward(level.index);
+    }
+  }
+  act.finish();
+}
+
+function levy(ctx, command, act) {
+  ctx.client.mgr("BuildingSocketOutManager").sendLevy();
+  act.finish();
+}
+
+function openSeminary(ctx, command, act) {
+  ctx.client.mgr("BuildingControler").openBuilding(ctx.client.cls("BuildingType").SEMINARY);
+  act.stop();
+}
+
+function taskAwardState(ctx) {
+  ctx.link.send({ cmd: 4481, data: { haveTaskAward: !!ctx.client.mgr("TaskManage").hasTaskAward() } });
+}
+
+function collectTaskAwards(ctx, command, act) {
+  const quests = ctx.client.mgr("TaskManage").quests || [];
+  const questOut = ctx.client.mgr("TaskSocketManager");
+  for (const q of quests) if (q.completed && !q.rewarded) questOut.sendGetReward(q.id);
+  const bounties = ctx.client.mgr("OfferRewardManager");
+  for (const b of bounties.bounties || []) if (b.completed && !b.rewarded) bounties.sendGetReward(b.id);
+  act.finish();
+}
+
+// A mining quest accepted and not completed, or the first bounty pending and not completed.
+function miningPending(client) {
+  const quests = client.mgr("TaskManage").quests || [];
+  if (quests.some((q) => MINING_QUEST_TEMPLATES.includes(Number(q.templateId)) && q.accepted && !q.completed)) return true;
+  const [bounty] = client.mgr("OfferRewardManager").bounties || [];
+  return !!bounty && !!bounty.accepted && !bounty.completed;
+}
+
+function miningState(ctx) {
+  ctx.link.data(4483, { haveMining: miningPending(ctx.client) });
+}
+
+function say(ctx, command, act) {
+  ctx.client.mgr("ChatManager").sendMessage(ctx.client.cls("ChatChannel").WORLD, textParam(command, "Msg", CHAT_DEFAULT));
+  act.stop();
+}
+
+function chatMessages(ctx) {
+  const data = {};
+  fitMessages(ctx.client.chatMessages(), 64).forEach((m, i) => {
+    data[String(i)] = { channel: m.channel, Message: m.Message };
+  });
+  ctx.link.data(4498, data);
+}
+
+module.exports = {
+  handlers: {
+    4098: playerInfo,
+    4113: signInState,
+    4114: signIn,
+    4129: awardState,
+    4130: collectAwards,
+    4131: levy,
+    4161: openSeminary,
+    4481: taskAwardState,
+    4482: collectTaskAwards,
+    4483: miningState,
+    4497: say,
+    4498: chatMessages,
+  },
+  miningPending,
+  MINING_QUEST_TEMPLATES,
+};
