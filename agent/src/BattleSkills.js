@@ -3,6 +3,8 @@
 // 0.2 s uses one: the first of slots 3, 2, 1 that is ready and affordable, otherwise slot 0. A successful
 // skill prompt is answered for the current battle. Leaving the battle scene stops the timers.
 
+const { repeatEvery } = require("./timers");
+
 const WAIT_MS = 500;
 const USE_MS = 200;
 const PRIORITY = [3, 2, 1];
@@ -53,13 +55,13 @@ class BattleSkills {
   _start() {
     this._stopTimers();
     if (!this.on) return;
-    this._timer = setInterval(() => this._guard(() => {
+    this._timer = repeatEvery(WAIT_MS, () => this._guard(() => {
       const battle = this._battle();
       if (!battle || !battle.started || !battle.skillBarReady) return;
       this._slots = (battle.quickSlots || []).slice(0, 5);
-      clearInterval(this._timer);
-      this._timer = setInterval(() => this._guard(() => this._useOne()), USE_MS);
-    }), WAIT_MS);
+      this._timer.stop();
+      this._timer = repeatEvery(USE_MS, () => this._guard(() => this._useOne()));
+    }));
   }
 
   // The slot to use now: slots 3, 2, 1 in that order when ready and affordable, otherwise slot 0.
@@ -98,7 +100,7 @@ class BattleSkills {
   }
 
   _stopTimers() {
-    if (this._timer) clearInterval(this._timer);
+    if (this._timer) this._timer.stop();
     this._timer = null;
   }
 }

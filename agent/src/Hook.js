@@ -3,6 +3,7 @@
 // the ready handshake, sent once.
 const { runCommand } = require("./commands");
 const { BattleSkills } = require("./BattleSkills");
+const { repeatEvery } = require("./timers");
 
 const CODE_CLASS_TABLE = 4099;
 const TICK_MS = 1000;
@@ -33,7 +34,7 @@ class Hook {
     const ei = this.flash.externalInterface;
     if (ei && ei.available) ei.addCallback("CallMethod", (text) => this.callMethod(text));
     this.link.connect();
-    this._timer = setInterval(() => this._tick(), TICK_MS);
+    this._timer = repeatEvery(TICK_MS, () => this._tick());
   }
 
   _tick() {
@@ -43,8 +44,7 @@ class Hook {
       return;
     }
     if (!this.client.scene()) return;
-    clearInterval(this._timer);
-    this._timer = null;
+    this._timer.stop();
     this.ready = true;
     this.link.ready(this.robotId, this.client.playerRecord() || {});
     this.ctx.skills.arm();

@@ -32,10 +32,11 @@ class Activity {
     return id;
   }
 
+  // Calls fn every `ms`; the returned handle's stop() ends just this repetition.
   every(ms, fn) {
-    const id = setInterval(() => this._run(fn), ms);
-    this._intervals.add(id);
-    return id;
+    const handle = repeatEvery(ms, () => this._run(fn));
+    this._intervals.add(handle);
+    return handle;
   }
 
   // Runs `fn` again and again, each time after a random wait between minMs and maxMs, until it returns false.
@@ -55,7 +56,7 @@ class Activity {
     if (this.ended) return;
     this.ended = true;
     for (const id of this._timeouts) clearTimeout(id);
-    for (const id of this._intervals) clearInterval(id);
+    for (const handle of this._intervals) handle.stop();
     for (const off of this._unlisten) {
       try {
         off();

@@ -31,7 +31,7 @@ function arenaChallenge(ctx, command, act) {
   client.mgr("FrameControllerManager").openFrame(client.cls("UIModuleTypes").COLOSSEUM);
   const waitFrame = act.every(1000, () => {
     if (!client.mgr("LayerManager").getFrame(ARENA_FRAME)) return;
-    clearInterval(waitFrame);
+    waitFrame.stop();
     const heroes = (client.mgr("SharedManager").colosseum || {}).heroes || [];
     const index = heroIndex(heroes, type);
     act.link.diagnostic(`4178: 挑战对手 ${index}`);

@@ -293,7 +293,7 @@ function battlefield(ctx, command, act) {
     let attempts = 0;
     const tryEnter = act.every(1000, () => {
       if (client.onMap("BATTLEFIELD")) {
-        clearInterval(tryEnter);
+        tryEnter.stop();
         frames(client).closeFrame(ui(client, "WORLD_BOSS"));
         haul();
         return;

@@ -1,0 +1,111 @@
+// The hook: "CallMethod", the link opened once, "DebugInfo:Const" until the class-path table arrives, the
+// ready handshake once a scene exists; the link's framing and its rules for what is never sent.
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { startMovie, readyMovie, advance, sendTable, command } = require("./support/harness");
+const { LocalLink, encodeFrame } = require("../src/LocalLink");
+const { decodeFrames } = require("./support/frames");
+
+test("no handshake before the class-path table; \"DebugInfo:Const\" once a second meanwhile", async (t) => {
+  const { flash, page } = await startMovie(t, { parameters: { user: "demo1", key: "pw1", readyId: "3" } });
+  await advance(t, 3000);
+  assert.equal(typeof flash.callbacks.CallMethod, "function");
+  assert.deepEqual(flash.sockets.map((s) => [s.host, s.port]), [["localhost", 10000]]);
+  const before = page.callsTo("alert").length;
+  await advance(t, 5000);
+  const alerts = page.callsTo("alert").slice(before);
+  assert.equal(alerts.length, 5);
+  assert.ok(alerts.every((a) => a.args[0] === "DebugInfo:Const"));
+  assert.deepEqual(flash.reports(), []);
+  // commands before the table do nothing
+  assert.equal(command(flash, { cmd: 4131 }), true);
+  assert.equal(command(flash, { cmd: 4099, json: {} }), true, "an empty table is ignored");
+  await advance(t, 1000);
+  assert.deepEqual(flash.reports(), []);
+  assert.equal(page.callsTo("alert").length, before + 6);
+
+  assert.equal(sendTable(flash), true);
+  await advance(t, 1000);
+  const [ready, ...rest] = flash.reports();
+  assert.deepEqual(rest, []);
+  assert.equal(ready.cmd, 4097);
+  assert.deepEqual(ready.data, { isReady: 1, readyId: 3 });
+  assert.equal(ready.PlayerInfo.userId, 10001);
+  assert.equal(page.callsTo("alert").length, before + 6, "no more asking once the table is there");
+  await advance(t, 5000);
+  assert.equal(flash.reports(4097).length, 1, "the handshake is sent once");
+  assert.equal(flash.sockets.length, 1, "the link is opened once");
+});
+
+test("the handshake waits for the game's first scene", async (t) => {
+  const { flash, movie } = await startMovie(t, { parameters: { user: "demo1", key: "pw1" } });
+  while (!flash.callbacks.CallMethod) await advance(t, 10);
+  assert.equal(movie.client.scene(), null);
+  sendTable(flash);
+  await advance(t, 1000);
+  assert.deepEqual(flash.reports(), [], "hooked, the game not in a scene yet");
+  await advance(t, 3000);
+  assert.equal(flash.reports(4097).length, 1);
+});
+
+test("the player record carries every member, a Chinese name as unescaped UTF-8", async (t) => {
+  const { flash } = await readyMovie(t);
+  const frame = flash.linkFrames().find((f) => f.code === 4097);
+  assert.ok(frame.body.includes(Buffer.from('"nickName":"北风"', "utf8")));
+  assert.equal(frame.length, frame.body.length);
+  assert.deepEqual(Object.keys(frame.json.PlayerInfo).sort(), ["active", "exp", "gold", "grades", "hp", "maxExp",
+    "maxHP", "nickName", "point", "poputlation", "strategy", "sysCurtime", "towerIndex", "towerMaxIndx", "userId",
+    "waterCrystal", "weary"].sort());
+  assert.equal(typeof frame.json.PlayerInfo.sysCurtime, "string");
+  assert.equal(frame.json.PlayerInfo.towerMaxIndx, 12);
+});
+
+test("a readyId that is missing or not a number announces robot 0", async (t) => {
+  for (const readyId of ["", "x"]) {
+    const { flash } = await readyMovie(t, { parameters: { readyId } });
+    assert.equal(flash.reports(4097)[0].data.readyId, 0);
+    t.mock.timers.reset();
+  }
+});
+
+test("unknown codes and text that is not JSON do nothing and answer true", async (t) => {
+  const { flash } = await readyMovie(t);
+  const before = flash.linkFrames().length;
+  for (const text of ['{"cmd":1234}', '{"cmd":0}', "not json", '{"nocmd":1}', "[]"]) {
+    assert.equal(flash.callFromPage("CallMethod", text), true);
+  }
+  await advance(t, 20000);
+  assert.equal(flash.linkFrames().length, before);
+});
+
+test("after the engine closes the link the movie stays disconnected and drops its reports", async (t) => {
+  const { flash } = await readyMovie(t);
+  flash.sockets[0].peerClose();
+  command(flash, { cmd: 4242 });
+  await advance(t, 2000);
+  assert.equal(flash.sockets.length, 1);
+  assert.deepEqual(flash.reports(4242), []);
+});
+
+test("frames: big-endian code and length, UTF-8 body; status reports with a code of 0 or below are not sent", () => {
+  const frame = encodeFrame(4113, { cmd: 4113, data: { s: "é\"\\\n" } });
+  assert.deepEqual([...frame.subarray(0, 8)], [0, 0, 0x10, 0x11, 0, 0, 0, frame.length - 8]);
+  assert.equal(Buffer.from(frame.subarray(8)).toString("utf8"), '{"cmd":4113,"data":{"s":"é\\"\\\\\\n"}}');
+  const written = [];
+  const link = new LocalLink({ Socket: class { connect() { this.connected = true; } writeBytes(b) { written.push(...b); } flush() {} } });
+  link.connect();
+  for (const code of [0, -1]) assert.equal(link.status(code), false);
+  assert.equal(link.status(4131, 1), true);
+  assert.deepEqual(decodeFrames(Uint8Array.from(written)).map((f) => f.json),
+    [{ cmd: 4131, result: 1, scene: "no scene", sceneType: -1 }]);
+});
+
+test("a report too long for the link is replaced by a diagnostic", () => {
+  const written = [];
+  const link = new LocalLink({ Socket: class { connect() { this.connected = true; } writeBytes(b) { written.push(...b); } flush() {} } });
+  link.connect();
+  assert.equal(link.data(4498, { text: "x".repeat(11000) }), false);
+  const [only] = decodeFrames(Uint8Array.from(written));
+  assert.equal(only.code, 39321);
+  assert.match(only.json.logMsg, /4498/);
+});
