@@ -1,5 +1,6 @@
 // One command in progress: its timers and game-event listeners, stopped together when the command ends.
 // Errors the game client raises inside a step are trapped and sent as diagnostics; the movie goes on.
+const { repeatEvery } = require("../timers");
 
 class Activity {
   constructor(ctx, code) {

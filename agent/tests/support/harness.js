@@ -72,3 +72,22 @@ function role(movie, name) {
 }
 
 module.exports = { startMovie, readyMovie, advance, flush, useFakeTime, sendTable, command, role, CLASS_PATHS, MORNING };
+
+// Advances until the movie has sent more than `before` reports with `code` (or `maxMs` passed); the
+// next report and the time it took, in steps of `step` ms.
+async function untilReport(t, flash, code, maxMs, step = 100, before = 0) {
+  for (let elapsed = 0; elapsed <= maxMs; elapsed += step) {
+    const now = flash.reports(code);
+    if (now.length > before) return { report: now[before], elapsed };
+    await advance(t, step, step);
+  }
+  return { report: null, elapsed: maxMs };
+}
+
+// The sandbox's game model behind the client, for arranging a situation in a test.
+function model(movie) {
+  return movie.game.game;
+}
+
+module.exports.untilReport = untilReport;
+module.exports.model = model;
