@@ -2,6 +2,7 @@
 // with a small DOM, the page interface (page functions by name, the movie's callbacks), a TCP socket that
 // records the frames written to the link, URL loading through a `web` function, and application domains
 // that run library texts as the runtime does.
+const net = require("node:net");
 const { decodeFrames } = require("./frames");
 
 function fakeElement(doc, tag = "div") {
@@ -87,6 +88,48 @@ class StandInSocket {
   }
 }
 
+// A real TCP client, as the runtime's host bridge gives one: only to the engine's link.
+class NetSocket {
+  constructor(flash) {
+    this.connected = false;
+    this.onconnect = null;
+    this.onclose = null;
+    this.onerror = null;
+    flash.sockets.push(this);
+  }
+
+  connect(host, port) {
+    if (!(host === "localhost" || host === "127.0.0.1") || port !== 10000) {
+      queueMicrotask(() => this.onerror && this.onerror(new Error("refused")));
+      return;
+    }
+    this.socket = net.connect({ host: "127.0.0.1", port });
+    this.socket.on("connect", () => {
+      this.connected = true;
+      if (this.onconnect) this.onconnect();
+    });
+    this.socket.on("error", (e) => this.onerror && this.onerror(e));
+    this.socket.on("close", () => {
+      this.connected = false;
+      if (this.onclose) this.onclose();
+    });
+  }
+
+  writeBytes(bytes) {
+    this.socket.write(Buffer.from(bytes));
+  }
+
+  flush() {}
+
+  close() {
+    if (this.socket) this.socket.destroy();
+  }
+
+  frames() {
+    return [];
+  }
+}
+
 function createDomain(flash) {
   const definitions = new Map();
   const lib = {
@@ -109,7 +152,8 @@ function createDomain(flash) {
 }
 
 // `web(url, options)` answers {status, text} (or throws) for every URL the movie loads.
-function createFlash({ parameters = {}, page = createPage(), web, available = true } = {}) {
+// With `realSocket` the link is a real TCP connection.
+function createFlash({ parameters = {}, page = createPage(), web, available = true, realSocket = false } = {}) {
   const flash = {
     parameters: { ...parameters },
     version: "LNX 10,3,0,0",
@@ -132,7 +176,11 @@ function createFlash({ parameters = {}, page = createPage(), web, available = tr
       return fn ? fn(...args) : undefined;
     },
   };
-  flash.Socket = class extends StandInSocket {
+  flash.Socket = realSocket ? class extends NetSocket {
+    constructor() {
+      super(flash);
+    }
+  } : class extends StandInSocket {
     constructor() {
       super(flash);
     }

@@ -30,7 +30,9 @@ async function advance(t, ms, step = 100) {
 }
 
 // Starts a movie with flashvars `parameters` against a game site built with `siteOptions`.
-async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING, pageFunctions = {} } = {}) {
+// With `script` (the built movie's text) the movie runs as the runtime runs it, as a function of `flash`
+// (shadowing what the page's world has and node's differs in: process, navigator, window).
+async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING, pageFunctions = {}, script } = {}) {
   await packedLibraries();
   useFakeTime(t, now);
   const site = createGameSite(siteOptions);
@@ -40,6 +42,11 @@ async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING,
     ...pageFunctions,
   });
   flash = createFlash({ parameters: { site: "s1", readyId: "3", ...parameters }, page, web: site.web });
+  if (script) {
+    new Function("flash", "process", "navigator", "window", script)(flash, undefined,
+      { appName: "Netscape", userAgent: "" }, globalThis);
+    return { flash, site, page };
+  }
   const movie = new Movie(flash);
   const started = movie.start();
   return { flash, movie, site, page, started };
