@@ -241,5 +241,15 @@ TEST_F(ShellTest, ReopenedPositionShowsItsNewEmptyLogOnFirstTick) {
     EXPECT_EQ(upperText(), QString());
 }
 
+TEST_F(ShellTest, TrayClickTogglesTheMainWindow) {
+    ASSERT_TRUE(frame->isShown());
+    frame->toggleShown();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->isShown());
+    frame->toggleShown();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isShown());
+}
+
 }  // namespace
 }  // namespace norr::gui
