@@ -25,6 +25,15 @@ const ENTRY_MODE = 2;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The temporary password of one login: a number below 10000000 from the platform's secure generator.
+function drawTempPassword() {
+  const c = globalThis.crypto;
+  if (c && typeof c.getRandomValues === "function") {
+    return String(c.getRandomValues(new Uint32Array(1))[0] % 10000000);
+  }
+  return String(Math.floor(Math.random() * 10000000));
+}
+
 // The account record from the flashvars; a missing or empty value keeps the default.
 function accountFromFlashvars(parameters) {
   const p = parameters || {};
@@ -156,7 +165,7 @@ class Movie {
   async login() {
     const account = this.account;
     for (;;) {
-      account.tempPassword = String(Math.floor(Math.random() * 10000000));
+      account.tempPassword = drawTempPassword();
       let answer;
       try {
         if (!account.RSAkey) throw new Error("no login key");
