@@ -109,6 +109,7 @@ std::string CActiveSocket::addressText() const { return dottedText(m_addr.sin_ad
 
 int CActiveServerSocket::listenOn(const std::string& host, int port) {
     close();
+    if (port < 0 || port > 65535) return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));

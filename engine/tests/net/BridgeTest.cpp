@@ -46,10 +46,7 @@ protected:
         EXPECT_TRUE(peer->connected());
         return listener.waitForNth(Event::Connect, before + 1);
     }
-    int connects() {
-        const auto all = listener.events();
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [](const Event& e) { return e.kind == Event::Connect; }));
-    }
+    int connects() { return listener.count(Event::Connect); }
     // The frames received on `sock` before the sentinel frame, once the sentinel has arrived.
     std::vector<std::pair<int, std::string>> framesBeforeSentinel(TestPeer& peer, int sock) {
         peer.writeFrame(kSentinel, "end");
@@ -151,7 +148,7 @@ TEST_F(BridgeTest, PeerThatConnectsAndLeavesIsReportedOnce) {
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[0].kind, Event::Connect);
     EXPECT_EQ(events[1].kind, Event::Disconnect);
-    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Disconnect; }), 1);
+    EXPECT_EQ(listener.count(Event::Disconnect), 1);
     EXPECT_EQ(traces.count("delSelectSocket \r\n"), 1);
     EXPECT_EQ(bridge->socketCount(), 2);
 }
@@ -162,9 +159,7 @@ TEST_F(BridgeTest, DataAndCloseTogetherGiveOneDisconnectEach) {
         TestPeer peer(port);
         peer.write(encodeFrame(4113, "{}") + header(1, 20));  // a whole frame, half of another, then the close
     }
-    ASSERT_TRUE(listener.waitUntil([](const std::vector<Event>& events) {
-        return std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == Event::Disconnect; }) >= kPeers;
-    }));
+    ASSERT_TRUE(listener.waitForCount(Event::Disconnect, kPeers));
     std::unique_ptr<TestPeer> later;
     const int laterSock = connectPeer(later);
     framesBeforeSentinel(*later, laterSock);
@@ -225,22 +220,19 @@ TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
         std::unique_ptr<TestPeer> peer;
         const int sock = connectPeer(peer);
         const int disconnects = listener.count(Event::Disconnect, sock);
+        const int allDisconnects = listener.count(Event::Disconnect);
         ASSERT_EQ(bridge->socketCount(), 2);
         (bridge.get()->*close)(sock);
         EXPECT_EQ(bridge->socketCount(), 1);
         EXPECT_TRUE(peer->seesClose());
-        EXPECT_TRUE(listener.waitUntil([&](const std::vector<Event>& events) {
-            return std::count_if(events.begin(), events.end(), [&](const Event& e) {
-                return e.kind == Event::Disconnect && e.sock == sock;
-            }) > disconnects;
-        }));
+        EXPECT_TRUE(listener.waitForCount(Event::Disconnect, disconnects + 1, sock));
         bridge->closeSocket(sock);  // already gone: nothing more
         std::unique_ptr<TestPeer> later;
         const int laterSock = connectPeer(later);
         framesBeforeSentinel(*later, laterSock);
         EXPECT_EQ(listener.count(Event::Disconnect, sock), disconnects + 1);
         later->close();
-        listener.waitForNth(Event::Disconnect, disconnects + 2);
+        ASSERT_TRUE(listener.waitForCount(Event::Disconnect, allDisconnects + 2));
     }
 }
 

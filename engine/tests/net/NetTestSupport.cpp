@@ -15,9 +15,8 @@
 namespace ZD::Net::test {
 
 std::string header(std::int32_t code, std::int32_t length) {
-    std::string bytes = encodeFrame(code, "");
-    const std::string lengthBytes = encodeFrame(length, "").substr(0, 4);
-    return bytes.substr(0, 4) + lengthBytes;
+    // Both fields come from empty frames' first four bytes, so the length need not match what follows.
+    return encodeFrame(code, "").substr(0, 4) + encodeFrame(length, "").substr(0, 4);
 }
 
 void RecordingListener::onRecv(int sock, ZDPacket* packet) {
@@ -77,10 +76,19 @@ std::vector<Event> RecordingListener::events() {
     return m_events;
 }
 
+int RecordingListener::countIn(const std::vector<Event>& events, Event::Kind kind, int sock) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event& e) {
+        return e.kind == kind && (sock == kAnySocket || e.sock == sock);
+    }));
+}
+
 int RecordingListener::count(Event::Kind kind, int sock) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return static_cast<int>(std::count_if(m_events.begin(), m_events.end(),
-                                          [&](const Event& e) { return e.kind == kind && e.sock == sock; }));
+    return countIn(m_events, kind, sock);
+}
+
+bool RecordingListener::waitForCount(Event::Kind kind, int n, int sock) {
+    return waitUntil([&](const std::vector<Event>& events) { return countIn(events, kind, sock) >= n; });
 }
 
 std::vector<Event> RecordingListener::received(int sock) {

@@ -44,13 +44,18 @@ public:
     // Waits for a received packet with that code on that socket.
     bool waitForRecv(int sock, int code);
     std::vector<Event> events();
-    int count(Event::Kind kind, int sock);
+    // Events of that kind, on that socket (any socket for kAnySocket).
+    static constexpr int kAnySocket = -2;
+    int count(Event::Kind kind, int sock = kAnySocket);
+    // Waits until at least n events of that kind (on that socket) were recorded.
+    bool waitForCount(Event::Kind kind, int n, int sock = kAnySocket);
     std::vector<Event> received(int sock);
     int timerCount();
     bool waitForTimers(int n);
 
 private:
     void add(Event event);
+    static int countIn(const std::vector<Event>& events, Event::Kind kind, int sock);
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Event> m_events;  // guarded by m_mutex
