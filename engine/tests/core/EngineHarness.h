@@ -151,6 +151,8 @@ protected:
         EXPECT_TRUE(client->connected());
         client->sendFrame(4097, readyBody(1, readyId, playerInfo));
         EXPECT_TRUE(host.waitForCount(isReady, before + 1));
+        // The dispatch holds the engine lock until the host's callback has returned.
+        ScopedLock hold(engine->engineLock());
         return client;
     }
 

@@ -83,7 +83,8 @@ TEST_F(EngineLinkTest, BadBodiesAreSurvived) {
 TEST_F(EngineLinkTest, SendMsgWritesAFrameAndReportsIt) {
     auto client = connectReady(1);
     const std::string body = R"({"cmd":4098})";
-    ZDEng::ZDEngine::sendMsg(engine->robots()[0]->m_sock, 4098, body.data(), static_cast<int>(body.size()));
+    const int sock = engine->withRobot(1, [](ZDEng::TaskRobot* r) { return r->m_sock; });
+    ZDEng::ZDEngine::sendMsg(sock, 4098, body.data(), static_cast<int>(body.size()));
     int code = 0;
     std::string got;
     ASSERT_TRUE(client->readFrame(code, got));
@@ -92,8 +93,8 @@ TEST_F(EngineLinkTest, SendMsgWritesAFrameAndReportsIt) {
     EXPECT_TRUE(host.waitFor([&](const Event& e) {
         return e.kind == Kind::Debug && e.robotId == 1 && e.text == "send to network : " + body;
     }));
-    ZDEng::ZDEngine::sendMsg(engine->robots()[0]->m_sock, 4098, nullptr, 4);  // nothing to send
-    ZDEng::ZDEngine::sendMsg(engine->robots()[0]->m_sock, 4098, body.data(), 0);
+    ZDEng::ZDEngine::sendMsg(sock, 4098, nullptr, 4);  // nothing to send
+    ZDEng::ZDEngine::sendMsg(sock, 4098, body.data(), 0);
 }
 
 TEST_F(EngineLinkTest, DelRobotByIdDropsTheRobotAndItsConnectionAtOnce) {

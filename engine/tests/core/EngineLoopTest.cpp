@@ -92,8 +92,14 @@ TEST_F(EngineLoopTest, PausedEngineTicksNoRobotButStillDispatches) {
 TEST_F(EngineLoopTest, TheServersTimerDrivesTheLoop) {
     auto client = connectReady(1);
     ASSERT_TRUE(ZDEng::ZDEngine::onCommand(R"({"robotId":1,"cmd":4,"confs":{}})"));
-    clock.advance(100);
-    ASSERT_TRUE(host.waitForLine(Kind::Debug, "onTimer finish"));
+    // The dispatch thread's first timer call only records the time, and the test cannot see when that
+    // happened: move the clock until a pass reports itself (bounded).
+    bool passed = false;
+    for (int i = 0; i < 200 && !passed; ++i) {
+        clock.advance(100);
+        passed = host.waitForLine(Kind::Debug, "onTimer finish", std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(passed);
     EXPECT_FALSE(robot(1, [](ZDEng::TaskRobot& r) { return r.m_rebuildPending; }));
 }
 
