@@ -46,7 +46,11 @@ bool parseJson(std::string_view text, Json::Value& out) {
     out = Json::Value();
     std::unique_ptr<Json::CharReader> reader(strictReaderBuilder().newCharReader());
     Json::Value parsed;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
+    } catch (const Json::Exception&) {
+        return false;  // jsoncpp throws, rather than fails, on nesting deeper than its limit
+    }
     out = std::move(parsed);
     return true;
 }

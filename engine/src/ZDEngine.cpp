@@ -33,7 +33,11 @@ Json::Value parseCommand(const char* json) {
     Json::Value root;
     std::string errors;
     const char* end = json + std::char_traits<char>::length(json);
-    if (!reader->parse(json, end, &root, &errors)) return Json::Value();
+    try {
+        if (!reader->parse(json, end, &root, &errors)) return Json::Value();
+    } catch (const Json::Exception&) {
+        return Json::Value();  // jsoncpp throws, rather than fails, on nesting deeper than its limit
+    }
     return root;
 }
 

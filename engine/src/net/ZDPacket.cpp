@@ -26,7 +26,11 @@ Json::Value* ZDPacketImpl::getJson() {
     auto parsed = std::make_unique<Json::Value>();
     std::string errors;
     const char* begin = m_body.data();
-    if (!jsonReader().parse(begin, begin + m_body.size(), parsed.get(), &errors)) return nullptr;
+    try {
+        if (!jsonReader().parse(begin, begin + m_body.size(), parsed.get(), &errors)) return nullptr;
+    } catch (const Json::Exception&) {
+        return nullptr;  // jsoncpp throws, rather than fails, on nesting deeper than its limit
+    }
     m_pJson = std::move(parsed);
     return m_pJson.get();
 }
