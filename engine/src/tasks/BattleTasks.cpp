@@ -165,8 +165,9 @@ void handleLaunchBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!replyDataFlag(packet, "canBattle")) return;
     auto* query = robot.m_pTaskQueue->findAs<LaunchBattleReqTask>(CODE_LAUNCH_BATTLE_REQ);
     if (!query) return;
-    --query->challengesLeft;
-    queueFollowUp<LaunchBattleExeTask>(robot, catalogue::LaunchBattleExe);
+    // Only a launch that is actually queued uses up a challenge: while one is still waiting (held back by
+    // an activity), further positive answers are not launches.
+    if (queueFollowUp<LaunchBattleExeTask>(robot, catalogue::LaunchBattleExe)) --query->challengesLeft;
 }
 
 void handleLaunchBattleExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {

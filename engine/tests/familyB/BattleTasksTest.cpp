@@ -240,6 +240,15 @@ TEST_F(BattleTest, SingleChallengeCountsTwentyOneLaunchesADayThenRenewsOnTheNext
     EXPECT_EQ(query->challengesLeft, 20);
 }
 
+TEST_F(BattleTest, APositiveAnswerWhileALaunchIsStillQueuedUsesNoChallenge) {
+    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    query->challengesLeft = 7;
+    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    EXPECT_EQ(query->challengesLeft, 6);
+    EXPECT_EQ(queue().size(), 2u);
+}
+
 TEST_F(BattleTest, SuccessfulChallengeDelaysTheNextQueryByTenMinutes) {
     auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
     const std::int32_t before = query->due;

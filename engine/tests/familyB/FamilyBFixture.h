@@ -55,12 +55,20 @@ protected:
     }
     // Ticks once a second until a request goes out or `limitMs` have passed; true when one went out.
     bool runUntilRequest(std::uint32_t limitMs) {
-        const std::size_t before = requests().size();
         for (std::uint32_t waited = 0; waited < limitMs; waited += 1000) {
+            const std::size_t from = host.events.size();
             tickAfter(1000);
-            if (requests().size() > before) return true;
+            if (!requestsFrom(from).empty()) return true;
         }
         return false;
+    }
+    // The requests among the events recorded from index `from` on.
+    std::vector<std::string> requestsFrom(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < host.events.size(); ++i)
+            if (host.events[i].kind == HostEvent::Command && host.events[i].type == MovieRequest)
+                out.push_back(host.events[i].text);
+        return out;
     }
     void reply(int code, const std::string& body) { robot.handlePacket(packet(code, body).get()); }
     // A well-formed reply envelope.
