@@ -1,0 +1,370 @@
+// The link benchmark: how fast the real engine takes frames off the local link, measured against a
+// plain reader doing the least the job needs, plus the engine's latency, idle cost and memory per robot.
+//
+//   link_load [--conns C] [--frames F] [--robots R] [--latency-seconds S] [--idle-seconds I]
+//
+// Phases, each with an engine of its own on a free loopback port:
+//   memory      R robots (default 50) handshaken, each given the settings document with every chore on;
+//               the resident set's growth divided by R once every task set is built
+//   idle        5 handshaken robots, auto-play off: the process's CPU time over I seconds (default 10)
+//   latency     5 connections sending 1000 frames/s in all for S seconds (default 5): from each frame's
+//               write to its handler on the dispatch thread (the player-information reply's PlayerUpdate)
+//   throughput  C connections (default 5) each stream F player-information replies (default 20000) as
+//               fast as the socket takes them; then the same bytes through the reference reader (one
+//               thread, epoll, 64 KiB reads, headers parsed, bodies parsed with the same jsoncpp reader,
+//               no queues)
+// The last line sums it up:
+//   link-load: conns=C frames=N engine_fps=X reference_fps=Y ratio=Z p50_us=A p99_us=B idle_cpu_pct=I rss_kib_per_robot=R
+#include <arpa/inet.h>
+#include <json/reader.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CWinCriticalLock.h"
+#include "LinkLoad.h"
+#include "ZDEngine.h"
+#include "net/Frame.h"
+#include "robot/TaskRobot.h"
+#include "task/WatingTaskQueue.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int conns = 5;
+    int frames = 20000;
+    int robots = 50;
+    int latencySeconds = 5;
+    int idleSeconds = 10;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "link_load: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// The host's side: counts handled frames and stamps the handler's time of each numbered one.
+// Called on the engine's threads; the counters are atomics, the stamps are written by the dispatch
+// thread only and read after the phase is over.
+class BenchHost : public ZDEng::ZDEngineListener {
+public:
+    void onCommand(int, int type, const char* data) override {
+        if (type == ZDEng::RobotReady) {
+            ++ready;
+        } else if (type == ZDEng::PlayerUpdate) {
+            const auto* player = reinterpret_cast<const ZDEng::PlayerInfo*>(data);
+            if (stamps && player->exp >= 0 && static_cast<std::size_t>(player->exp) < stamps->size())
+                (*stamps)[static_cast<std::size_t>(player->exp)] = Clock::now();
+            ++handled;
+        }
+    }
+    void onDebug(int, const char*) override {}
+    void onLog(int, const char*) override {}
+
+    std::atomic<int> ready{0};
+    std::atomic<long> handled{0};
+    std::vector<Clock::time_point>* stamps = nullptr;
+};
+
+// The engine with its robots opened to the benchmark (read under the engine lock).
+class BenchEngine : public ZDEng::ZDEngine {
+public:
+    // True once every robot has built its task set and holds more than `tasks` tasks.
+    bool taskSetsBuilt(std::size_t robots, std::size_t tasks) {
+        ScopedLock hold(engineLock());
+        if (m_hashRobotBySock.size() != robots) return false;
+        for (const auto& [sock, robot] : m_hashRobotBySock) {
+            auto* taskRobot = dynamic_cast<ZDEng::TaskRobot*>(robot.get());
+            if (!taskRobot || taskRobot->m_rebuildPending || taskRobot->m_pTaskQueue->size() <= tasks) return false;
+        }
+        return true;
+    }
+};
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) fail("cannot connect");
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) fail("write failed");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+template <class Pred>
+void waitFor(Pred done, const char* what, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto until = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > until) fail(std::string("timed out waiting for ") + what);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+long residentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// An engine started on a free port with `n` handshaken movies.
+struct RunningEngine {
+    BenchHost host;
+    std::unique_ptr<BenchEngine> engine;
+    std::vector<int> fds;
+
+    explicit RunningEngine(int n) {
+        engine = std::make_unique<BenchEngine>();
+        engine->setZDEngineListener(&host);
+        engine->setListenPort(0);
+        if (!engine->start()) fail("the engine does not start");
+        for (int i = 0; i < n; ++i) {
+            fds.push_back(connectTo(engine->listenPort()));
+            writeAll(fds.back(), ZD::Net::encodeFrame(4097, ZDEngLoad::readyBody(i + 1)));
+        }
+        waitFor([&] { return host.ready.load() == n; }, "the handshakes");
+    }
+    ~RunningEngine() {
+        for (int fd : fds) ::close(fd);
+        engine.reset();
+    }
+};
+
+long memoryPerRobot(const Options& o) {
+    BenchHost host;
+    auto engine = std::make_unique<BenchEngine>();
+    engine->setZDEngineListener(&host);
+    engine->setListenPort(0);
+    if (!engine->start()) fail("the engine does not start");
+    // One robot first, so what every engine allocates once (parsers, buffers) is not counted.
+    std::vector<int> fds{connectTo(engine->listenPort())};
+    writeAll(fds[0], ZD::Net::encodeFrame(4097, ZDEngLoad::readyBody(1)));
+    waitFor([&] { return host.ready.load() == 1; }, "the first handshake");
+    ZDEng::ZDEngine::onCommand(ZDEngLoad::setConfsCommand(1, ZDEngLoad::fullSettingsDocument()).c_str());
+    waitFor([&] { return engine->taskSetsBuilt(1, 2); }, "the first task set");
+    const long before = residentKib();
+    for (int i = 2; i <= o.robots + 1; ++i) {
+        fds.push_back(connectTo(engine->listenPort()));
+        writeAll(fds.back(), ZD::Net::encodeFrame(4097, ZDEngLoad::readyBody(i)));
+    }
+    waitFor([&] { return host.ready.load() == o.robots + 1; }, "the handshakes");
+    const Json::Value full = ZDEngLoad::fullSettingsDocument();
+    for (int i = 2; i <= o.robots + 1; ++i) ZDEng::ZDEngine::onCommand(ZDEngLoad::setConfsCommand(i, full).c_str());
+    waitFor([&] { return engine->taskSetsBuilt(static_cast<std::size_t>(o.robots) + 1, 2); }, "the task sets");
+    const long after = residentKib();
+    for (int fd : fds) ::close(fd);
+    engine.reset();
+    return (after - before) / o.robots;
+}
+
+double idleCpuPercent(const Options& o) {
+    RunningEngine running(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(o.idleSeconds));
+    const double cpu = cpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    return 100.0 * cpu / wall;
+}
+
+// p50 and p99 in microseconds.
+std::pair<long, long> latency(const Options& o) {
+    RunningEngine running(5);
+    const int total = 1000 * o.latencySeconds;
+    std::vector<Clock::time_point> written(static_cast<std::size_t>(total));
+    std::vector<Clock::time_point> handled(static_cast<std::size_t>(total));
+    running.host.stamps = &handled;
+    std::vector<std::string> frames;
+    for (int seq = 0; seq < total; ++seq) frames.push_back(ZD::Net::encodeFrame(4098, ZDEngLoad::playerInfoBody(seq)));
+    const long before = running.host.handled.load();
+    const auto start = Clock::now();
+    for (int seq = 0; seq < total; ++seq) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(1000L * seq));
+        written[static_cast<std::size_t>(seq)] = Clock::now();
+        writeAll(running.fds[static_cast<std::size_t>(seq % 5)], frames[static_cast<std::size_t>(seq)]);
+    }
+    waitFor([&] { return running.host.handled.load() - before == total; }, "the latency frames");
+    running.host.stamps = nullptr;
+    std::vector<long> micros;
+    for (int seq = 0; seq < total; ++seq) {
+        const auto i = static_cast<std::size_t>(seq);
+        micros.push_back(std::chrono::duration_cast<std::chrono::microseconds>(handled[i] - written[i]).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    return {micros[micros.size() / 2], micros[micros.size() * 99 / 100]};
+}
+
+// Each connection's whole stream: F player-information replies, pre-encoded so writing costs little.
+std::vector<std::string> streams(const Options& o) {
+    std::vector<std::string> out(static_cast<std::size_t>(o.conns));
+    for (int c = 0; c < o.conns; ++c) {
+        for (int f = 0; f < o.frames; ++f) out[static_cast<std::size_t>(c)] += ZD::Net::encodeFrame(4098, ZDEngLoad::playerInfoBody(f));
+    }
+    return out;
+}
+
+// Writes every stream on its own connection, one thread each; returns when all are written.
+void writeStreams(const std::vector<int>& fds, const std::vector<std::string>& data) {
+    std::vector<std::thread> writers;
+    for (std::size_t c = 0; c < fds.size(); ++c) writers.emplace_back([&, c] { writeAll(fds[c], data[c]); });
+    for (auto& w : writers) w.join();
+}
+
+double engineFramesPerSecond(const Options& o, const std::vector<std::string>& data) {
+    RunningEngine running(o.conns);
+    const long total = static_cast<long>(o.conns) * o.frames;
+    const auto start = Clock::now();
+    std::thread writer([&] { writeStreams(running.fds, data); });
+    waitFor([&] { return running.host.handled.load() >= total; }, "the engine's frames");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    writer.join();
+    return static_cast<double>(total) / seconds;
+}
+
+// The reference: one thread, epoll, 64 KiB reads, headers parsed, bodies parsed, nothing queued.
+double referenceFramesPerSecond(const Options& o, const std::vector<std::string>& data) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 64) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+        fail("the reference cannot listen");
+    std::vector<int> clients;
+    std::vector<int> peers;
+    for (int c = 0; c < o.conns; ++c) {
+        clients.push_back(connectTo(ntohs(addr.sin_port)));
+        peers.push_back(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    }
+    const long total = static_cast<long>(o.conns) * o.frames;
+    const auto start = Clock::now();
+    std::thread writer([&] { writeStreams(clients, data); });
+
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const int poll = ::epoll_create1(EPOLL_CLOEXEC);
+    std::vector<std::string> pending(peers.size());
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = i;
+        ::epoll_ctl(poll, EPOLL_CTL_ADD, peers[i], &event);
+    }
+    std::vector<char> buffer(64 * 1024);
+    long frames = 0;
+    long parsed = 0;
+    epoll_event events[64];
+    while (frames < total) {
+        const int n = ::epoll_wait(poll, events, 64, 1000);
+        for (int e = 0; e < n; ++e) {
+            const std::size_t i = events[e].data.u64;
+            const ssize_t got = ::recv(peers[i], buffer.data(), buffer.size(), 0);
+            if (got <= 0) continue;
+            std::string& in = pending[i];
+            in.append(buffer.data(), static_cast<std::size_t>(got));
+            std::size_t at = 0;
+            while (in.size() - at >= 8) {
+                std::uint32_t length = 0;
+                std::memcpy(&length, in.data() + at + 4, 4);
+                length = ntohl(length);
+                if (in.size() - at < 8 + length) break;
+                Json::Value body;
+                std::string errors;
+                const char* begin = in.data() + at + 8;
+                if (reader->parse(begin, begin + length, &body, &errors) && body.isObject()) ++parsed;
+                ++frames;
+                at += 8 + length;
+            }
+            in.erase(0, at);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    writer.join();
+    if (parsed != total) fail("the reference parsed " + std::to_string(parsed) + " of " + std::to_string(total));
+    ::close(poll);
+    for (int fd : clients) ::close(fd);
+    for (int fd : peers) ::close(fd);
+    ::close(listener);
+    return static_cast<double>(total) / seconds;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (value <= 0) fail("bad value for " + name);
+        if (name == "--conns") o.conns = std::min(value, 99);
+        else if (name == "--frames") o.frames = value;
+        else if (name == "--robots") o.robots = std::min(value, 98);
+        else if (name == "--latency-seconds") o.latencySeconds = value;
+        else if (name == "--idle-seconds") o.idleSeconds = value;
+        else fail("unknown option " + name);
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    const long rssPerRobot = memoryPerRobot(o);
+    std::printf("memory: %ld KiB resident per robot with a full task set (%d robots)\n", rssPerRobot, o.robots);
+    std::fflush(stdout);
+    const double idle = idleCpuPercent(o);
+    std::printf("idle: %.3f%% of one core over %d s with 5 robots\n", idle, o.idleSeconds);
+    std::fflush(stdout);
+    const auto [p50, p99] = latency(o);
+    std::printf("latency: p50 %ld us, p99 %ld us at 1000 frames/s over 5 connections\n", p50, p99);
+    std::fflush(stdout);
+    const std::vector<std::string> data = streams(o);
+    const double engineFps = engineFramesPerSecond(o, data);
+    const double referenceFps = referenceFramesPerSecond(o, data);
+    std::printf("throughput: engine %.0f frames/s, reference %.0f frames/s\n", engineFps, referenceFps);
+    std::printf("link-load: conns=%d frames=%ld engine_fps=%.0f reference_fps=%.0f ratio=%.2f p50_us=%ld p99_us=%ld "
+                "idle_cpu_pct=%.2f rss_kib_per_robot=%ld\n",
+                o.conns, static_cast<long>(o.conns) * o.frames, engineFps, referenceFps, engineFps / referenceFps, p50,
+                p99, idle, rssPerRobot);
+    return 0;
+}
