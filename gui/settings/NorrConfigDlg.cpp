@@ -20,6 +20,7 @@
 namespace {
 
 const char* const kReadError = "读取配置信息错误！";
+const char* const kSaveError = "保存配置信息失败！";
 
 const Json::Value& sectionOf(const Json::Value& document, const char* section) {
     static const Json::Value none;
@@ -98,6 +99,8 @@ bool NorrConfigDlg::SaveSettings() {
 void NorrConfigDlg::accept() {
     QDialog::accept();
     // The pages still exist after the window closes; the file is rewritten before anything is sent.
-    SaveSettings();
+    // A save that could not reach the disk is said out loud: the window has closed, and the user
+    // would otherwise believe the new settings were kept.
+    if (!SaveSettings() && m_reportError) m_reportError(QString::fromUtf8(kSaveError));
     m_store.sendPositionSettings(m_position);
 }

@@ -111,3 +111,14 @@ TEST_F(NorrConfigDlgTest, AMissingSectionLoadsAsZeros) {
     EXPECT_EQ(control<QLineEdit>(*dialog, 2, "1087")->text(), "40");
     EXPECT_EQ(control<QLineEdit>(*dialog, 1, "1036")->text(), "0");
 }
+
+TEST_F(NorrConfigDlgTest, ASaveThatCannotReachTheDiskIsReported) {
+    SettingsStore store(m_dir.filePath(QStringLiteral("missing/data")).toStdString(),
+                        [this](const std::string& message) { m_sent.push_back(message); });
+    NorrConfigDlg dialog(1, store, m_record);
+    dialog.setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
+    dialog.show();
+    m_errors.clear();
+    dialog.findChild<QPushButton*>("IDOK")->click();
+    EXPECT_TRUE(m_errors.contains(QStringLiteral("保存配置信息失败！")));
+}
