@@ -1,0 +1,58 @@
+#include "browser/GameWebPage.h"
+
+#include <QWebEngineNewWindowRequest>
+#include <cstdio>
+
+#include "browser/MovieSwap.h"
+#include "shell/Trace.h"
+
+namespace norr::gui {
+
+GameWebPage::GameWebPage(QWebEngineProfile* profile, std::function<void(const QString&)> onMessage, QObject* parent)
+    : QWebEnginePage(profile, parent), m_onMessage(std::move(onMessage)) {
+    // No second window: its address loads here instead.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { load(request.requestedUrl()); });
+}
+
+QString GameWebPage::pageText(const QString& caught) {
+    const qsizetype at = caught.indexOf(kHookMarker);
+    if (at < 0) {
+        return caught;
+    }
+    return caught.mid(at).remove(kHookMarker);
+}
+
+void GameWebPage::javaScriptAlert(const QUrl&, const QString& msg) { m_onMessage(pageText(msg)); }
+
+bool GameWebPage::javaScriptConfirm(const QUrl&, const QString& msg) {
+    m_onMessage(pageText(msg));
+    return true;
+}
+
+bool GameWebPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString&, QString* result) {
+    m_onMessage(pageText(msg));
+    if (result) {
+        *result = QStringLiteral("true");
+    }
+    return true;
+}
+
+bool GameWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    const QString address = url.toString();
+    if (address.contains(kHookMarker)) {
+        m_onMessage(pageText(address));
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void GameWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int lineNumber,
+                                           const QString& sourceID) {
+    if (traceEnabled()) {
+        const QByteArray line = hideSecrets(QStringLiteral("console: %1 (%2:%3)").arg(message, sourceID).arg(lineNumber)).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    }
+}
+
+}  // namespace norr::gui

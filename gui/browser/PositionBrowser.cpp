@@ -1,0 +1,164 @@
+#include "browser/PositionBrowser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "Clock.h"
+#include "browser/ClassPathTable.h"
+#include "browser/GameWebPage.h"
+#include "browser/HostBridge.h"
+#include "browser/MovieAddressBlocker.h"
+#include "browser/MovieFile.h"
+#include "browser/MovieSwap.h"
+#include "browser/WebBrowserControl.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/ShellContext.h"
+#include "shell/Trace.h"
+
+// The runtime scripts and the movie live in the resources of this static library.
+static void initBrowserResources() {
+    Q_INIT_RESOURCE(browser_runtime);
+    Q_INIT_RESOURCE(browser_movie);
+}
+
+namespace norr::gui {
+namespace {
+
+const QString kWindowInfo = QStringLiteral("窗口信息: ");
+const QString kClassPathRequest = QStringLiteral("DebugInfo:Const");
+
+QString resourceText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QWebEngineScript frameScript(const QString& name, const QString& source, quint32 world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setWorldId(world);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+}  // namespace
+
+PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions options)
+    : m_view(view),
+      m_state(view.state()),
+      m_options([&] {
+          if (options.workDir.isEmpty()) {
+              options.workDir = QDir::currentPath();
+          }
+          return options;
+      }()),
+      m_profile(std::make_unique<QWebEngineProfile>()),  // off the record: cookies and storage of its own
+      m_blocker(std::make_unique<MovieAddressBlocker>()),
+      m_bridge(std::make_unique<HostBridge>(m_options.workDir, m_options.linkPort,
+                                            [this](const QString& frame, const GameObjectAttributes& object) {
+                                                return swapMovie(frame, object);
+                                            })),
+      m_channel(std::make_unique<QWebChannel>()) {
+    static const bool resourcesReady = (initBrowserResources(), true);
+    Q_UNUSED(resourcesReady);
+    m_moviePath = QDir(m_options.workDir).absoluteFilePath(movieFileName(m_state.position()));
+    m_profile->setUrlRequestInterceptor(m_blocker.get());
+    m_page = std::make_unique<GameWebPage>(m_profile.get(), [this](const QString& text) {
+        const QString message = kWindowInfo + text;
+        handlePageMessage(message);
+        trace(QStringLiteral("Alert:") + message);
+    });
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    m_channel->registerObject(HostBridge::kChannelName, m_bridge.get());
+    m_page->setWebChannel(m_channel.get(), kRuntimeWorldId);
+    installScripts();
+
+    connect(m_page.get(), &QWebEnginePage::loadStarted, this, [this] { m_gameFrame.reset(); });
+    connect(m_page.get(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        m_extraFlashvars = captureGameParameters(url.toString(QUrl::FullyEncoded), m_extraFlashvars);
+    });
+
+    m_control = new WebBrowserControl(&view);
+    m_control->setPage(m_page.get());
+}
+
+PositionBrowser::~PositionBrowser() {
+    delete m_control.data();
+    m_page.reset();
+    m_profile->setUrlRequestInterceptor(nullptr);
+}
+
+QWidget* PositionBrowser::widget() { return m_control.data(); }
+
+void PositionBrowser::installScripts() {
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    scripts.insert(frameScript(QStringLiteral("norrwisp-page-hooks"),
+                               resourceText(QStringLiteral(":/norrwisp/browser/pageHooks.js")),
+                               QWebEngineScript::MainWorld));
+    scripts.insert(frameScript(QStringLiteral("norrwisp-page-interface"),
+                               resourceText(QStringLiteral(":/norrwisp/browser/pageInterface.js")),
+                               QWebEngineScript::MainWorld));
+    scripts.insert(frameScript(QStringLiteral("norrwisp-movie-runtime"),
+                               resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QLatin1Char('\n') +
+                                   resourceText(QStringLiteral(":/norrwisp/browser/movieRuntime.js")),
+                               kRuntimeWorldId));
+}
+
+void PositionBrowser::startPage() {
+    QString site = m_view.shell().endpoints.entryUrl;
+    if (site.isEmpty()) {
+        return;
+    }
+    while (site.endsWith(QLatin1Char('/'))) {
+        site.chop(1);
+    }
+    const long tick = static_cast<long>(norr::tickCount());
+    m_page->load(QUrl(site + QStringLiteral("/entry.html?_r=") + QString::number(tick)));
+}
+
+void PositionBrowser::runMovieCalls() {
+    if (!m_gameFrame) {
+        return;  // no game object yet: the calls wait
+    }
+    const QString target = gameObjectExpression(*m_gameFrame);
+    m_state.drainMovieCalls([&](const QString& text) {
+        const QString code = movieCallScript(target, text);
+        m_page->runJavaScript(code, QWebEngineScript::MainWorld);
+        trace(QStringLiteral("call:") + code);
+    });
+}
+
+void PositionBrowser::handlePageMessage(const QString& message) {
+    if (message.contains(kClassPathRequest)) {
+        sendClassPathTable();
+    }
+    emit pageMessage(message);
+}
+
+void PositionBrowser::sendClassPathTable() { m_state.queueMovieCall(QString::fromStdString(classPathReply())); }
+
+MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const GameObjectAttributes& object) {
+    m_moviePath = writeMovieFile(m_options.workDir, m_state.position(), m_options.movieResource);
+    trace(QStringLiteral("find taget: Game.swf"));
+    trace(QStringLiteral("try to replace Loading.swf with:") + m_moviePath);
+    MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_extraFlashvars, m_state.position());
+    m_extraFlashvars = result.extraFlashvars;
+    if (result.movie) {
+        trace(QStringLiteral("taget replaced with:") + *result.movie);
+    }
+    if (result.data) {
+        trace(QStringLiteral("taget replaced with:") + *result.data);
+    }
+    m_gameFrame = framePath;
+    return result;
+}
+
+void PositionBrowser::trace(const QString& text) const { norr::gui::trace(m_state, hideSecrets(text)); }
+
+}  // namespace norr::gui

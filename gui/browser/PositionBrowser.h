@@ -1,0 +1,88 @@
+// The game host of one position window: its browser with a profile of its own, the page hooks and the
+// movie runtime laid into every frame, the swap of the game object for the program's movie, the calls
+// into the movie and the class-path reply.
+//
+// Threads: GUI thread only. The engine's threads reach the position only through its PositionState
+// (the movie-call queue, under its own lock).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "shell/BrowserHost.h"
+
+class QWebChannel;
+class QWebEngineProfile;
+
+namespace norr::gui {
+
+class GameWebPage;
+class HostBridge;
+class MovieAddressBlocker;
+class PositionState;
+class WebBrowserControl;
+struct GameObjectAttributes;
+struct MovieSwapResult;
+
+struct BrowserOptions {
+    QString workDir;                 // where the movie file is written; empty: the current directory
+    quint16 linkPort = 10000;        // the engine's link, the only address the movie may connect to
+    QString movieResource = QStringLiteral(":/norrwisp/movie.js");  // the program's movie
+};
+
+class PositionBrowser : public QObject, public BrowserHost {
+    Q_OBJECT
+public:
+    // The runtime's JavaScript world: apart from the page's own, so page scripts cannot reach the bridge.
+    static constexpr quint32 kRuntimeWorldId = 217;
+
+    PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions options);
+    ~PositionBrowser() override;
+
+    QWidget* widget() override;
+    // The entry page: the configured site + "/entry.html?_r=" + the millisecond tick count.
+    void startPage() override;
+    // Runs every queued movie call, oldest first, once the game object's frame is known.
+    void runMovieCalls() override;
+
+    // A message caught from the page ("窗口信息: " + text): "DebugInfo:Const" is answered with the
+    // class-path table; every message is traced.
+    void handlePageMessage(const QString& message);
+    // Queues the class-path reply behind the calls already queued.
+    void sendClassPathTable();
+
+    const QString& extraFlashvars() const { return m_extraFlashvars; }
+    const QString& moviePath() const { return m_moviePath; }
+    // The frame path of the game object last swapped ("" for the top document), if any.
+    const std::optional<QString>& gameFrame() const { return m_gameFrame; }
+    GameWebPage* page() const { return m_page.get(); }
+
+signals:
+    // Every message the page sent (as passed to handlePageMessage).
+    void pageMessage(const QString& message);
+
+private:
+    MovieSwapResult swapMovie(const QString& framePath, const GameObjectAttributes& object);
+    void installScripts();
+    void trace(const QString& text) const;
+
+    CNorrZandrelWindowView& m_view;
+    PositionState& m_state;
+    const BrowserOptions m_options;
+    QString m_extraFlashvars;
+    QString m_moviePath;
+    std::optional<QString> m_gameFrame;
+
+    // Destroyed in reverse order: the view before its page, the page before its channel and profile.
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<MovieAddressBlocker> m_blocker;
+    std::unique_ptr<HostBridge> m_bridge;
+    std::unique_ptr<QWebChannel> m_channel;
+    std::unique_ptr<GameWebPage> m_page;
+    QPointer<WebBrowserControl> m_control;  // a child of the position window; deleted first
+};
+
+}  // namespace norr::gui
