@@ -52,6 +52,8 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     const QCommandLineOption positions(QStringLiteral("positions"), QStringLiteral("Positions to open."),
                                        QStringLiteral("LIST"));
     const QCommandLineOption run(QStringLiteral("run"), QStringLiteral("Start auto-play when a robot is ready."));
+    const QCommandLineOption control(QStringLiteral("control"),
+                                     QStringLiteral("Take line commands on standard input."));
     const QCommandLineOption workDir(QStringLiteral("workdir"), QStringLiteral("Working directory."),
                                      QStringLiteral("DIR"));
     const QCommandLineOption versionServer(QStringLiteral("version-server"),
@@ -60,7 +62,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
                                       QStringLiteral("URL"));
     const QCommandLineOption contactUrl(QStringLiteral("contact-url"), QStringLiteral("Contact page."),
                                         QStringLiteral("URL"));
-    parser.addOptions({headless, positions, run, workDir, versionServer, entryUrl, contactUrl});
+    parser.addOptions({headless, positions, run, control, workDir, versionServer, entryUrl, contactUrl});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -69,6 +71,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     AppOptions options;
     options.headless = parser.isSet(headless);
     options.autoRun = parser.isSet(run);
+    options.control = parser.isSet(control);
     options.workDir = parser.value(workDir);
     if (parser.isSet(positions)) {
         auto parsed = parsePositions(parser.value(positions));

@@ -1,6 +1,6 @@
 // What the program is told at start: the command line and the endpoint settings file.
 //
-//   Norrwisp [--headless] [--positions 1,3] [--run] [--workdir DIR]
+//   Norrwisp [--headless] [--positions 1,3] [--run] [--control] [--workdir DIR]
 //            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL]
 //
 // The endpoints (the maker's version server, entry page and contact page) live in "norrwisp.ini" in the
@@ -34,6 +34,7 @@ std::optional<ServerAddress> parseServerAddress(const QString& text);
 struct AppOptions {
     bool headless = false;
     bool autoRun = false;          // --run: auto-play on as soon as each robot is ready
+    bool control = false;          // --control: line commands on standard input (ControlChannel)
     std::vector<int> positions;    // opened at start, in the order given
     QString workDir;               // empty: the current directory
     std::optional<QString> versionServer, entryUrl, contactUrl;  // overrides of the file

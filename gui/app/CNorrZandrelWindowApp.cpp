@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
 #include "app/VersionCheck.h"
+#include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "shell/CMainFrame.h"
 #include "shell/LogEcho.h"
@@ -121,11 +123,18 @@ bool CNorrZandrelWindowApp::initInstance() {
     for (int position : m_options.positions) {
         m_mainFrame->openPosition(position);
     }
+    if (m_options.control) {
+        m_control = std::make_unique<ControlChannel>(m_shell, *m_mainFrame, stdout);
+        m_input = std::make_unique<StandardInputLines>();
+        connect(m_input.get(), &StandardInputLines::lineRead, m_control.get(), &ControlChannel::handleLine);
+    }
     m_exitCode = 0;
     return true;
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
+    m_input.reset();
+    m_control.reset();
     m_mainFrame.reset();
     if (m_instance) {
         m_instance->release();

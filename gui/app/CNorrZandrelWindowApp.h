@@ -22,8 +22,10 @@
 namespace norr::gui {
 
 class CMainFrame;
+class ControlChannel;
 class InstanceGuard;
 class LogEcho;
+class StandardInputLines;
 class TerminationSignals;
 
 class CNorrZandrelWindowApp : public QApplication, public ZDEng::ZDEngineListener {
@@ -59,6 +61,8 @@ private:
     std::unique_ptr<LogEcho> m_echo;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;
+    std::unique_ptr<ControlChannel> m_control;     // --control only
+    std::unique_ptr<StandardInputLines> m_input;  // --control only
     QTimer m_echoTimer;
     int m_exitCode = 0;
 };

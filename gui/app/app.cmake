@@ -2,6 +2,7 @@
 list(APPEND NORRWISP_GUI_SOURCES
   app/AppOptions.h app/AppOptions.cpp
   app/CNorrZandrelWindowApp.h app/CNorrZandrelWindowApp.cpp
+  app/ControlChannel.h app/ControlChannel.cpp
   app/EngineHandle.h app/ZDEngineHandle.cpp
   app/InstanceGuard.h app/InstanceGuard.cpp
   app/VersionCheck.h app/VersionCheck.cpp

@@ -1,4 +1,5 @@
 # The program's few direct uses of the operating system.
 list(APPEND NORRWISP_GUI_SOURCES
+  platform/StandardInputLines.h platform/StandardInputLines.cpp
   platform/TerminationSignals.h platform/TerminationSignals.cpp
 )

@@ -1,0 +1,139 @@
+#include "app/ControlChannel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <utility>
+
+#include "app/EngineHandle.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/GameControl.h"
+#include "shell/NameSlots.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+namespace {
+
+// "N" for a position number 1..5, otherwise 0.
+int positionArgument(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 1 && n <= NameSlots::kPositions ? n : 0;
+}
+
+// The modal window in front, or the main window when there is none.
+QWidget* windowInFront(QWidget& mainWindow) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : &mainWindow;
+}
+
+// Presses the button from the event loop: a press that opens a modal window returns only when the window
+// closes, and the commands after it must still be read.
+void pressLater(QAbstractButton* button) {
+    QTimer::singleShot(0, button, [target = QPointer<QAbstractButton>(button)] {
+        if (target) {
+            target->click();
+        }
+    });
+}
+
+}  // namespace
+
+ControlChannel::ControlChannel(ShellContext& shell, CMainFrame& mainFrame, std::FILE* out)
+    : m_shell(shell), m_mainFrame(mainFrame), m_out(out) {}
+
+void ControlChannel::handleLine(const QString& line) {
+    const QString trimmed = line.trimmed();
+    const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
+    const QString command = space < 0 ? trimmed : trimmed.left(space);
+    const QString argument = space < 0 ? QString() : trimmed.mid(space + 1).trimmed();
+    if (command.isEmpty()) {
+        return;
+    }
+    const int position = positionArgument(argument);
+
+    if (command == QLatin1String("open") && position) {
+        m_mainFrame.openPosition(position);
+        answer(QStringLiteral("opened %1").arg(position));
+    } else if (command == QLatin1String("close") && position) {
+        closePosition(position);
+    } else if (command == QLatin1String("settings") && position) {
+        CChildFrame* frame = m_mainFrame.findFrame(position);
+        if (!frame) {
+            answer(QStringLiteral("no position %1").arg(position));
+            return;
+        }
+        pressLater(frame->view()->settingsButton());
+        answer(QStringLiteral("settings %1").arg(position));
+    } else if (command == QLatin1String("tab") && !argument.isEmpty()) {
+        selectTab(argument);
+    } else if (command == QLatin1String("click") && !argument.isEmpty()) {
+        pressButton(argument);
+    } else if (command == QLatin1String("names")) {
+        for (int n = 1; n <= NameSlots::kPositions; ++n) {
+            answer(QStringLiteral("pane %1 %2").arg(n).arg(m_mainFrame.positionsPane()->panel()->button(n)->text()));
+        }
+    } else if (command == QLatin1String("robots")) {
+        for (int n = 1; n <= NameSlots::kPositions; ++n) {
+            // A command that no robot acts on: the engine only answers whether a robot of that id took it.
+            const bool present =
+                m_shell.engine && m_shell.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
+            answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
+        }
+    } else if (command == QLatin1String("quit")) {
+        answer(QStringLiteral("quitting"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    } else {
+        answer(QStringLiteral("unknown ") + trimmed);
+    }
+}
+
+void ControlChannel::answer(const QString& text) {
+    const QByteArray bytes = QStringLiteral("control: ").toUtf8() + text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), m_out);
+    std::fflush(m_out);
+}
+
+void ControlChannel::closePosition(int position) {
+    CChildFrame* frame = m_mainFrame.findFrame(position);
+    if (!frame) {
+        answer(QStringLiteral("no position %1").arg(position));
+        return;
+    }
+    // The close button's own path, with the command taken as the user's yes to its question.
+    auto askedBefore = std::exchange(m_shell.confirm, [](QWidget*, const QString&, const QString&) { return true; });
+    frame->view()->closeButton()->click();
+    m_shell.confirm = std::move(askedBefore);
+    answer(QStringLiteral("closed %1").arg(position));
+}
+
+void ControlChannel::pressButton(const QString& name) {
+    for (QAbstractButton* button : windowInFront(m_mainFrame)->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->isEnabled() && (button->text() == name || button->objectName() == name)) {
+            pressLater(button);
+            answer(QStringLiteral("clicked ") + name);
+            return;
+        }
+    }
+    answer(QStringLiteral("no button ") + name);
+}
+
+void ControlChannel::selectTab(const QString& caption) {
+    for (QTabWidget* tabs : windowInFront(m_mainFrame)->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                tabs->setCurrentIndex(i);
+                answer(QStringLiteral("tab ") + caption);
+                return;
+            }
+        }
+    }
+    answer(QStringLiteral("no tab ") + caption);
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,50 @@
+// Line commands (on standard input with --control), so that a script or a test can drive the running program
+// the way a user would, without a pointer, and read back what a user would see. One command per line;
+// every answer is one line on standard output starting with "control: ".
+//
+//   open N         opens position N or brings it forward (the positions pane's button)
+//   close N        the position's close button, with its question answered yes
+//   settings N     the position's settings button (the settings window opens modally)
+//   tab CAPTION    selects the tab of that caption in the window in front
+//   click TEXT     presses the visible button whose caption or object name is TEXT in the window in front
+//   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
+//   robots         whether the engine has a robot for each position: "control: robot N yes|no"
+//   quit           ends the program as closing the main window does
+//
+// "The window in front" is the modal window (the settings window, a message box) when one is open,
+// otherwise the main window. Buttons are pressed from the event loop, so a press that opens a modal
+// window does not hold up the commands that follow.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdio>
+
+namespace norr::gui {
+
+struct ShellContext;
+class CMainFrame;
+
+class ControlChannel : public QObject {
+    Q_OBJECT
+public:
+    // Answers go to `out`. The program feeds it the lines of standard input (StandardInputLines).
+    ControlChannel(ShellContext& shell, CMainFrame& mainFrame, std::FILE* out);
+
+    // Carries out one command line (without its line feed).
+    void handleLine(const QString& line);
+
+private:
+    void answer(const QString& text);
+    void closePosition(int position);
+    void pressButton(const QString& name);
+    void selectTab(const QString& caption);
+
+    ShellContext& m_shell;
+    CMainFrame& m_mainFrame;
+    std::FILE* m_out;
+};
+
+}  // namespace norr::gui

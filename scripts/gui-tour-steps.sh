@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The steps of scripts/gui-tour.sh, run inside Xvfb (TOUR_PROGRAM, TOUR_WORK, TOUR_SITE, TOUR_OUT set by
+# it). Commands go to the program's standard input; its answers ("control: ...") come on standard output
+# and its log and debug lines (NORRWISP_TRACE=1) on standard error.
+set -euo pipefail
+answers=$TOUR_WORK/answers.txt trace=$TOUR_WORK/trace.txt
+mkfifo "$TOUR_WORK/control"
+"$TOUR_PROGRAM" --workdir "$TOUR_WORK" --entry-url "$TOUR_SITE" --positions 1,2 --run --control \
+  <"$TOUR_WORK/control" >"$answers" 2>"$trace" &
+program=$!
+exec 3>"$TOUR_WORK/control"
+finish() {
+  echo quit >&3 || true
+  for _ in $(seq 1 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -TERM "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+}
+trap finish EXIT
+
+# wait_for FILE TEXT SECONDS: until the file holds the text (fixed string), or fail.
+wait_for() {
+  local file=$1 text=$2 seconds=$3
+  for _ in $(seq 1 $((seconds * 5))); do
+    grep -qF -- "$text" "$file" && return 0
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "gui-tour: no \"$text\" within ${seconds}s" >&2
+  tail -n 30 "$trace" >&2
+  exit 1
+}
+send() { echo "$1" >&3; }
+shot() { import -window root "$TOUR_OUT/$1"; echo "gui-tour: $TOUR_OUT/$1"; }
+
+# Both positions log in and play; position 1 in front, its log in the output pane.
+wait_for "$trace" "位置1: 开始挂机" 300
+wait_for "$trace" "位置2: 开始挂机" 300
+wait_for "$trace" "位置1: 内政征收完毕" 240
+send "open 1"
+wait_for "$answers" "control: opened 1" 30
+send "names"
+wait_for "$answers" "control: pane 5" 30
+grep -q "control: pane 1 位置一： ." "$answers" || { echo "gui-tour: no name in the positions pane" >&2; exit 1; }
+sleep 3  # a few timer ticks for the panes to repaint
+shot 1-main-window.png
+
+# The settings window of position 1: turn on the multi-player arena, then save.
+if grep -qF "位置1: 多人竞技查询" "$trace"; then
+  echo "gui-tour: the arena chore ran before it was switched on" >&2
+  exit 1
+fi
+send "settings 1"
+wait_for "$answers" "control: settings 1" 30
+sleep 3
+send "tab 军事设置"
+wait_for "$answers" "control: tab 军事设置" 30
+send "click 自动参加多人竞技场"
+wait_for "$answers" "control: clicked 自动参加多人竞技场" 30
+sleep 2
+shot 2-settings.png
+send "click 保存"
+wait_for "$answers" "control: clicked 保存" 30
+
+# The new settings reach the robot: its next build queues the arena query, which runs at once.
+wait_for "$trace" "位置1: 多人竞技查询" 120
+sleep 2
+shot 3-after-save.png
