@@ -11,5 +11,4 @@ list(APPEND ZDENG_SOURCES
   src/robot/ReplyRoutes.h
   src/robot/ReplyRoutes.cpp
   src/robot/ReplyHandlers.h
-  src/robot/ReplyHandlersPending.cpp
 )
