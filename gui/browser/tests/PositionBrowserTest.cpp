@@ -159,6 +159,7 @@ TEST_F(PositionBrowserTest, GameObjectInTopDocumentPlaysTheMovie) {
                 "typeof window.__norrwispRuntime, typeof window.top.__norrwispRuntime, typeof norrwispBridge];"
                 "alert('probe:' + r.join(',')); }</script></head><body onload='probe()'>" +
                     gameObject("a=b&amp;key=pw") + "</body></html>");
+    server.page("/lib.js", "lib.define('test.Answer', lib.getDefinition ? 42 : 0);");
     auto view = open(2);
     PositionBrowser* browser = browsers[2];
     browser->page()->load(QUrl(server.base() + "/game.jsp?sid=1"));
@@ -170,6 +171,7 @@ TEST_F(PositionBrowserTest, GameObjectInTopDocumentPlaysTheMovie) {
                            "\",\"frame\":\"/game.jsp\"}"))
         << messages[2].join("\n").toStdString();
     EXPECT_TRUE(got(2, info + "probe:undefined,undefined,undefined,undefined,undefined"));
+    ASSERT_TRUE(waitFor([&] { return got(2, info + "movie library:42"); }));  // URL loading and domains
     EXPECT_EQ(browser->gameFrame(), QString());
     EXPECT_EQ(browser->extraFlashvars(), "sid=1&a=b&key=pw&linkPort=" + port);
 

@@ -4,6 +4,7 @@
 //   "movie refused"                                            when a connection elsewhere than the link fails
 //   "movie linked"                                             when the link is open and the handshake sent
 //   "movie got:" + text                                        for every CallMethod call, in order
+//   "movie library:" + value                                   test.Answer from the library /lib.js, when served
 // Every CallMethod text is also sent on the link as a frame of code 4113 with the text as its body.
 /* global flash */
 (function () {
@@ -47,4 +48,9 @@
     readyId: p.readyId, sid: p.sid, a: p.a, linkPort: p.linkPort, frame: doc.location.pathname,
   }));
   ei.call("alert", "DebugInfo:Const");
+
+  var domain = flash.createDomain();
+  domain.loadLibrary("/lib.js").then(function () {
+    ei.call("alert", "movie library:" + domain.getDefinition("test.Answer"));
+  }, function () {});
 })();
