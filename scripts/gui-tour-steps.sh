@@ -25,8 +25,9 @@ wait_for() {
     kill -0 "$program" 2>/dev/null || break
     sleep 0.2
   done
-  echo "gui-tour: no \"$text\" within ${seconds}s" >&2
-  tail -n 30 "$trace" >&2
+  echo "gui-tour: no \"$text\" within ${seconds}s (program output kept in $TOUR_OUT/trace.txt)" >&2
+  cp "$trace" "$TOUR_OUT/trace.txt"
+  cp "$answers" "$TOUR_OUT/answers.txt"
   exit 1
 }
 send() { echo "$1" >&3; }
@@ -44,9 +45,12 @@ grep -q "control: pane 1 位置一： ." "$answers" || { echo "gui-tour: no name
 sleep 3  # a few timer ticks for the panes to repaint
 shot 1-main-window.png
 
-# The settings window of position 1: turn on the multi-player arena, then save.
-if grep -qF "位置1: 多人竞技查询" "$trace"; then
-  echo "gui-tour: the arena chore ran before it was switched on" >&2
+# The settings window of position 1: switch the single challenge on (the demo settings leave it off;
+# unlike the multi-player arena it has no hours of its own, so it runs at once), then save.
+# The task's label on a line of its own is the debug line the robot writes when it runs the task.
+chore="单人竞技查询"
+if grep -qE "位置1: (正在执行: )?$chore|可以执行$chore" "$trace"; then
+  echo "gui-tour: the single challenge was queued before it was switched on" >&2
   exit 1
 fi
 send "settings 1"
@@ -54,14 +58,14 @@ wait_for "$answers" "control: settings 1" 30
 sleep 3
 send "tab 军事设置"
 wait_for "$answers" "control: tab 军事设置" 30
-send "click 自动参加多人竞技场"
-wait_for "$answers" "control: clicked 自动参加多人竞技场" 30
+send "click 自动挑战最低排名玩家"
+wait_for "$answers" "control: clicked 自动挑战最低排名玩家" 30
 sleep 2
 shot 2-settings.png
 send "click 保存"
 wait_for "$answers" "control: clicked 保存" 30
 
 # The new settings reach the robot: its next build queues the arena query, which runs at once.
-wait_for "$trace" "位置1: 多人竞技查询" 120
+wait_for "$trace" "位置1: $chore" 120
 sleep 2
 shot 3-after-save.png

@@ -2,8 +2,8 @@
 # A tour of the program's window under Xvfb, driven through its line commands (--control), against the
 # sandbox game, with screenshots:
 #   1-main-window.png   a position's game page, the positions pane with the character's name, log lines
-#   2-settings.png      the settings window, a switch ("自动参加多人竞技场") just turned on
-#   3-after-save.png    after saving: the robot's queue took the new chore ("正在执行: 多人竞技查询")
+#   2-settings.png      the settings window, a choice just changed (single challenge on)
+#   3-after-save.png    after saving: the robot's queue took the new chore ("正在执行: 单人竞技查询")
 #
 #   bash scripts/gui-tour.sh [OUTPUT_DIR]      (default: tour-shots/, not committed)
 # Builds what is missing first (NORRWISP_BUILD_DIR, default build). Exits non-zero when a step fails.
