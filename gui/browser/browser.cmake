@@ -53,5 +53,7 @@ target_compile_options(browser_tests PRIVATE ${NORRWISP_WARNINGS})
 target_compile_definitions(browser_tests PRIVATE
   NORRWISP_TEST_MOVIE="${CMAKE_CURRENT_LIST_DIR}/tests/testmovie.js")
 target_link_libraries(browser_tests PRIVATE norrwisp_gui GTest::gtest)
+# (The WebEngine tests turn Chromium's sandbox off themselves: a list of two variables does not survive
+# gtest_discover_tests' PROPERTIES.)
 gtest_discover_tests(browser_tests DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1" TIMEOUT 300)
+  PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)

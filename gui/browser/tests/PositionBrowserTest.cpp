@@ -62,6 +62,9 @@ private:
 
 class PositionBrowserTest : public ::testing::Test {
 protected:
+    // Chromium refuses to run as root with its sandbox; the tests run as root on the build machines.
+    static void SetUpTestSuite() { qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); }
+
     PositionBrowserTest() {
         shell.browserFactory = [this](CNorrZandrelWindowView& view) {
             BrowserOptions options;
