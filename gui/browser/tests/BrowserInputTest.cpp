@@ -19,7 +19,7 @@ TEST(BrowserInputTest, FiltersF5AndTheRightButtonOnly) {
     const QKeyEvent f5Override(QEvent::ShortcutOverride, Qt::Key_F5, Qt::NoModifier);
     const QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     const QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    const QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+    const QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     EXPECT_TRUE(WebBrowserControl::isFilteredInput(&f5));
     EXPECT_TRUE(WebBrowserControl::isFilteredInput(&f5Override));
     EXPECT_TRUE(WebBrowserControl::isFilteredInput(&menu));
