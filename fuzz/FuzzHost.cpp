@@ -88,7 +88,8 @@ std::unique_ptr<ZDEng::TaskRobot> busyRobot(int sock, int robotId, const Json::V
     auto robot = std::make_unique<ZDEng::TaskRobot>(sock);
     robot->m_robotId = robotId;
     robot->m_awaitCode = 0;
-    robot->m_confs = confs ? *confs : ZDEngLoad::fullSettingsDocument();
+    static const Json::Value full = ZDEngLoad::fullSettingsDocument();
+    robot->m_confs = confs ? *confs : full;
     robot->m_rebuildPending = true;
     robot->m_started = true;
     robot->m_running = 1;

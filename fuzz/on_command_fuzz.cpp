@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.findRobotBySock(100 + i)->m_robotId = ids[i];
         e.findRobotBySock(100 + i)->m_awaitCode = 0;
     }
-    ZDEng::ZDEngine::onCommand(ZDEngLoad::setConfsCommand(1, ZDEngLoad::fullSettingsDocument()).c_str());
-    ZDEng::ZDEngine::onCommand(ZDEngLoad::setRunCommand(1, true).c_str());
+    static const std::string setConfs = ZDEngLoad::setConfsCommand(1, ZDEngLoad::fullSettingsDocument());
+    static const std::string setRun = ZDEngLoad::setRunCommand(1, true);
+    ZDEng::ZDEngine::onCommand(setConfs.c_str());
+    ZDEng::ZDEngine::onCommand(setRun.c_str());
     e.tickAll();
 
     const std::string input(reinterpret_cast<const char*>(data), size);

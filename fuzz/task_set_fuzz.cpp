@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetClock(size % 24);
     const std::unique_ptr<ZDEng::TaskRobot> robot = busyRobot(21, 1, &document);
     runFor(*robot, 60);
-    takeDocument(*robot, ZDEngLoad::fullSettingsDocument());
+    static const Json::Value full = ZDEngLoad::fullSettingsDocument();
+    takeDocument(*robot, full);
     runFor(*robot, 5);
     takeDocument(*robot, document);
     runFor(*robot, 60);
