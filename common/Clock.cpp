@@ -9,6 +9,21 @@ namespace {
 SystemClock g_systemClock;
 std::atomic<Clock*> g_clock{&g_systemClock};
 
+LocalTime fromTimeT(std::time_t when, int milliseconds) {
+    std::tm out{};
+    localtime_r(&when, &out);
+    LocalTime r;
+    r.year = out.tm_year + 1900;
+    r.month = out.tm_mon + 1;
+    r.dayOfWeek = out.tm_wday;
+    r.day = out.tm_mday;
+    r.hour = out.tm_hour;
+    r.minute = out.tm_min;
+    r.second = out.tm_sec;
+    r.milliseconds = milliseconds;
+    return r;
+}
+
 // Adds milliseconds to a calendar time through mktime, which normalises days, months and years.
 LocalTime addMilliseconds(const LocalTime& t, std::uint32_t ms) {
     std::tm tm{};
@@ -22,18 +37,7 @@ LocalTime addMilliseconds(const LocalTime& t, std::uint32_t ms) {
     std::uint64_t totalMs = static_cast<std::uint64_t>(t.milliseconds) + ms;
     tm.tm_sec += static_cast<int>(totalMs / 1000);
     std::time_t when = std::mktime(&tm);
-    std::tm out{};
-    localtime_r(&when, &out);
-    LocalTime r;
-    r.year = out.tm_year + 1900;
-    r.month = out.tm_mon + 1;
-    r.dayOfWeek = out.tm_wday;
-    r.day = out.tm_mday;
-    r.hour = out.tm_hour;
-    r.minute = out.tm_min;
-    r.second = out.tm_sec;
-    r.milliseconds = static_cast<int>(totalMs % 1000);
-    return r;
+    return fromTimeT(when, static_cast<int>(totalMs % 1000));
 }
 
 }  // namespace
@@ -48,18 +52,7 @@ std::uint32_t SystemClock::tickCount() {
 LocalTime SystemClock::localTime() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm out{};
-    localtime_r(&ts.tv_sec, &out);
-    LocalTime r;
-    r.year = out.tm_year + 1900;
-    r.month = out.tm_mon + 1;
-    r.dayOfWeek = out.tm_wday;
-    r.day = out.tm_mday;
-    r.hour = out.tm_hour;
-    r.minute = out.tm_min;
-    r.second = out.tm_sec;
-    r.milliseconds = static_cast<int>(ts.tv_nsec / 1000000);
-    return r;
+    return fromTimeT(ts.tv_sec, static_cast<int>(ts.tv_nsec / 1000000));
 }
 
 ManualClock::ManualClock(std::uint32_t startTicks, LocalTime start) : m_ticks(startTicks), m_local(start) {
