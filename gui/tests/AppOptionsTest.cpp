@@ -11,12 +11,13 @@ namespace {
 TEST(AppOptionsTest, HeadlessRunWithPositionsAndEndpointOverrides) {
     QString error;
     const auto options = parseCommandLine(
-        {"Norrwisp", "--headless", "--positions", "1,3", "--run", "--workdir", "/tmp/w", "--version-server",
-         "10.1.2.3:8080", "--entry-url", "http://127.0.0.1:8000", "some-file.txt"},
+        {"Norrwisp", "--headless", "--positions", "1,3", "--run", "--control", "--workdir", "/tmp/w",
+         "--version-server", "10.1.2.3:8080", "--entry-url", "http://127.0.0.1:8000", "some-file.txt"},
         error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_TRUE(options->headless);
     EXPECT_TRUE(options->autoRun);
+    EXPECT_TRUE(options->control);
     EXPECT_EQ(options->positions, (std::vector<int>{1, 3}));
     EXPECT_EQ(options->workDir, "/tmp/w");
 

@@ -102,7 +102,8 @@ protected:
         ASSERT_TRUE(m_sandbox.start(QStringLiteral(SANDBOX_BIN),
                                     {"--port", "0", "--data", m_sandboxData.path(), "--autologin"}, m_environment));
         ASSERT_TRUE(m_sandbox.waitForText(QStringLiteral("/entry.html"), 60 * kSecond)) << sandboxTrouble();
-        const auto site = QRegularExpression(QStringLiteral("(http://[^/\\s]+)/entry\\.html")).match(m_sandbox.output());
+        const QRegularExpression address(QStringLiteral("(http://[^/\\s]+)/entry\\.html"));
+        const auto site = address.match(m_sandbox.output());
         ASSERT_TRUE(site.hasMatch()) << m_sandbox.output().toStdString();
         m_site = site.captured(1);
 
@@ -131,7 +132,9 @@ protected:
         return "--- output\n" + m_program.output().right(6000).toStdString() + "\n--- trace (end)\n" +
                m_program.errorTail(60).toStdString() + "\n--- sandbox\n" + m_sandbox.output().right(2000).toStdString();
     }
-    std::string sandboxTrouble() const { return m_sandbox.output().toStdString() + m_sandbox.errorTail(20).toStdString(); }
+    std::string sandboxTrouble() const {
+        return m_sandbox.output().toStdString() + m_sandbox.errorTail(20).toStdString();
+    }
 
     // Asks for the robots and returns the answer for `position` ("yes"/"no"), or "" without an answer.
     QString robotAnswer(int position) {

@@ -1,0 +1,136 @@
+// The line commands (--control) against the real windows and a recording engine.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FakeEngine.h"
+#include "app/ControlChannel.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/GameControl.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+namespace {
+
+// An engine with robots for some positions only.
+class RobotsEngine : public test::FakeEngine {
+public:
+    bool onCommand(const std::string& json) override {
+        FakeEngine::onCommand(json);
+        for (int id : robots) {
+            if (json.find("\"robotId\":" + std::to_string(id) + "}") != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<int> robots;
+};
+
+class ControlChannelTest : public ::testing::Test {
+protected:
+    ControlChannelTest() {
+        shell.engine = &engine;
+        shell.confirm = [this](QWidget*, const QString&, const QString&) {
+            ++asked;
+            return false;
+        };
+        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        control = std::make_unique<ControlChannel>(shell, *frame, out);
+    }
+    ~ControlChannelTest() override { std::fclose(out); }
+
+    // The answers written since the last call, one per line.
+    std::vector<std::string> answers() {
+        std::fflush(out);
+        std::vector<std::string> lines;
+        std::rewind(out);
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+        }
+        std::fclose(out);
+        out = std::tmpfile();
+        control = std::make_unique<ControlChannel>(shell, *frame, out);
+        return lines;
+    }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    RobotsEngine engine;
+    ShellContext shell;
+    int asked = 0;
+    std::FILE* out = std::tmpfile();
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<ControlChannel> control;
+};
+
+TEST_F(ControlChannelTest, AnswersEachCommandOnALineOfItsOwn) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> answers;
+    };
+    const std::vector<Case> cases = {
+        {"open 3", {"control: opened 3"}},
+        {"  open   3  ", {"control: opened 3"}},
+        {"open 6", {"control: unknown open 6"}},
+        {"close 2", {"control: no position 2"}},
+        {"settings 4", {"control: no position 4"}},
+        {"click 没有这个按钮", {"control: no button 没有这个按钮"}},
+        {"tab 没有这个标签", {"control: no tab 没有这个标签"}},
+        {"", {}},
+        {"dance", {"control: unknown dance"}},
+    };
+    for (const Case& c : cases) {
+        control->handleLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(answers(), c.answers) << c.line;
+    }
+    EXPECT_NE(frame->findFrame(3), nullptr);
+}
+
+TEST_F(ControlChannelTest, CloseTakesTheCommandAsTheUsersYesAndAsksAgainLater) {
+    frame->openPosition(2);
+    control->handleLine(QStringLiteral("close 2"));
+    settle();
+    EXPECT_EQ(answers(), std::vector<std::string>{"control: closed 2"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(engine.deleted, std::vector<int>{2});
+    EXPECT_EQ(frame->findFrame(2), nullptr);
+
+    // The close button asks the user again afterwards.
+    frame->openPosition(2);
+    frame->findFrame(2)->view()->closeButton()->click();
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(frame->findFrame(2), nullptr);
+}
+
+TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
+    engine.robots = {1, 4};
+    shell.names.setName(1, QStringLiteral("北风"));
+    frame->positionsPane()->panel()->refreshCaptions();
+
+    control->handleLine(QStringLiteral("robots"));
+    control->handleLine(QStringLiteral("names"));
+    const std::vector<std::string> expected = {
+        "control: robot 1 yes", "control: robot 2 no", "control: robot 3 no", "control: robot 4 yes",
+        "control: robot 5 no",
+        "control: pane 1 位置一： 北风", "control: pane 2 位置二： ", "control: pane 3 位置三： ",
+        "control: pane 4 位置四: ", "control: pane 5 位置五: ",
+    };
+    EXPECT_EQ(answers(), expected);
+    // The probe is a command no robot acts on.
+    for (const std::string& command : engine.commands) {
+        EXPECT_EQ(command.rfind("{\"cmd\":0,", 0), 0u) << command;
+    }
+}
+
+}  // namespace
+}  // namespace norr::gui
