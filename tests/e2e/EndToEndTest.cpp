@@ -5,7 +5,8 @@
 //
 // The program is driven through its line commands (--control) and watched through its headless log
 // echo: "H:M:S 位置N: text" per log line. Every wait is bounded; the bounds are generous because two
-// browsers share a small, busy machine.
+// browsers share a small, busy machine (a quiet one needs about a minute for the whole test), and they
+// add up to less than the test's ctest time-out.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -190,7 +191,7 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
         [&](const QString& out) {
             return out.contains(logPrefix(1) + started) && out.contains(logPrefix(2) + started);
         },
-        300 * kSecond))
+        240 * kSecond))
         << "the robots did not become ready\n"
         << trouble();
     EXPECT_EQ(robotAnswer(1).toStdString(), "yes");
@@ -199,7 +200,7 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     // The settings reached the engine: chores that only the demo settings switch on run, and succeed.
     const bool played = m_program.waitUntil(
         [](const QString& out) { return missingFamilies(out, 1).empty() && missingFamilies(out, 2).empty(); },
-        360 * kSecond);
+        300 * kSecond);
     EXPECT_TRUE(played) << "position 1 lacks: " << joined(missingFamilies(m_program.output(), 1))
                         << "\nposition 2 lacks: " << joined(missingFamilies(m_program.output(), 2)) << "\n"
                         << trouble();
@@ -237,7 +238,7 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     // new robot becomes ready and plays.
     const qsizetype beforeOpen = m_program.output().size();
     m_program.send(QStringLiteral("open 2"));
-    ASSERT_TRUE(m_program.waitForText(logPrefix(2) + started, 300 * kSecond, beforeOpen))
+    ASSERT_TRUE(m_program.waitForText(logPrefix(2) + started, 240 * kSecond, beforeOpen))
         << "the reopened position did not become ready\n"
         << trouble();
     EXPECT_EQ(robotAnswer(2).toStdString(), "yes");
