@@ -8,15 +8,15 @@
 
 namespace ZDEng {
 
-const char* taskLabel(const TaskSpec& spec) { return norr::gbk(spec.label); }
+const char* taskLabel(const TaskEntry& entry) { return norr::gbk(entry.label); }
 
-BasicTask::BasicTask(TaskRobot* owner, std::string label, const TaskSpec& spec)
-    : sendCode(spec.sendCode),
-      replyCode(spec.replyCode),
+BasicTask::BasicTask(TaskRobot* owner, std::string label, const TaskEntry& entry)
+    : sendCode(entry.sendCode),
+      replyCode(entry.replyCode),
       robot(owner),
-      quiet(spec.quiet),
+      quiet(entry.quiet),
       name(std::move(label)),
-      priority(spec.priority),
+      priority(entry.priority),
       due(timerNow()),
       state(TaskState::Waiting) {}
 

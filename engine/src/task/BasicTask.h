@@ -30,8 +30,8 @@ enum class TaskState : int {
 class BasicTask {
 public:
     // `name` is the label in GBK bytes. Sets robot, name, due = now, state = Waiting, then the codes,
-    // quiet flag and priority of `spec`.
-    BasicTask(TaskRobot* robot, std::string name, const TaskSpec& spec);
+    // quiet flag and priority of `entry`.
+    BasicTask(TaskRobot* robot, std::string name, const TaskEntry& entry);
     virtual ~BasicTask() = default;
     BasicTask(const BasicTask&) = delete;
     BasicTask& operator=(const BasicTask&) = delete;

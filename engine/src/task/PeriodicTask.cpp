@@ -4,8 +4,8 @@
 
 namespace ZDEng {
 
-PeriodicTask::PeriodicTask(TaskRobot* owner, std::string label, const TaskSpec& spec)
-    : BasicTask(owner, std::move(label), spec), period(spec.period > 0 ? spec.period : catalogue::kDefaultPeriod) {}
+PeriodicTask::PeriodicTask(TaskRobot* owner, std::string label, const TaskEntry& entry)
+    : BasicTask(owner, std::move(label), entry), period(entry.period > 0 ? entry.period : catalogue::kDefaultPeriod) {}
 
 bool PeriodicTask::execute(const Json::Value*) {
     if (!canRun()) {

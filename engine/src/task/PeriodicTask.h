@@ -9,8 +9,8 @@ namespace ZDEng {
 
 class PeriodicTask : public BasicTask {
 public:
-    // As BasicTask; period = spec.period (30000 when the entry gives none), lastRun = 0.
-    PeriodicTask(TaskRobot* robot, std::string name, const TaskSpec& spec);
+    // As BasicTask; period = entry.period (30000 when the entry gives none), lastRun = 0.
+    PeriodicTask(TaskRobot* robot, std::string name, const TaskEntry& entry);
 
     // canRun false: postpone, keep Selected, return false. Otherwise sendRequest, reschedule, true.
     // `body` is not used: a periodic task's body comes from its sendRequest.

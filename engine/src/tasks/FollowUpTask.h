@@ -19,8 +19,8 @@ namespace ZDEng {
 
 // Constructs T with its catalogue label and offers it to the robot's queue. False when refused.
 template <class T>
-bool queueFollowUp(TaskRobot& robot, const TaskSpec& spec) {
-    return robot.m_pTaskQueue->add(std::make_unique<T>(&robot, taskLabel(spec)));
+bool queueFollowUp(TaskRobot& robot, const TaskEntry& entry) {
+    return robot.m_pTaskQueue->add(std::make_unique<T>(&robot, taskLabel(entry)));
 }
 
 // A data reply's yes/no answer: true only when "data" holds `flag` as a JSON boolean that is true
@@ -33,8 +33,8 @@ inline bool replyDataFlag(ZD::Net::ZDPacket* packet, const char* flag) {
 
 // Queues T when the reply's "data" answers `flag` with true; otherwise nothing.
 template <class T>
-void queueFollowUpWhen(TaskRobot& robot, ZD::Net::ZDPacket* packet, const char* flag, const TaskSpec& spec) {
-    if (replyDataFlag(packet, flag)) queueFollowUp<T>(robot, spec);
+void queueFollowUpWhen(TaskRobot& robot, ZD::Net::ZDPacket* packet, const char* flag, const TaskEntry& entry) {
+    if (replyDataFlag(packet, flag)) queueFollowUp<T>(robot, entry);
 }
 
 }  // namespace ZDEng

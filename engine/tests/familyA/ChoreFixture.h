@@ -45,8 +45,8 @@ protected:
     void configure(const std::string& confsUtf8);
     // Queues a task as the settings build does. Returns it, or null when refused.
     template <class T>
-    T* enqueue(const ZDEng::TaskSpec& spec) {
-        auto task = std::make_unique<T>(&robot, ZDEng::taskLabel(spec));
+    T* enqueue(const ZDEng::TaskEntry& entry) {
+        auto task = std::make_unique<T>(&robot, ZDEng::taskLabel(entry));
         T* raw = task.get();
         return queue().add(std::move(task)) ? raw : nullptr;
     }

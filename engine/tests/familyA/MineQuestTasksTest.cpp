@@ -18,7 +18,7 @@ class MineQuestTasksTest : public ChoreFixture {};
 // An activity's stop task as the activity's start reply registers it: far in the future.
 class StopTask : public BasicTask {
 public:
-    StopTask(TaskRobot* owner, std::string label, const TaskSpec& spec) : BasicTask(owner, std::move(label), spec) {
+    StopTask(TaskRobot* owner, std::string label, const TaskEntry& entry) : BasicTask(owner, std::move(label), entry) {
         due = timerAdd(due, kStopTaskDelay);
     }
 };

@@ -42,8 +42,8 @@ protected:
 
     // Constructs a task with its catalogue label and queues it; the queued task, or null when refused.
     template <class T, class... Args>
-    T* queueTask(const TaskSpec& spec, Args... args) {
-        auto task = std::make_unique<T>(&robot, taskLabel(spec), args...);
+    T* queueTask(const TaskEntry& entry, Args... args) {
+        auto task = std::make_unique<T>(&robot, taskLabel(entry), args...);
         T* raw = task.get();
         return queue().add(std::move(task)) ? raw : nullptr;
     }

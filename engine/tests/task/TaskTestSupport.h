@@ -89,8 +89,8 @@ protected:
 template <class Base>
 class ProbeTaskOf : public Base {
 public:
-    ProbeTaskOf(TaskRobot* owner, const TaskSpec& spec, const char* utf8Name = nullptr)
-        : Base(owner, norr::gbk(utf8Name ? utf8Name : spec.label), spec) {}
+    ProbeTaskOf(TaskRobot* owner, const TaskEntry& entry, const char* utf8Name = nullptr)
+        : Base(owner, norr::gbk(utf8Name ? utf8Name : entry.label), entry) {}
 };
 using ProbeTask = ProbeTaskOf<BasicTask>;
 using ProbePeriodicTask = ProbeTaskOf<PeriodicTask>;

@@ -16,8 +16,8 @@ protected:
     void SetUp() override { queue().tick(); }
 
     template <class T = ProbeTask>
-    T* add(const TaskSpec& spec, const char* name = nullptr) {
-        auto task = std::make_unique<T>(&robot, spec, name);
+    T* add(const TaskEntry& entry, const char* name = nullptr) {
+        auto task = std::make_unique<T>(&robot, entry, name);
         T* raw = task.get();
         EXPECT_TRUE(queue().add(std::move(task)));
         return raw;
@@ -43,10 +43,10 @@ TEST_F(QueueTest, ATaskDueExactlyNowWaitsForTheNextTick) {
 
 TEST_F(QueueTest, SelectsTheHighestPriorityAndKeepsQueueOrderAmongEquals) {
     struct Case {
-        std::vector<TaskSpec> queued;
+        std::vector<TaskEntry> queued;
         std::vector<int> sentPerTick;  // the code sent at each following tick
     };
-    const TaskSpec a{5001, 0, true, 9.4, 0, "a"}, b{5002, 0, true, 9.5, 0, "b"}, c{5003, 0, true, 9.5, 0, "c"};
+    const TaskEntry a{5001, 0, true, 9.4, 0, "a"}, b{5002, 0, true, 9.5, 0, "b"}, c{5003, 0, true, 9.5, 0, "c"};
     const std::vector<Case> cases = {
         {{a, b}, {5002, 5001}},
         {{b, c}, {5002, 5003}},
@@ -57,7 +57,7 @@ TEST_F(QueueTest, SelectsTheHighestPriorityAndKeepsQueueOrderAmongEquals) {
         SCOPED_TRACE(testing::PrintToString(k.sentPerTick));
         queue().clear();
         host.events.clear();
-        for (const TaskSpec& spec : k.queued) add(spec);
+        for (const TaskEntry& entry : k.queued) add(entry);
         for (std::size_t i = 0; i < k.sentPerTick.size(); ++i) {
             tickAfter(1000);
             ASSERT_EQ(host.sentCodes().size(), i + 1);
@@ -201,9 +201,9 @@ TEST_F(QueueTest, AFinishedStopTaskIsForgottenWhenItIsRemoved) {
 
 struct PreemptCase {
     const char* what;
-    TaskSpec stop;
+    TaskEntry stop;
     std::int32_t stopDelay;
-    TaskSpec top;
+    TaskEntry top;
     std::vector<int> sent;   // in that tick
     bool topPostponed;
 };
