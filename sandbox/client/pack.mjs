@@ -26,9 +26,9 @@ function collect(entry, seen = new Map()) {
   return seen;
 }
 
-function resolve(from, spec) {
+function resolve(from, request) {
   const parts = path.posix.dirname(from).split("/").filter((p) => p && p !== ".");
-  for (const p of spec.split("/")) {
+  for (const p of request.split("/")) {
     if (p === "..") parts.pop();
     else if (p !== ".") parts.push(p);
   }
@@ -42,7 +42,7 @@ export function packLibrary(entry) {
   out += `const resolve = ${resolve.toString().replace("path.posix.dirname(from)", "from.split('/').slice(0, -1).join('/')")};\n`;
   out += "const factories = {};\nconst cache = {};\n";
   out += "function load(name) {\n  if (!cache[name]) {\n    const module = { exports: {} };\n    cache[name] = module;\n";
-  out += "    factories[name](module, module.exports, (spec) => load(resolve(name, spec)));\n  }\n  return cache[name].exports;\n}\n";
+  out += "    factories[name](module, module.exports, (request) => load(resolve(name, request)));\n  }\n  return cache[name].exports;\n}\n";
   for (const [name, text] of modules) {
     out += `factories[${JSON.stringify(name)}] = function (module, exports, require) {\n${text}\n};\n`;
   }
