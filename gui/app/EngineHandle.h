@@ -28,6 +28,10 @@ public:
     virtual void delRobotById(int robotId) = 0;
     // The engine's version text (8-bit GBK).
     virtual std::string version() const = 0;
+    // A read-only snapshot of the robot with that id as compact UTF-8 JSON (readiness, auto-play, the
+    // awaited reply and its age, the queued tasks with their due times); empty when there is no such
+    // robot. Safe on any thread.
+    virtual std::string describeRobot(int /*robotId*/) const { return {}; }
 };
 
 using EngineFactory = std::function<std::unique_ptr<EngineHandle>()>;

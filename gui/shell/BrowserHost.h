@@ -27,6 +27,9 @@ public:
     // Runs the position's pending movie calls (PositionState::drainMovieCalls), if the page can take
     // them; otherwise they stay queued for a later tick.
     virtual void runMovieCalls() = 0;
+    // Loads the position's game page again, as F5 would (the watchdog's and `reload N`'s way back to a
+    // playing position). A host without a page of its own starts over at the entry page.
+    virtual void reloadPage() { startPage(); }
 };
 
 using BrowserHostFactory = std::function<std::unique_ptr<BrowserHost>(CNorrZandrelWindowView& view)>;
