@@ -122,6 +122,15 @@ void PositionBrowser::startPage() {
     m_page->load(QUrl(site + QStringLiteral("/entry.html?_r=") + QString::number(tick)));
 }
 
+void PositionBrowser::reloadPage() {
+    const QUrl current = m_page->url();
+    if (current.isEmpty() || current.scheme() == QLatin1String("about")) {
+        startPage();
+        return;
+    }
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
 void PositionBrowser::runMovieCalls() {
     if (!m_gameFrame) {
         return;  // no game object yet: the calls wait

@@ -47,6 +47,8 @@ public:
     void startPage() override;
     // Runs every queued movie call, oldest first, once the game object's frame is known.
     void runMovieCalls() override;
+    // Loads the current page again as F5 would; the entry page when nothing has been loaded yet.
+    void reloadPage() override;
 
     // A message caught from the page ("窗口信息: " + text): "DebugInfo:Const" is answered with the
     // class-path table; every message is traced.
