@@ -5,6 +5,8 @@ const { readyMovie, advance, command, role, untilReport, model } = require("./su
 
 const CASTLE = "CastleScene";
 const done = (cmd) => ({ cmd, result: 0, scene: "no scene", sceneType: -1 });
+// 21:35 local: the world boss runs (21:28 to 21:44), the battlefield is closed (open in minutes 0 to 29).
+const BOSS_TIME = new Date(2026, 0, 5, 21, 35, 0).getTime();
 
 test("queries answer at once with their data reports", async (t) => {
   const { flash } = await readyMovie(t);
@@ -280,12 +282,12 @@ test("campaign activities: temple, realm, world boss, mining, maze", async (t) =
   const cases = [
     { cmd: 4449, expected: done(4449), after: (g) => g.training !== null },
     { cmd: 4433, expected: done(4433), after: (g) => g.today().realmHarvests === 3 },
-    { cmd: 4417, expected: done(4417), after: (g) => g.world.map && g.world.map.templateId === 6001 },
+    { cmd: 4417, now: BOSS_TIME, expected: done(4417), after: (g) => g.world.map && g.world.map.templateId === 6001 },
     { cmd: 4465, expected: done(4465), after: (g) => !g.hasMiningQuest() && g.world.scene === CASTLE },
     { cmd: 4273, arrange: (g) => { g.player.towerIndex = 30; }, expected: done(4273), after: (g) => !g.world.army.dead },
   ];
   for (const c of cases) {
-    const { flash, movie } = await readyMovie(t);
+    const { flash, movie } = await readyMovie(t, { now: c.now });
     const game = model(movie);
     if (c.arrange) c.arrange(game);
     command(flash, { cmd: c.cmd });
@@ -309,14 +311,14 @@ test("temple refusals: manual play 1, already there 3", async (t) => {
 });
 
 test("world boss closed and battlefield states", async (t) => {
-  // 09:10: boss running, battlefield closed -> 4545 result 2
-  let m = await readyMovie(t);
+  // 21:35: boss running, battlefield closed (past minute 29) -> 4545 result 2
+  let m = await readyMovie(t, { now: BOSS_TIME });
   command(m.flash, { cmd: 4545 });
   await advance(t, 0);
   assert.deepEqual(m.flash.reports(4545), [{ ...done(4545), result: 2 }]);
   t.mock.timers.reset();
-  // 09:40: boss closed -> 4417 result 1; battlefield open -> hauling, no report at the end
-  m = await readyMovie(t, { now: new Date(2026, 0, 5, 9, 40, 0).getTime() });
+  // 13:10: boss closed -> 4417 result 1; battlefield open -> hauling, done when the battle report comes
+  m = await readyMovie(t, { now: new Date(2026, 0, 5, 13, 10, 0).getTime() });
   command(m.flash, { cmd: 4417 });
   await advance(t, 0);
   assert.deepEqual(m.flash.reports(4417), [{ ...done(4417), result: 1 }]);
@@ -325,11 +327,11 @@ test("world boss closed and battlefield states", async (t) => {
   await advance(t, 360000, 500);
   assert.ok(game.today().battlefield === 1, "entered the battlefield");
   assert.ok(game.player.gold > 60000, "hauled ore for a score");
-  assert.deepEqual(m.flash.reports(4545), []);
+  assert.deepEqual(m.flash.reports(4545), [done(4545)]);
   game.today().battlefield = 2;
   command(m.flash, { cmd: 4545 });
   await advance(t, 0);
-  assert.deepEqual(m.flash.reports(4545), [{ ...done(4545), result: 1 }]);
+  assert.deepEqual(m.flash.reports(4545), [done(4545), { ...done(4545), result: 1 }]);
 });
 
 test("friends' farms: visited in turn and reported 5 to 10 s (4258) or 10 s (4263) after the last friend", async (t) => {

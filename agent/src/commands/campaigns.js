@@ -276,7 +276,9 @@ function battlefield(ctx, command, act) {
   let ran = false;
 
   const haul = () => {
-    act.on("BATTLEFIELD_REPORT", () => act.stop());
+    // The robot awaits this code: without a report at the end its whole queue would wait for the reply
+    // limit (40 minutes) after every haul, and the haul would never count as done.
+    act.on("BATTLEFIELD_REPORT", () => act.finish());
     act.every(1000, () => {
       if (!client.onMap("BATTLEFIELD") || client.isScene("BATTLE")) return;
       const a = army(client);

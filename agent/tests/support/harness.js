@@ -7,7 +7,7 @@ const { Movie } = require("../../src/Movie");
 // The class-path table as the desktop program sends it (command 4099).
 const { CLASS_PATHS } = require(path.resolve(__dirname, "..", "..", "..", "sandbox", "client", "classes", "classPaths.js"));
 
-// A weekday morning, ten past nine local time: the world boss runs, the battlefield is closed.
+// A weekday morning, ten past nine local time: the world boss and the battlefield are closed.
 const MORNING = new Date(2026, 0, 5, 9, 10, 0).getTime();
 
 function useFakeTime(t, now = MORNING) {

@@ -51,6 +51,7 @@ class Yishi {
     this.game = new Game(useClock, profile, session.events);
     session.game = this.game;
     this._fetchNickName(config, account);
+    this._fetchGameClock(config, useClock);
     this._drawPanel();
     useClock.after(START_UP_MS, () => {
       this.game.world.setScene(SceneType.CASTLE);
@@ -59,17 +60,34 @@ class Yishi {
     return this.game;
   }
 
-  // The character's name comes from the web service's character list. `config` may be the parsed
-  // configuration document (its REQUEST_PATH item) or a plain object with "requestPath"/"REQUEST_PATH".
-  _fetchNickName(config, account) {
+  // A request to the game's web service: the answer's text, or null when there is none. `config` may be
+  // the parsed configuration document (its REQUEST_PATH item) or a plain object with
+  // "requestPath"/"REQUEST_PATH".
+  _service(config, name, query) {
     const lib = session.lib;
     const requestPath = requestPathOf(config);
-    if (!lib || !lib.flash || !lib.flash.loadURL || !requestPath || !account || !account.user) return;
-    const url = `${requestPath}loginselectlist?username=${encodeURIComponent(account.user)}&site=${encodeURIComponent(account.site || "")}`;
-    lib.flash.loadURL(url).then((res) => {
-      const m = /NickName="([^"]*)"/.exec(res.text || "");
+    if (!lib || !lib.flash || !lib.flash.loadURL || !requestPath) return Promise.resolve(null);
+    return lib.flash.loadURL(`${requestPath}${name}?${query}`).then((res) => (res && res.text) || null, () => null);
+  }
+
+  // The character's name comes from the web service's character list.
+  _fetchNickName(config, account) {
+    if (!account || !account.user) return;
+    const query = `username=${encodeURIComponent(account.user)}&site=${encodeURIComponent(account.site || "")}`;
+    this._service(config, "loginselectlist", query).then((text) => {
+      const m = /NickName="([^"]*)"/.exec(text || "");
       if (m && this.game) this.game.player.nickName = m[1].replace(/&amp;/g, "&").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, "\"").replace(/&#39;/g, "'");
-    }).catch(() => {});
+    });
+  }
+
+  // The game's hours follow the zone offset that the web service names ("gameclock": the server's local
+  // time, shifted by its clock options), which is the local time the robots read; until it answers, the
+  // page's own zone counts.
+  _fetchGameClock(config, clock) {
+    this._service(config, "gameclock", `rnd=${Math.random()}`).then((text) => {
+      const m = /zoneOffset="(-?\d+)"/.exec(text || "");
+      if (m) clock.setZoneOffset(Number(m[1]) * 1000);
+    });
   }
 
   _drawPanel() {

@@ -5,6 +5,7 @@ const { EventDispatcher } = require("./EventDispatcher");
 const { Player, fail, OK } = require("./Player");
 const { World, Events: WorldEvents } = require("./World");
 const T = require("./Templates");
+const Schedule = require("./Schedule");
 
 const HOUR = 3600 * 1000;
 const ACTIVE_REWARD_LEVELS = [20, 40, 60, 80];
@@ -458,17 +459,13 @@ class Game {
     return OK;
   }
 
-  // ---- world boss and battlefield (by the hour: boss in the first half, battlefield in the second) --
-  _minuteOfHour() {
-    return new Date(this.clock.now()).getMinutes();
-  }
-
+  // ---- world boss and battlefield (at the game's hours, Schedule.js) ----------------------------------
   worldBossRunning() {
-    return this._minuteOfHour() < 30;
+    return Schedule.worldBossRunning(this.clock.localTime());
   }
 
   battlefieldOpen() {
-    return this._minuteOfHour() >= 30;
+    return Schedule.battlefieldOpen(this.clock.localTime());
   }
 
   battlefieldBattlesLeft() {

@@ -1,7 +1,27 @@
 // Game time. Every rule that waits (walks, battles, regeneration, daily limits) reads this clock, so the
 // tests drive a ManualClock by hand and the client uses the page's timers.
-class TimerClock {
+//
+// The game's calendar (its day, hour and minute, which the daily limits and the hours of the world boss
+// and the battlefield follow) is the clock reading shifted by the game's zone offset. The sandbox server
+// names that offset (its own local time, shifted by its clock options), so that the game keeps the same
+// hours as the robots, which read the local time of the program's process; until it does, and in tests,
+// the runtime's own local zone counts.
+class GameClockBase {
+  constructor() {
+    this.zoneOffsetMs = null;
+  }
+  // Milliseconds to add to UTC for the game's local time; null for the runtime's own zone.
+  setZoneOffset(ms) {
+    this.zoneOffsetMs = Number.isFinite(ms) ? ms : null;
+  }
+  localTime() {
+    return localTimeOf(this.now(), this.zoneOffsetMs);
+  }
+}
+
+class TimerClock extends GameClockBase {
   constructor(timers = globalThis) {
+    super();
     this._timers = timers;
   }
   now() {
@@ -15,8 +35,9 @@ class TimerClock {
   }
 }
 
-class ManualClock {
+class ManualClock extends GameClockBase {
   constructor(start = Date.UTC(2026, 0, 5, 9, 0, 0)) {
+    super();
     this._now = start;
     this._queue = [];
     this._nextId = 1;
@@ -49,11 +70,24 @@ class ManualClock {
   }
 }
 
-// The game's calendar day of a clock reading (local time), e.g. "2026-01-05".
-function dayKey(ms) {
-  const d = new Date(ms);
-  const pad = (n) => String(n).padStart(2, "0");
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+// The calendar fields of a clock reading `ms` in the zone `zoneOffsetMs` (null: the runtime's zone).
+function localTimeOf(ms, zoneOffsetMs = null) {
+  const offset = zoneOffsetMs ?? -new Date(ms).getTimezoneOffset() * 60000;
+  const d = new Date(ms + offset);
+  return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1, day: d.getUTCDate(), hour: d.getUTCHours(),
+    minute: d.getUTCMinutes(), second: d.getUTCSeconds() };
 }
 
-module.exports = { TimerClock, ManualClock, dayKey };
+const pad = (n) => String(n).padStart(2, "0");
+
+// The game's calendar day of local time fields, e.g. "2026-01-05".
+function dayKey(t) {
+  return `${t.year}-${pad(t.month)}-${pad(t.day)}`;
+}
+
+// The game's current time as its players see it, e.g. "2026-01-05 21:30:00".
+function timeText(t) {
+  return `${dayKey(t)} ${pad(t.hour)}:${pad(t.minute)}:${pad(t.second)}`;
+}
+
+module.exports = { TimerClock, ManualClock, localTimeOf, dayKey, timeText };

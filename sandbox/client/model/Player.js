@@ -1,6 +1,6 @@
 // The character's figures. Stamina ("weary") regenerates by one point every STAMINA_REGEN_MS of game
 // time up to its maximum; it is brought up to date on every read.
-const { dayKey } = require("./GameClock");
+const { dayKey, timeText } = require("./GameClock");
 
 const STAMINA_MAX = 200;
 const STAMINA_REGEN_MS = 6 * 60 * 1000;
@@ -78,11 +78,11 @@ class Player {
   }
 
   get sysCurtime() {
-    return new Date(this.clock.now()).toISOString().replace("T", " ").slice(0, 19);
+    return timeText(this.clock.localTime());
   }
 
   today() {
-    return dayKey(this.clock.now());
+    return dayKey(this.clock.localTime());
   }
 }
 

@@ -6,7 +6,7 @@ const { ManualClock } = require("../model/GameClock");
 const { STAMINA_REGEN_MS } = require("../model/Player");
 const T = require("../model/Templates");
 
-// 2026-01-05 09:10 local: world boss running, battlefield closed.
+// 2026-01-05 09:10 local: world boss and battlefield closed.
 function newGame(userId = 10001, start = new Date(2026, 0, 5, 9, 10).getTime()) {
   const clock = new ManualClock(start);
   const game = new Game(clock, profileFor(userId, "北风"));
@@ -194,12 +194,42 @@ test("maze floors, death and mop-up", () => {
   assert.equal(game.player.towerIndex, game.player.towerMaxIndex);
 });
 
-test("world boss in the first half hour, battlefield in the second", () => {
-  const { game, clock } = newGame();
+test("the world boss runs from 21:28 to 21:44, the battlefield in minutes 0-29 of the hours 13 to 23", () => {
+  const cases = [
+    ["09:10", false, false], ["12:59", false, false], ["13:00", false, true], ["13:29", false, true],
+    ["13:30", false, false], ["21:20", false, true], ["21:27", false, true], ["21:28", true, true],
+    ["21:32", true, false], ["21:44", true, false], ["21:45", false, false], ["23:29", false, true],
+    ["00:10", false, false],
+  ];
+  for (const [time, boss, field] of cases) {
+    const [h, m] = time.split(":").map(Number);
+    const { game } = newGame(10001, new Date(2026, 0, 5, h, m, 30).getTime());
+    const entry = (templateId) => {
+      const r = game.enterCampaign(templateId);
+      game.leaveCampaign();
+      return r.ok ? "in" : r.reason;
+    };
+    assert.equal(game.worldBossRunning(), boss, time);
+    assert.equal(game.battlefieldOpen(), field, time);
+    assert.equal(entry(6001), boss ? "in" : "bossClosed", time);
+    assert.equal(entry(9001), field ? "in" : "closed", time);
+  }
+});
+
+test("the game's day and hours follow the zone offset the server names", () => {
+  const clock = new ManualClock(Date.UTC(2026, 0, 5, 12, 28, 0));
+  clock.setZoneOffset(9 * 3600 * 1000);
+  const game = new Game(clock, profileFor(10001, "北风"));
+  assert.equal(game.player.sysCurtime, "2026-01-05 21:28:00");
   assert.equal(game.worldBossRunning(), true);
-  assert.deepEqual(game.enterCampaign(9001), { ok: false, reason: "closed" });
-  clock.advance(25 * 60 * 1000);
-  assert.deepEqual(game.enterCampaign(6001), { ok: false, reason: "bossClosed" });
+  assert.equal(game.signIn().ok, true);
+  clock.advance((2 * 3600 + 32 * 60) * 1000);  // 00:00 the next day in the game's zone
+  assert.equal(game.player.today(), "2026-01-06");
+  assert.equal(game.hasSigned(), false);
+});
+
+test("a battlefield battle: ore from a mine to the own delivery node, the report after five minutes", () => {
+  const { game, clock } = newGame(10001, new Date(2026, 0, 5, 13, 5).getTime());
   const reports = events(game, GameEvents.BATTLEFIELD_REPORT);
   assert.equal(game.enterCampaign(9001).ok, true);
   const mine = game.world.nearest(T.PosType.MINE);
@@ -282,7 +312,7 @@ test("daily limits run out: arena challenges, multi-player battles, battlefield 
   assert.equal(game.multiBattlesLeft(), 0);
   game.closeRoomList();
   game.today().battlefield = 2;
-  const late = newGame(10001, new Date(2026, 0, 5, 9, 40).getTime()).game;
+  const late = newGame(10001, new Date(2026, 0, 5, 13, 10).getTime()).game;
   late.today().battlefield = 2;
   assert.deepEqual(late.enterCampaign(9001), { ok: false, reason: "count" });
 });
