@@ -3,12 +3,16 @@
 #include <json/json.h>
 #include <openssl/rand.h>
 
+#include <exception>
 #include <fstream>
 #include <sstream>
 
 namespace sandbox {
 
 namespace {
+
+// The account file is two levels deep; anything far deeper is not an account file.
+constexpr int kMaxDepth = 32;
 
 std::string randomPassword()
 {
@@ -187,9 +191,17 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
     std::ifstream in(file);
     Json::Value root;
     Json::CharReaderBuilder reader;
+    reader["stackLimit"] = kMaxDepth;
     std::string parseError;
-    if (!in || !Json::parseFromStream(reader, in, &root, &parseError) || !root["accounts"].isArray()) {
-        if (error) *error = "cannot read " + file.string() + ": " + parseError;
+    bool parsed = false;
+    try {
+        parsed = in && Json::parseFromStream(reader, in, &root, &parseError);
+    } catch (const std::exception& e) {
+        // jsoncpp throws, rather than answers, when a document nests deeper than its stack limit.
+        parseError = e.what();
+    }
+    if (!parsed || !root.isObject() || !root["accounts"].isArray()) {
+        if (error) *error = "cannot read " + file.string() + ": " + (parsed ? "no \"accounts\" list" : parseError);
         return nullptr;
     }
     std::vector<Account> accounts;

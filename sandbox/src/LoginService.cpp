@@ -1,9 +1,9 @@
 #include "LoginService.h"
 
 #include "Markup.h"
+#include "SecretCompare.h"
 
 #include <httplib.h>
-#include <openssl/crypto.h>
 
 #include <charconv>
 
@@ -35,10 +35,8 @@ std::optional<Credentials> parseCredentials(const std::string& plain)
     return c;
 }
 
-bool sameSecret(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
+// The one answer to every failure of the login secret.
+constexpr const char* kSecretRefused = "Login Invalidation";
 
 LoginAnswer failure(std::string message)
 {
@@ -49,9 +47,10 @@ LoginAnswer failure(std::string message)
 
 }  // namespace
 
-LoginService::LoginService(const AccountStore& accounts, std::map<std::string, const SiteKey*> keys,
-                           std::string gameAddress, int gamePort)
-    : m_accounts(accounts), m_keys(std::move(keys)), m_gameAddress(std::move(gameAddress)), m_gamePort(gamePort)
+LoginService::LoginService(const AccountStore& accounts, const CharacterService& characters,
+                           std::map<std::string, const SiteKey*> keys, std::string gameAddress, int gamePort)
+    : m_accounts(accounts), m_characters(characters), m_keys(std::move(keys)), m_gameAddress(std::move(gameAddress)),
+      m_gamePort(gamePort)
 {
 }
 
@@ -59,7 +58,7 @@ std::string LoginService::selectList(const std::string& user, const std::string&
 {
     std::string xml = "<Result>";
     const Account* a = m_accounts.find(user);
-    if (a && a->site == site && a->active) {
+    if (a && a->site == site && m_characters.hasCharacter(*a)) {
         xml += "<Item ID=\"" + std::to_string(a->userId) + "\" NickName=\"" + xmlEscape(a->nickName) +
                "\" Site=\"" + xmlEscape(a->site) + "\" Active=\"true\" />";
     }
@@ -70,17 +69,20 @@ LoginAnswer LoginService::login(const LoginRequest& request)
 {
     const auto key = m_keys.find(request.site);
     if (key == m_keys.end() || !key->second) return failure("Parameter Site Data Error");
-    const auto plain = key->second->decryptBase64(request.p);
-    const auto credentials = plain ? parseCredentials(*plain) : std::nullopt;
-    if (!credentials) return failure("Parameter P Data Error");
-    const Account* account = m_accounts.find(credentials->user);
-    if (!account || !sameSecret(account->password, credentials->password)) return failure("Login Invalidation");
+    // One path for every "p": the key turns a block with wrong padding into a message of its own, which
+    // then fails as a wrong name or password does; the answer is decided once, at the end.
+    const std::string plain = key->second->decryptSecret(request.p);
+    const auto credentials = parseCredentials(plain);
+    const Account* account = credentials ? m_accounts.find(credentials->user) : nullptr;
+    const bool passwordOk = sameSecret(account ? account->password : std::string(),
+                                       credentials ? credentials->password : std::string());
+    if (!credentials || !account || !passwordOk) return failure(kSecretRefused);
     if (account->site != request.site) return failure("Parameter Site Data Error");
-    if (credentials->userId != 0 && credentials->userId != account->userId) return failure("Login Invalidation");
+    if (credentials->userId != 0 && credentials->userId != account->userId) return failure(kSecretRefused);
     // An account from a partner site logs in only through login2 with its own p2 value, and only it does.
     const bool p2Expected = !account->p2.empty();
     if (p2Expected != request.viaLogin2 || (p2Expected && request.p2 != account->p2))
-        return failure("Login Invalidation");
+        return failure(kSecretRefused);
     if (account->answerWithoutMessage) return LoginAnswer{};
     if (account->answer) return failure(*account->answer);
     if (!account->queue.empty()) {

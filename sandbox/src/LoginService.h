@@ -1,10 +1,13 @@
 // The game web service's account requests: the character list ("loginselectlist") and the login
 // ("login", "login2") with the RSA-encrypted "p" value, the login queue and the configured error answers.
-// Answers are small XML documents (see sandbox/README.md). Called from the HTTP server's worker threads;
-// m_mutex guards the queue progress, everything else is immutable.
+// Answers are small XML documents (see sandbox/README.md). Every failure of "p" (not a block of the key,
+// wrong padding, a text that is not "name|password|temp|id", an unknown name or a wrong password) gets one
+// and the same answer, by one path, so that the answer does not serve as a decryption oracle. Called from
+// the HTTP server's worker threads; m_mutex guards the queue progress, everything else is immutable.
 #pragma once
 
 #include "AccountStore.h"
+#include "CharacterService.h"
 #include "SiteKey.h"
 
 #include <map>
@@ -29,8 +32,8 @@ struct LoginAnswer {
 
 class LoginService {
 public:
-    LoginService(const AccountStore& accounts, std::map<std::string, const SiteKey*> keys,
-                 std::string gameAddress, int gamePort);
+    LoginService(const AccountStore& accounts, const CharacterService& characters,
+                 std::map<std::string, const SiteKey*> keys, std::string gameAddress, int gamePort);
 
     std::string selectList(const std::string& user, const std::string& site) const;
     LoginAnswer login(const LoginRequest& request);
@@ -38,6 +41,7 @@ public:
 
 private:
     const AccountStore& m_accounts;
+    const CharacterService& m_characters;
     const std::map<std::string, const SiteKey*> m_keys;
     const std::string m_gameAddress;
     const int m_gamePort;

@@ -1,5 +1,6 @@
 #include "SandboxServer.h"
 
+#include "LoopbackHost.h"
 #include "Markup.h"
 #include "SandboxPages.h"
 
@@ -7,6 +8,8 @@
 #include <openssl/evp.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <cstdio>
 #include <fstream>
@@ -26,7 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kGameServerPort = 9100;  // named in the login answer; the client simulates the game server
+constexpr int kGameServerPort = 9100;
+constexpr int kMaxClockOffset = 24 * 60;  // named in the login answer; the client simulates the game server
 constexpr const char* kScriptType = "text/javascript; charset=utf-8";
 
 std::string md5Hex(const std::string& bytes)
@@ -48,6 +52,16 @@ std::optional<int> leadingNumber(const std::string& text)
     int value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr == text.data()) return std::nullopt;
+    return value;
+}
+
+// A signed decimal number and nothing else ("+15", "-90").
+std::optional<int> wholeNumber(std::string text)
+{
+    if (!text.empty() && text[0] == '+') text.erase(0, 1);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -97,10 +111,28 @@ std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* e
             o.dataDir = argv[++i];
         } else if (arg == "--res" && hasValue) {
             o.resourceDir = argv[++i];
+        } else if (arg == "--clock-offset" && hasValue) {
+            const auto minutes = wholeNumber(argv[++i]);
+            if (!minutes || std::abs(*minutes) > kMaxClockOffset) {
+                if (error) *error = "bad clock offset (minutes, at most a day either way): " + std::string(argv[i]);
+                return std::nullopt;
+            }
+            o.clockOffsetMinutes = *minutes;
+        } else if ((arg == "--game-time" || arg == "--tz-for") && hasValue) {
+            const auto minute = parseTimeOfDay(argv[++i]);
+            if (!minute) {
+                if (error) *error = "bad time of day (HH:MM): " + std::string(argv[i]);
+                return std::nullopt;
+            }
+            (arg == "--game-time" ? o.gameTime : o.tzFor) = *minute;
         } else {
             if (error) *error = "unknown argument: " + arg;
             return std::nullopt;
         }
+    }
+    if (o.gameTime && o.clockOffsetMinutes != 0) {
+        if (error) *error = "--game-time and --clock-offset both set the game's clock; give one";
+        return std::nullopt;
     }
     return o;
 }
@@ -115,6 +147,9 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
 
     s->m_accounts = AccountStore::loadOrCreate(dataDir / "accounts.json", error);
     if (!s->m_accounts) return nullptr;
+    s->m_characters = std::make_unique<CharacterService>(*s->m_accounts);
+    s->m_clock = GameClock(options.gameTime ? GameClock::shiftFor(*options.gameTime, std::time(nullptr))
+                                            : options.clockOffsetMinutes);
 
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(s->m_options.resourceDir, ec)) {
@@ -185,7 +220,8 @@ std::shared_ptr<SandboxServer::Keyed> SandboxServer::makeKeyed(const SandboxServ
         view[sites[i].id] = keys[i].get();
         keyed->keys[sites[i].id] = std::move(keys[i]);
     }
-    keyed->login = std::make_unique<LoginService>(*server.m_accounts, view, server.m_options.host, kGameServerPort);
+    keyed->login = std::make_unique<LoginService>(*server.m_accounts, *server.m_characters, view,
+                                                  server.m_options.host, kGameServerPort);
     keyed->configXml = configXml(ConfigPaths{}, view, server.m_resourceMd5);
     return keyed;
 }
@@ -199,8 +235,10 @@ const SandboxServer::Keyed& SandboxServer::keyed() const
 
 int SandboxServer::bind()
 {
-    if (m_options.port == 0) return m_http->bind_to_any_port(m_options.host);
-    return m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+    const int port = m_options.port == 0 ? m_http->bind_to_any_port(m_options.host)
+                     : m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+    m_port = port;
+    return port;
 }
 
 void SandboxServer::run()
@@ -238,6 +276,16 @@ int SandboxServer::seatFor(const std::string& cookieHeader, const std::string& s
 void SandboxServer::installRoutes()
 {
     httplib::Server& http = *m_http;
+
+    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value_count("Host") == 1 && isLoopbackHost(req.get_header_value("Host"), m_port))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 421;
+        res.set_header("Connection", "close");
+        res.set_content("This server answers only to 127.0.0.1, localhost and [::1].\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
     http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/entry.html"); });
 
@@ -290,6 +338,25 @@ void SandboxServer::installRoutes()
             res.set_content(loginService().loginXml(login), "text/xml; charset=utf-8");
         });
     }
+
+    for (const bool partner : {false, true}) {
+        http.Post(partner ? "/service/activaterole" : "/service/createrole", [this, partner](const httplib::Request& req,
+                                                                                           httplib::Response& res) {
+            RoleRequest role;
+            role.user = req.get_param_value("username");
+            role.password = req.get_param_value("password");
+            role.site = req.get_param_value("site");
+            role.figure = leadingNumber(req.get_param_value("figure")).value_or(0);
+            role.rid = req.get_param_value("rid");
+            role.partner = partner;
+            res.set_content(m_characters->createXml(role), "text/xml; charset=utf-8");
+        });
+    }
+
+    http.Get("/service/gameclock", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(m_clock.answerXml(std::time(nullptr)), "text/xml; charset=utf-8");
+    });
 
     auto errorLog = [](const httplib::Request& req, httplib::Response& res) {
         std::fprintf(stderr, "norrwisp-sandbox: client error log (level %s): %s\n",

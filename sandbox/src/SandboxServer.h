@@ -1,12 +1,15 @@
 // The sandbox game's web server on 127.0.0.1: entry page, game page, "config.xml", the web service under
 // "/service/" and the game client's resources under "/res/". create() loads accounts and resources;
 // the site keys are read too, or, at first start, generated on a thread of their own so that the
-// server answers at once (requests that need a key wait for them). Request handlers run on
-// cpp-httplib's worker threads and only read, except the seat counter (m_seatMutex) and the login
-// queue (inside LoginService).
+// server answers at once (requests that need a key wait for them). It answers only requests whose Host
+// header names the loopback address (421 otherwise) and bodies up to kMaxBodyBytes (413 beyond).
+// Request handlers run on cpp-httplib's worker threads and only read, except the seat counter
+// (m_seatMutex), the login queue (inside LoginService) and the characters made (inside CharacterService).
 #pragma once
 
 #include "AccountStore.h"
+#include "CharacterService.h"
+#include "GameClock.h"
 #include "LoginService.h"
 #include "SiteKey.h"
 
@@ -16,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -30,10 +34,18 @@ struct SandboxOptions {
     std::filesystem::path dataDir;              // empty: the build's sandbox/data (outside the sources)
     std::filesystem::path resourceDir;          // the packed game client; empty: the build's output
     bool autologin = false;
+    int clockOffsetMinutes = 0;                 // --clock-offset: the game's clock against local time
+    std::optional<int> gameTime;                // --game-time HH:MM (minute of the day): the clock offset
+                                                // that makes the game's clock read it at start
+    std::optional<int> tzFor;                   // --tz-for HH:MM: print a TZ value and exit
 };
 
-// Parses --port N, --data DIR, --res DIR, --autologin. Nothing (and `error` set) on a bad argument.
+// Parses --port N, --data DIR, --res DIR, --autologin, --clock-offset MINUTES, --game-time HH:MM and
+// --tz-for HH:MM. Nothing (and `error` set) on a bad argument.
 std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* error);
+
+// The largest request body the server reads (a login form is well below 1 KiB).
+inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 // The cookie by which --autologin tells browser profiles (positions) apart.
 inline constexpr const char* kSeatCookie = "norrwisp_sandbox_seat";
@@ -51,6 +63,7 @@ public:
     void stop();
 
     const AccountStore& accounts() const { return *m_accounts; }
+    const GameClock& clock() const { return m_clock; }
     // These wait until the site keys are ready; they throw when the keys could not be made.
     const SiteKey& siteKey(const std::string& site) const { return *keyed().keys.at(site); }
     LoginService& loginService() const { return *keyed().login; }
@@ -73,6 +86,8 @@ private:
 
     SandboxOptions m_options;
     std::unique_ptr<AccountStore> m_accounts;
+    std::unique_ptr<CharacterService> m_characters;
+    GameClock m_clock;
     std::shared_future<std::shared_ptr<Keyed>> m_keyed;  // null inside: the keys could not be made
     std::map<std::string, std::string> m_resources;     // name -> bytes
     std::map<std::string, std::string> m_resourceMd5;   // name -> MD5 (hex)
@@ -80,6 +95,7 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::mutex m_seatMutex;
     int m_nextSeat = 0;  // guarded by m_seatMutex
+    std::atomic<int> m_port{0};  // set by bind(), before any request
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopRequested{false};
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 typedef struct evp_pkey_st EVP_PKEY;
 
@@ -34,14 +35,22 @@ public:
 
     // RSA PKCS #1 v1.5 with the public key, result in Base64: what the movie does to build "p".
     std::string encryptToBase64(std::string_view plain) const;
-    // The reverse with the private key; nothing when the text is not Base64 or does not decrypt.
-    std::optional<std::string> decryptBase64(std::string_view text) const;
+    // The reverse with the private key, with implicit rejection: a block whose padding is wrong yields a
+    // pseudo-random message (the same for the same block) instead of an error, and the padding is checked
+    // without branching on the decrypted bytes, so that neither the answer nor its time tells the sender
+    // whether the padding was right (the decryption oracle of PKCS #1 v1.5). A text that is not Base64 of
+    // a block of the key's size, or a block not below the modulus, gives an empty message: the sender
+    // knows that already.
+    std::string decryptSecret(std::string_view text) const;
 
 private:
     explicit SiteKey(EVP_PKEY* key);
     std::string bnParamBase64(const char* name) const;
+    // The message a block with wrong padding stands for: its length and k bytes, derived from the block.
+    std::pair<std::size_t, std::string> rejectionMessage(const std::string& cipher, std::size_t k) const;
 
     EVP_PKEY* m_pKey;  // owned
+    unsigned char m_rejectionKey[32];  // drawn at construction; keys the rejection messages
 };
 
 }  // namespace sandbox

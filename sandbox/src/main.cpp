@@ -2,6 +2,7 @@
 #include "SandboxServer.h"
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <pthread.h>
 #include <thread>
@@ -19,8 +20,15 @@ int main(int argc, char** argv)
     const auto options = sandbox::parseOptions(argc, argv, &error);
     if (!options) {
         std::fprintf(stderr, "norrwisp-sandbox: %s\nusage: norrwisp-sandbox [--port N] [--data DIR] [--res DIR] "
-                             "[--autologin]\n", error.c_str());
+                             "[--autologin] [--clock-offset MINUTES | --game-time HH:MM] [--tz-for HH:MM]\n",
+                     error.c_str());
         return 2;
+    }
+    if (options->tzFor) {
+        // A TZ value for the program (and this server) under which local time reads HH:MM now.
+        std::printf("%s\n", sandbox::posixTz(sandbox::GameClock::utcOffsetFor(*options->tzFor, std::time(nullptr)))
+                                 .c_str());
+        return 0;
     }
     auto server = sandbox::SandboxServer::create(*options, &error);
     if (!server) {
@@ -38,6 +46,11 @@ int main(int argc, char** argv)
         server->stop();
     }).detach();
     std::printf("norrwisp-sandbox: http://%s:%d/entry.html\n", options->host.c_str(), port);
+    const std::time_t now = std::time(nullptr);
+    const sandbox::GameClock& clock = server->clock();
+    std::printf("norrwisp-sandbox: game time %s (clock offset %+d min); TZ='%s' gives a program the same "
+                "local time\n", clock.timeText(now).c_str(), clock.shiftMinutes(),
+                sandbox::posixTz(clock.zoneOffsetSeconds(now)).c_str());
     std::fflush(stdout);
     server->run();
     return 0;

@@ -170,6 +170,68 @@ TEST_F(SandboxServerTest, LoginOverHttp)
     EXPECT_EQ(get("/service/logReuest?level=5000&text=UserId%3A1&ran=2"), "ok");
 }
 
+// A page of another site that reaches this server under a name of its own (DNS rebinding) must not
+// read the game page with its password, nor anything else.
+TEST_F(SandboxServerTest, RequestsUnderOtherHostNamesAreRefused)
+{
+    start(false);
+    const std::string port = std::to_string(m_port);
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"evil.example"}, 421},
+        {{"evil.example:" + port}, 421},
+        {{"127.0.0.1.evil.example:" + port}, 421},
+        {{"localhost:" + std::to_string(m_port + 1)}, 421},
+        {{"localhost:" + port, "evil.example"}, 421},
+        {{"127.0.0.1:" + port}, 200},
+        {{"localhost"}, 200},
+        {{"[::1]:" + port}, 200},
+    };
+    for (const auto& [hosts, status] : cases) {
+        httplib::Headers headers;
+        for (const auto& h : hosts) headers.emplace("Host", h);
+        auto res = client().Get("/game.jsp?account=demo1", headers);
+        ASSERT_TRUE(res) << hosts[0];
+        EXPECT_EQ(res->status, status) << hosts[0];
+        EXPECT_EQ(res->body.find(urlComponent(m_server->accounts().find("demo1")->password)) != std::string::npos,
+                  status == 200)
+            << hosts[0];
+    }
+    httplib::Headers evil{{"Host", "evil.example"}};
+    auto login = client().Post("/service/login", evil, "p=x&site=s1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 421);
+}
+
+TEST_F(SandboxServerTest, BodiesAboveTheLimitAreNotRead)
+{
+    start(false);
+    const std::string big = "p=" + std::string(kMaxBodyBytes, 'A');
+    auto res = client().Post("/service/login", big, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    auto small = client().Post("/service/login", "p=x&site=s1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200);
+}
+
+TEST_F(SandboxServerTest, CharacterCreationOverHttpAndTheGameClock)
+{
+    start(false);
+    const Account& newbie = *m_server->accounts().find("newbie");
+    EXPECT_EQ(get("/service/loginselectlist?username=newbie&site=s1"), "<Result></Result>");
+    auto res = client().Post("/service/createrole", httplib::Params{{"username", "newbie"}, {"password", newbie.password},
+                                                                   {"site", "s1"}, {"figure", "2"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "<Result value=\"true\" message=\"Create Succeed\" userId=\"20002\" NickName=\"新手\" />");
+    EXPECT_NE(get("/service/loginselectlist?username=newbie&site=s1").find("ID=\"20002\""), std::string::npos);
+    const Account& partner = *m_server->accounts().find("partner1");
+    res = client().Post("/service/activaterole", httplib::Params{{"username", "partner1"}, {"password", partner.password},
+                                                                {"site", "s1"}, {"rid", partner.rid}});
+    ASSERT_TRUE(res);
+    EXPECT_NE(res->body.find("message=\"Create Succeed\""), std::string::npos) << res->body;
+    EXPECT_EQ(get("/service/gameclock?rnd=1").rfind("<Result zoneOffset=\"", 0), 0u);
+}
+
 TEST_F(SandboxServerTest, ResourcesAndTheirChecksums)
 {
     start(false);

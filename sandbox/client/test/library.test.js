@@ -19,7 +19,8 @@ async function loadLibrary(file) {
     flash: {
       stage: { root: null },
       loadURL: (url) => Promise.resolve({ status: 200, text: url.includes("loginselectlist?username=demo1&site=s1")
-        ? '<Result><Item ID="10001" NickName="北风 &amp; co" Site="s1" Active="true" /></Result>' : "" }),
+        ? '<Result><Item ID="10001" NickName="北风 &amp; co" Site="s1" Active="true" /></Result>'
+        : url.startsWith("/service/gameclock?") ? '<Result zoneOffset="32400" time="" />' : "" }),
     },
   };
   new Function("lib", packLibrary(LIBRARIES[file]))(lib);
@@ -28,7 +29,7 @@ async function loadLibrary(file) {
 
 async function startedGame(userId = 10001) {
   const lib = await loadLibrary("2.png");
-  const clock = new ManualClock(new Date(2026, 0, 5, 9, 10).getTime());
+  const clock = new ManualClock(Date.UTC(2026, 0, 5, 12, 10));
   const Yishi = lib.getDefinition("yishi.lunch.Yishi");
   const Loader = lib.getDefinition("yishi.lunch.StartupResourceLoaderII");
   const yishi = new Yishi();
@@ -57,12 +58,14 @@ test("the registration and loading modules define their classes", async () => {
 
 test("the game starts in the castle and reports the end of its start-up", async () => {
   const { clock, cls, complete } = await startedGame();
+  await new Promise((resolve) => setImmediate(resolve));  // the web service's answers
   assert.equal(cls("SceneManager").Instance.currentScene, null, "no scene while starting");
   clock.advance(1500);
   assert.equal(complete(), 1);
   assert.equal(cls("SceneManager").Instance.currentScene, cls("SceneType").CASTLE);
   assert.equal(cls("PlayerManager").Instance.playerInfo.userId, 10001);
   assert.equal(cls("PlayerManager").Instance.playerInfo.nickName, "北风 & co", "read from the character list");
+  assert.equal(cls("PlayerManager").Instance.playerInfo.sysCurtime, "2026-01-05 21:10:01", "on the server's zone");
 });
 
 test("managers drive the rules: sign-in, mop-up refusal, no guild", async () => {
