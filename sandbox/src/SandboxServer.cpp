@@ -100,6 +100,11 @@ std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* e
         const bool hasValue = i + 1 < argc;
         if (arg == "--autologin") {
             o.autologin = true;
+        } else if (arg == "--seats" && hasValue) {
+            std::stringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');) {
+                if (!name.empty()) o.seats.push_back(name);
+            }
         } else if (arg == "--port" && hasValue) {
             const auto port = leadingNumber(argv[++i]);
             if (!port || *port < 0 || *port > 65535) {
@@ -148,6 +153,16 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
     s->m_accounts = AccountStore::loadOrCreate(dataDir / "accounts.json", error);
     if (!s->m_accounts) return nullptr;
     s->m_characters = std::make_unique<CharacterService>(*s->m_accounts);
+    s->m_seats = s->m_accounts->playable();
+    if (!options.seats.empty()) s->m_seats.clear();
+    for (const auto& name : options.seats) {
+        const Account* account = s->m_accounts->find(name);
+        if (!account) {
+            if (error) *error = "--seats: no account " + name;
+            return nullptr;
+        }
+        s->m_seats.push_back(account);
+    }
     s->m_clock = GameClock(options.gameTime ? GameClock::shiftFor(*options.gameTime, std::time(nullptr))
                                             : options.clockOffsetMinutes);
 
@@ -258,7 +273,7 @@ void SandboxServer::stop()
 
 int SandboxServer::seatFor(const std::string& cookieHeader, const std::string& seatParam, bool* fresh)
 {
-    const int seats = static_cast<int>(m_accounts->playable().size());
+    const int seats = static_cast<int>(m_seats.size());
     *fresh = false;
     if (const auto asked = leadingNumber(seatParam); asked && *asked >= 1 && *asked <= seats) {
         *fresh = true;
@@ -290,15 +305,14 @@ void SandboxServer::installRoutes()
     http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/entry.html"); });
 
     http.Get("/entry.html", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto playable = m_accounts->playable();
-        if (m_options.autologin && !playable.empty()) {
+        if (m_options.autologin && !m_seats.empty()) {
             bool fresh = false;
             const int seat = seatFor(req.get_header_value("Cookie"), req.get_param_value("seat"), &fresh);
             if (fresh) {
                 res.set_header("Set-Cookie", std::string(kSeatCookie) + "=" + std::to_string(seat + 1) +
                                                  "; Path=/; HttpOnly; SameSite=Lax");
             }
-            res.set_redirect("/game.jsp?account=" + urlComponent(playable[static_cast<std::size_t>(seat)]->user));
+            res.set_redirect("/game.jsp?account=" + urlComponent(m_seats[static_cast<std::size_t>(seat)]->user));
             return;
         }
         res.set_content(entryPageHtml(*m_accounts, m_options.autologin), "text/html; charset=utf-8");

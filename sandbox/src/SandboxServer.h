@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -34,14 +35,16 @@ struct SandboxOptions {
     std::filesystem::path dataDir;              // empty: the build's sandbox/data (outside the sources)
     std::filesystem::path resourceDir;          // the packed game client; empty: the build's output
     bool autologin = false;
+    std::vector<std::string> seats;             // --seats A,B,...: the accounts of the autologin seats
+                                                // (default: the playable demo accounts)
     int clockOffsetMinutes = 0;                 // --clock-offset: the game's clock against local time
     std::optional<int> gameTime;                // --game-time HH:MM (minute of the day): the clock offset
                                                 // that makes the game's clock read it at start
     std::optional<int> tzFor;                   // --tz-for HH:MM: print a TZ value and exit
 };
 
-// Parses --port N, --data DIR, --res DIR, --autologin, --clock-offset MINUTES, --game-time HH:MM and
-// --tz-for HH:MM. Nothing (and `error` set) on a bad argument.
+// Parses --port N, --data DIR, --res DIR, --autologin, --seats A,B,..., --clock-offset MINUTES,
+// --game-time HH:MM and --tz-for HH:MM. Nothing (and `error` set) on a bad argument.
 std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* error);
 
 // The largest request body the server reads (a login form is well below 1 KiB).
@@ -87,6 +90,7 @@ private:
     SandboxOptions m_options;
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<CharacterService> m_characters;
+    std::vector<const Account*> m_seats;  // the autologin seats, in order
     GameClock m_clock;
     std::shared_future<std::shared_ptr<Keyed>> m_keyed;  // null inside: the keys could not be made
     std::map<std::string, std::string> m_resources;     // name -> bytes

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     const auto options = sandbox::parseOptions(argc, argv, &error);
     if (!options) {
         std::fprintf(stderr, "norrwisp-sandbox: %s\nusage: norrwisp-sandbox [--port N] [--data DIR] [--res DIR] "
-                             "[--autologin] [--clock-offset MINUTES | --game-time HH:MM] [--tz-for HH:MM]\n",
+                             "[--autologin [--seats A,B,...]] [--clock-offset MINUTES | --game-time HH:MM] "
+                             "[--tz-for HH:MM]\n",
                      error.c_str());
         return 2;
     }

@@ -48,9 +48,10 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    void start(bool autologin)
+    void start(bool autologin, std::vector<std::string> seats = {})
     {
         SandboxOptions o;
+        o.seats = std::move(seats);
         o.port = 0;
         o.dataDir = m_dir / "data";
         o.resourceDir = m_dir / "res";
@@ -154,6 +155,22 @@ TEST_F(SandboxServerTest, AutologinGivesEachBrowserProfileItsOwnDemoAccount)
     EXPECT_EQ(visit(std::string("other=1; ") + kSeatCookie + "=1", nullptr), "/game.jsp?account=demo1");
     EXPECT_EQ(visit("", nullptr), "/game.jsp?account=demo3");
     EXPECT_EQ(client().Get("/entry.html?seat=5")->get_header_value("Location"), "/game.jsp?account=demo5");
+}
+
+TEST_F(SandboxServerTest, SeatsNamedOnTheCommandLine)
+{
+    start(true, {"demo2", "newbie", "partner1"});
+    for (const char* account : {"demo2", "newbie", "partner1", "demo2"}) {
+        EXPECT_EQ(client().Get("/entry.html")->get_header_value("Location"), std::string("/game.jsp?account=") + account);
+    }
+    EXPECT_EQ(client().Get("/entry.html?seat=3")->get_header_value("Location"), "/game.jsp?account=partner1");
+    stop();
+    SandboxOptions o;
+    o.dataDir = m_dir / "data";
+    o.seats = {"demo1", "nobody"};
+    std::string error;
+    EXPECT_FALSE(SandboxServer::create(o, &error));
+    EXPECT_EQ(error, "--seats: no account nobody");
 }
 
 TEST_F(SandboxServerTest, LoginOverHttp)
