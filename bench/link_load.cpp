@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,7 @@
 #include "LinkLoad.h"
 #include "ZDEngine.h"
 #include "net/Frame.h"
+#include "robot/ReadyIds.h"
 #include "robot/TaskRobot.h"
 #include "task/WatingTaskQueue.h"
 
@@ -349,6 +351,8 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    // Every movie here reports an id of its own, far more than the program's five positions.
+    const ZDEng::ScopedHighestReadyId manyMovies(std::numeric_limits<int>::max());
     const long rssPerRobot = memoryPerRobot(o);
     std::printf("memory: %ld KiB resident per robot with a full task set (%d robots)\n", rssPerRobot, o.robots);
     std::fflush(stdout);

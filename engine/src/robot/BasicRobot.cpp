@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "ZDEngine.h"
 #include "robot/JsonRead.h"
+#include "robot/ReadyIds.h"
 #include "task/PacketCodes.h"
 #include "task/WatingTaskQueue.h"
 
@@ -13,7 +14,7 @@ BasicRobot::BasicRobot(int sock) : m_sock(sock), m_awaitCode(CODE_READY) {}
 BasicRobot::~BasicRobot() = default;
 
 void BasicRobot::tick() {
-    if (m_running == 1 && m_pTaskQueue) m_pTaskQueue->tick();
+    if (m_running == 1 && isReady() && m_pTaskQueue) m_pTaskQueue->tick();
 }
 
 void BasicRobot::handlePacket(ZD::Net::ZDPacket*) {}
@@ -27,5 +28,7 @@ void BasicRobot::handleCommand(const Json::Value& cmd) {
     ZDEngine::outputLogById(m_robotId, text);
     m_running = isRun ? 1 : 0;
 }
+
+bool BasicRobot::isReady() const { return isReadyId(m_robotId); }
 
 }  // namespace ZDEng

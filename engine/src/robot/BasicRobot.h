@@ -22,11 +22,15 @@ public:
     BasicRobot(const BasicRobot&) = delete;
     BasicRobot& operator=(const BasicRobot&) = delete;
 
-    // Lets the queue run one step while auto-play is on.
+    // Lets the queue run one step while auto-play is on and the robot is ready: a robot without an
+    // accepted handshake never sends a request.
     virtual void tick();
     virtual void handlePacket(ZD::Net::ZDPacket* packet);
     // SetRun: "cmd" 1 with a boolean "isRun".
     virtual void handleCommand(const Json::Value& cmd);
+
+    // A handshake has given the robot one of the positions as its id (ReadyIds.h).
+    bool isReady() const;
 
     int m_sock;
     int m_robotId = 0;                               // the position number from the ready handshake

@@ -1,7 +1,10 @@
 #include "robot/TaskRobot.h"
 
+#include <string>
+
 #include "robot/JsonRead.h"
 #include "robot/PlayerInfoFill.h"
+#include "robot/ReadyIds.h"
 #include "robot/ReplyRoutes.h"
 #include "task/RobotSettings.h"
 #include "task/WatingTaskQueue.h"
@@ -52,6 +55,17 @@ void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!jsonInt(*data, "isReady", isReady) || isReady < 1) return;
     int readyId = 1;
     jsonInt(*data, "readyId", readyId);
+    // Anyone on this machine can open the link: only a position may be claimed, and only once.
+    if (robot.isReady()) {
+        const std::string line = "ready handshake ignored: already ready as " + std::to_string(robot.m_robotId);
+        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        return;
+    }
+    if (!isReadyId(readyId)) {
+        const std::string line = "ready handshake refused: readyId " + std::to_string(readyId) + " is not a position";
+        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        return;
+    }
     robot.m_robotId = readyId;
     if (const Json::Value* player = jsonMember(*body, "PlayerInfo")) {
         // Our movie puts the player members directly in "PlayerInfo"; a "data" member inside it is

@@ -1,5 +1,6 @@
-// The robot the engine creates for every connection: the ready handshake, reply dispatch by packet
-// code, the settings document and the task-queue rebuild. Inside the engine lock, like BasicRobot.
+// The robot the engine creates for every connection: the ready handshake (one claim of a position per
+// connection, ReadyIds.h), reply dispatch by packet code, the settings document and the task-queue
+// rebuild. Inside the engine lock, like BasicRobot.
 #pragma once
 
 #include <json/value.h>

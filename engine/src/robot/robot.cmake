@@ -4,6 +4,8 @@ list(APPEND ZDENG_SOURCES
   src/robot/TaskRobot.h
   src/robot/TaskRobot.cpp
   src/robot/JsonRead.h
+  src/robot/ReadyIds.h
+  src/robot/ReadyIds.cpp
   src/robot/PlayerInfoFill.h
   src/robot/PlayerInfoFill.cpp
   src/robot/ReplyEnvelope.h

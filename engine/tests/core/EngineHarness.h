@@ -156,6 +156,18 @@ protected:
         return client;
     }
 
+    // Sends a frame and waits until the engine has dispatched it (its debug line is written inside
+    // the engine lock that the dispatch holds, so taking the lock afterwards waits for the handler).
+    void deliver(LinkClient& client, int code, const std::string& body) {
+        // The line is a C string: a body with a zero byte shows up to that byte.
+        const std::string line = "recv from network : " + body.substr(0, body.find('\0'));
+        auto isLine = [&](const Event& e) { return e.kind == Kind::Debug && e.text == line; };
+        const int before = host.count(isLine);
+        client.sendFrame(code, body);
+        ASSERT_TRUE(host.waitForCount(isLine, before + 1));
+        ScopedLock hold(engine->engineLock());
+    }
+
     norr::ManualClock clock;
     norr::ScopedClock useClock{clock};
     RecordingListener host;

@@ -12,16 +12,6 @@ const char kPlayerReply[] = R"({"result":0,"cmd":4098,"sceneType":0,"scene":"","
 
 class EngineLinkTest : public EngineFixture {
 protected:
-    // Sends a frame and waits until the engine has dispatched it (its debug line is written inside
-    // the engine lock that the dispatch holds, so taking the lock afterwards waits for the handler).
-    void deliver(LinkClient& client, int code, const std::string& body) {
-        // The line is a C string: a body with a zero byte shows up to that byte.
-        const std::string line = "recv from network : " + body.substr(0, body.find('\0'));
-        const int before = host.count([&](const Event& e) { return e.kind == Kind::Debug && e.text == line; });
-        client.sendFrame(code, body);
-        ASSERT_TRUE(host.waitForCount([&](const Event& e) { return e.kind == Kind::Debug && e.text == line; }, before + 1));
-        ScopedLock hold(engine->engineLock());
-    }
     int playerUpdates() const {
         return host.count([](const Event& e) { return e.kind == Kind::Command && e.type == ZDEng::PlayerUpdate; });
     }

@@ -87,6 +87,9 @@ TEST_F(RobotTest, HandshakeBodies) {
         {R"({"data":{"isReady":5,"readyId":"3"}})", true, 1},     // a readyId that is not an integer too
         {R"({"data":{"isReady":1,"readyId":2.5}})", true, 1},
         {R"({"data":{"isReady":0,"readyId":3}})", false, 0},
+        {R"({"data":{"isReady":1,"readyId":0}})", false, 0},     // only a position (1 to 5) is taken
+        {R"({"data":{"isReady":1,"readyId":6}})", false, 0},
+        {R"({"data":{"isReady":1,"readyId":-3}})", false, 0},
         {R"({"data":{"isReady":"1","readyId":3}})", false, 0},
         {R"({"data":{"isReady":true,"readyId":3}})", false, 0},
         {R"({"data":{"readyId":3}})", false, 0},

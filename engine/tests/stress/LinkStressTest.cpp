@@ -19,6 +19,7 @@
 
 #include "EngineHarness.h"
 #include "LinkLoad.h"
+#include "robot/ReadyIds.h"
 
 namespace {
 
@@ -165,6 +166,9 @@ protected:
         EXPECT_TRUE(engine->robots().empty());
     }
 
+    // Every movie reports an id of its own, so each one's traffic can be counted: far more ids than
+    // the program's five positions.
+    ZDEng::ScopedHighestReadyId manyMovies{9999};
     CountingHost host;
     std::unique_ptr<EngineProbe> engine;
     int port = 0;
