@@ -113,6 +113,25 @@ public:
     void stopRobot(int robotId);
     void restartRobot(int robotId);
 
+    // A read-only snapshot of the robot with that id (the first in registry order, as commands find
+    // it), for the host's schedule views and watchdog. Compact UTF-8 JSON, one object:
+    //   {"robotId":1,"ready":true,"running":true,"awaitCode":4131,"awaitMs":12000,
+    //    "sinceRequestMs":3400,"sinceReplyMs":1200,
+    //    "tasks":[{"label":"内政征收","code":4131,"reply":4131,"priority":9.1,"quiet":false,
+    //              "state":"waiting","dueInMs":-200}, ...]}
+    // - ready: the movie's handshake named a position; running: auto-play is on.
+    // - awaitCode: the reply the robot waits for before its queue runs again, awaitMs: for how long;
+    //   both 0 when nothing is awaited.
+    // - sinceRequestMs: since the robot's last request to the movie; sinceReplyMs: since the last frame
+    //   the movie sent on the link (any code); -1 when there has been none.
+    // - tasks: every queued task with its label, send code, awaited reply code (0: none), priority
+    //   (larger runs first), quiet flag, state ("waiting", "selected" or "done": sent, removed at the
+    //   next tick) and milliseconds until due (negative when overdue), ordered by dueInMs (ties in
+    //   queue order).
+    // Empty when no robot has that id. Taken inside the engine lock and cheap (microseconds for a full
+    // task set); safe on any thread, also from inside a listener callback.
+    static std::string describeRobot(int robotId);
+
     static void outputDebugById(int robotId, const char* text);
     static void outputLogById(int robotId, const char* text);
     static void outputDebugBySock(int sock, const char* text);

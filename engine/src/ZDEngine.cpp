@@ -10,7 +10,9 @@
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
 #include "robot/JsonRead.h"
+#include "robot/RobotSnapshot.h"
 #include "robot/TaskRobot.h"
+#include "task/TaskTimer.h"
 
 namespace ZDEng {
 
@@ -144,6 +146,14 @@ void ZDEngine::stopRobot(int robotId) {
 void ZDEngine::restartRobot(int robotId) {
     ScopedLock hold(engineLock());
     if (BasicRobot* robot = findRobotById(robotId)) robot->m_running = 1;
+}
+
+std::string ZDEngine::describeRobot(int robotId) {
+    ZDEngine* engine = m_pInstance;
+    if (!engine) return {};
+    ScopedLock hold(engine->engineLock());
+    const BasicRobot* robot = findRobotById(robotId);
+    return robot ? robotSnapshot(*robot, timerNow()) : std::string();
 }
 
 void ZDEngine::outputDebugById(int robotId, const char* text) {

@@ -14,6 +14,7 @@ public:
     bool onCommand(const std::string& json) override { return ZDEng::ZDEngine::onCommand(json.c_str()); }
     void delRobotById(int robotId) override { m_engine.delRobotById(robotId); }
     std::string version() const override { return ZDEng::ZDEngine::GetVersion(); }
+    std::string describeRobot(int robotId) const override { return ZDEng::ZDEngine::describeRobot(robotId); }
 
 private:
     ZDEng::ZDEngine m_engine;

@@ -5,11 +5,12 @@
 #include "robot/JsonRead.h"
 #include "robot/ReadyIds.h"
 #include "task/PacketCodes.h"
+#include "task/TaskTimer.h"
 #include "task/WatingTaskQueue.h"
 
 namespace ZDEng {
 
-BasicRobot::BasicRobot(int sock) : m_sock(sock), m_awaitCode(CODE_READY) {}
+BasicRobot::BasicRobot(int sock) : m_sock(sock), m_awaitCode(CODE_READY), m_awaitSince(timerNow()) {}
 
 BasicRobot::~BasicRobot() = default;
 
@@ -30,5 +31,14 @@ void BasicRobot::handleCommand(const Json::Value& cmd) {
 }
 
 bool BasicRobot::isReady() const { return isReadyId(m_robotId); }
+
+void BasicRobot::requestSent(int replyCode) {
+    const std::int32_t now = timerNow();
+    m_awaitCode = replyCode;
+    m_awaitSince = now;
+    m_lastRequestAt = now;
+}
+
+void BasicRobot::frameReceived() { m_lastFrameAt = timerNow(); }
 
 }  // namespace ZDEng

@@ -1,11 +1,13 @@
 // A robot: the engine's counterpart of one injected movie, keyed by the socket of its connection.
 // Every operation runs inside the engine lock: tick and handlePacket on the dispatch thread,
-// handleCommand on the host's thread.
+// handleCommand on the host's thread, and the host's snapshot (RobotSnapshot) on any thread.
 #pragma once
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ZD::Net {
 class ZDPacket;
@@ -31,12 +33,21 @@ public:
 
     // A handshake has given the robot one of the positions as its id (ReadyIds.h).
     bool isReady() const;
+    // A task has sent a request and the robot now awaits `replyCode` (0: nothing).
+    void requestSent(int replyCode);
+    // A frame from the movie has reached the robot, whatever its code.
+    void frameReceived();
 
     int m_sock;
     int m_robotId = 0;                               // the position number from the ready handshake
     std::unique_ptr<WatingTaskQueue> m_pTaskQueue;   // points back to the robot
     int m_awaitCode;                                 // the reply code awaited; 0 = none
     int m_running = 0;                               // auto-play: 1 on, 0 off
+
+    // Timer values (TaskTimer.h) for the host's snapshot.
+    std::int32_t m_awaitSince;                       // creation (awaiting the handshake) or the last request
+    std::optional<std::int32_t> m_lastRequestAt;     // the last request sent
+    std::optional<std::int32_t> m_lastFrameAt;       // the last frame received from the movie
 };
 
 }  // namespace ZDEng

@@ -29,6 +29,7 @@ void TaskRobot::tick() {
 
 void TaskRobot::handlePacket(ZD::Net::ZDPacket* packet) {
     if (!packet) return;
+    frameReceived();
     const int code = packet->getCode();
     if (m_awaitCode > 0 && m_awaitCode != code) return;
     m_awaitCode = 0;

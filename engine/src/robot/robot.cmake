@@ -6,6 +6,8 @@ list(APPEND ZDENG_SOURCES
   src/robot/JsonRead.h
   src/robot/ReadyIds.h
   src/robot/ReadyIds.cpp
+  src/robot/RobotSnapshot.h
+  src/robot/RobotSnapshot.cpp
   src/robot/PlayerInfoFill.h
   src/robot/PlayerInfoFill.cpp
   src/robot/ReplyEnvelope.h

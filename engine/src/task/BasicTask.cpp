@@ -37,7 +37,7 @@ bool BasicTask::execute(const Json::Value* body) {
     if (robot) ZDEngine::command(robot->m_robotId, MovieRequest, text.c_str());
     state = TaskState::Done;
     if (robot) {
-        robot->m_awaitCode = replyCode;
+        robot->requestSent(replyCode);
         ZDEngine::outputDebugById(robot->m_robotId, name.c_str());
         const std::string line = std::string(norr::gbk("正在执行: ")) + name;
         ZDEngine::outputLogById(robot->m_robotId, line.c_str());
