@@ -5,8 +5,8 @@ const { readyMovie, advance, command, role, untilReport, model } = require("./su
 
 const CASTLE = "CastleScene";
 const done = (cmd) => ({ cmd, result: 0, scene: "no scene", sceneType: -1 });
-// 21:35 local: the world boss runs (21:28 to 21:44), the battlefield is closed (open in minutes 0 to 29).
-const BOSS_TIME = new Date(2026, 0, 5, 21, 35, 0).getTime();
+// 21:30 local: the world boss runs (21:28 to 21:34), the battlefield is closed (open in minutes 0 to 29).
+const BOSS_TIME = new Date(2026, 0, 5, 21, 30, 0).getTime();
 
 test("queries answer at once with their data reports", async (t) => {
   const { flash } = await readyMovie(t);
@@ -311,7 +311,7 @@ test("temple refusals: manual play 1, already there 3", async (t) => {
 });
 
 test("world boss closed and battlefield states", async (t) => {
-  // 21:35: boss running, battlefield closed (past minute 29) -> 4545 result 2
+  // 21:30: boss running, battlefield closed (past minute 29) -> 4545 result 2
   let m = await readyMovie(t, { now: BOSS_TIME });
   command(m.flash, { cmd: 4545 });
   await advance(t, 0);

@@ -312,6 +312,7 @@ class Game {
     const entered = this.world.enterCampaign(templateId);
     if (!entered.ok) return entered;
     if (template.type === T.CampaignType.BATTLEFIELD) this._startBattlefield();
+    if (template.type === T.CampaignType.WORLD_BOSS) this._endBossLater(this.world.map);
     return entered;
   }
 
@@ -466,6 +467,16 @@ class Game {
 
   battlefieldOpen() {
     return Schedule.battlefieldOpen(this.clock.localTime());
+  }
+
+  // When the world boss ends, the army on its map goes back to the castle (after a battle in progress).
+  _endBossLater(map) {
+    const end = () => {
+      if (this.world.map !== map) return;
+      if (this.world.battle) this.clock.after(1000, end);
+      else this.leaveCampaign();
+    };
+    this.clock.after(Schedule.msUntilWorldBossEnds(this.clock.localTime()), end);
   }
 
   battlefieldBattlesLeft() {

@@ -194,11 +194,11 @@ test("maze floors, death and mop-up", () => {
   assert.equal(game.player.towerIndex, game.player.towerMaxIndex);
 });
 
-test("the world boss runs from 21:28 to 21:44, the battlefield in minutes 0-29 of the hours 13 to 23", () => {
+test("the world boss runs from 21:28 to 21:34, the battlefield in minutes 0-29 of the hours 13 to 23", () => {
   const cases = [
     ["09:10", false, false], ["12:59", false, false], ["13:00", false, true], ["13:29", false, true],
     ["13:30", false, false], ["21:20", false, true], ["21:27", false, true], ["21:28", true, true],
-    ["21:32", true, false], ["21:44", true, false], ["21:45", false, false], ["23:29", false, true],
+    ["21:32", true, false], ["21:34", true, false], ["21:35", false, false], ["23:29", false, true],
     ["00:10", false, false],
   ];
   for (const [time, boss, field] of cases) {
@@ -214,6 +214,19 @@ test("the world boss runs from 21:28 to 21:44, the battlefield in minutes 0-29 o
     assert.equal(entry(6001), boss ? "in" : "bossClosed", time);
     assert.equal(entry(9001), field ? "in" : "closed", time);
   }
+});
+
+test("when the world boss ends, the army on its map goes back to the castle after its battle", () => {
+  const { game, clock } = newGame(10001, new Date(2026, 0, 5, 21, 34, 50).getTime());
+  assert.equal(game.enterCampaign(6001).ok, true);
+  game.world.moveArmy(game.world.nearest(T.PosType.BOSS).id);
+  clock.advance(9000);
+  assert.equal(game.world.scene, T.SceneType.BATTLE, "the boss fight runs past 21:35");
+  clock.advance(2000);
+  assert.equal(game.world.scene, T.SceneType.BATTLE);
+  clock.advance(20000);
+  assert.equal(game.world.map, null);
+  assert.equal(game.world.scene, T.SceneType.CASTLE);
 });
 
 test("the game's day and hours follow the zone offset the server names", () => {
