@@ -54,6 +54,8 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     const QCommandLineOption run(QStringLiteral("run"), QStringLiteral("Start auto-play when a robot is ready."));
     const QCommandLineOption control(QStringLiteral("control"),
                                      QStringLiteral("Take line commands on standard input."));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Print the last day's summary from the history and end."));
     const QCommandLineOption workDir(QStringLiteral("workdir"), QStringLiteral("Working directory."),
                                      QStringLiteral("DIR"));
     const QCommandLineOption versionServer(QStringLiteral("version-server"),
@@ -62,7 +64,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
                                       QStringLiteral("URL"));
     const QCommandLineOption contactUrl(QStringLiteral("contact-url"), QStringLiteral("Contact page."),
                                         QStringLiteral("URL"));
-    parser.addOptions({headless, positions, run, control, workDir, versionServer, entryUrl, contactUrl});
+    parser.addOptions({headless, positions, run, control, report, workDir, versionServer, entryUrl, contactUrl});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -72,6 +74,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     options.headless = parser.isSet(headless);
     options.autoRun = parser.isSet(run);
     options.control = parser.isSet(control);
+    options.report = parser.isSet(report);
     options.workDir = parser.value(workDir);
     if (parser.isSet(positions)) {
         auto parsed = parsePositions(parser.value(positions));

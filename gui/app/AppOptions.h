@@ -2,6 +2,7 @@
 //
 //   Norrwisp [--headless] [--positions 1,3] [--run] [--control] [--workdir DIR]
 //            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL]
+//   Norrwisp --report [--workdir DIR]     prints the last day's summary from the history and ends
 //
 // The endpoints (the maker's version server, entry page and contact page) live in "norrwisp.ini" in the
 // working directory, beside the settings file; the command line overrides them for one run. None has a
@@ -35,6 +36,7 @@ struct AppOptions {
     bool headless = false;
     bool autoRun = false;          // --run: auto-play on as soon as each robot is ready
     bool control = false;          // --control: line commands on standard input (ControlChannel)
+    bool report = false;           // --report: print the history's summary of the last day, then end
     std::vector<int> positions;    // opened at start, in the order given
     QString workDir;               // empty: the current directory
     std::optional<QString> versionServer, entryUrl, contactUrl;  // overrides of the file

@@ -8,6 +8,9 @@
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
 #include "app/VersionCheck.h"
+#include "history/HistorySettings.h"
+#include "history/HistorySummary.h"
+#include "history/HistoryWriter.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "shell/CMainFrame.h"
@@ -31,7 +34,9 @@ void printError(const QString& text) {
 
 void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        // --report shows no window either.
+        const bool windowless = std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0;
+        if (windowless && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     }
@@ -74,6 +79,12 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
     }
     const QString workDir = QDir::currentPath();
+    const QString historyFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kHistoryFileName));
+    // The report only reads the history: no engine, no instance lock, nothing written.
+    if (m_options.report) {
+        m_exitCode = printHistoryReport(historyFile, stdout);
+        return false;
+    }
     m_shell.endpoints =
         resolveEndpoints(loadEndpoints(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName))),
                          m_options);
@@ -87,6 +98,17 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.autoRun = m_options.autoRun;
+    m_shell.historyPath = historyFile;
+    const HistorySettings history =
+        loadHistorySettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
+    if (history.enabled) {
+        HistoryWriter::Options writer;
+        writer.path = historyFile;
+        writer.retentionDays = history.retentionDays;
+        writer.notice = [](const QString& text) { printError(text); };
+        m_history = std::make_unique<HistoryWriter>(std::move(writer));
+        m_shell.history = m_history.get();
+    }
     if (m_options.headless) {
         m_echo = std::make_unique<LogEcho>(stdout);
         m_shell.echo = m_echo.get();
@@ -145,6 +167,9 @@ void CNorrZandrelWindowApp::exitInstance() {
         m_shell.engine = nullptr;
         m_engine.reset();
     }
+    // No engine line comes any more: the writer takes in what it still holds and ends.
+    m_shell.history = nullptr;
+    m_history.reset();
     m_signals.reset();
     m_echoTimer.stop();
     if (m_echo) {

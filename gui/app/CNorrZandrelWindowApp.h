@@ -23,6 +23,7 @@ namespace norr::gui {
 
 class CMainFrame;
 class ControlChannel;
+class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
 class StandardInputLines;
@@ -57,6 +58,7 @@ private:
     ShellContext m_shell;
     EngineRouter m_router{m_shell};
     std::unique_ptr<InstanceGuard> m_instance;
+    std::unique_ptr<HistoryWriter> m_history;  // null when the history is switched off; outlives the engine
     std::unique_ptr<EngineHandle> m_engine;
     std::unique_ptr<LogEcho> m_echo;
     std::unique_ptr<CMainFrame> m_mainFrame;

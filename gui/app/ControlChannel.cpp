@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "app/EngineHandle.h"
+#include "history/HistoryReader.h"
+#include "history/HistorySummary.h"
+#include "history/HistoryTime.h"
+#include "history/HistoryWriter.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
@@ -85,6 +89,8 @@ void ControlChannel::handleLine(const QString& line) {
                 m_shell.engine && m_shell.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
             answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
         }
+    } else if (command == QLatin1String("stats") || command == QLatin1String("history")) {
+        answerFromHistory(command, argument, trimmed);
     } else if (command == QLatin1String("quit")) {
         answer(QStringLiteral("quitting"));
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -110,6 +116,31 @@ void ControlChannel::closePosition(int position) {
     frame->view()->closeButton()->click();
     m_shell.confirm = std::move(askedBefore);
     answer(QStringLiteral("closed %1").arg(position));
+}
+
+void ControlChannel::answerFromHistory(const QString& command, const QString& argument, const QString& line) {
+    const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool stats = command == QLatin1String("stats");
+    const int position = words.isEmpty() ? 0 : positionArgument(words[0]);
+    bool ok = true;
+    const int hours = words.size() == 2 ? words[1].toInt(&ok) : 1;
+    if (!position || words.size() > (stats ? 1 : 2) || !ok || hours < 1) {
+        answer(QStringLiteral("unknown ") + line);
+        return;
+    }
+    // The rows the writer still holds belong in the answer.
+    if (m_shell.history) {
+        m_shell.history->flush();
+    }
+    HistoryReader reader(m_shell.historyPath);
+    if (!reader.isOpen()) {
+        answer(QStringLiteral("%1 %2 %3").arg(command).arg(position).arg(reader.error()));
+        return;
+    }
+    const qint64 now = historyNow();
+    for (const QString& text : stats ? statsLines(reader, position, now) : historyLines(reader, position, hours, now)) {
+        answer(text);
+    }
 }
 
 void ControlChannel::pressButton(const QString& name) {

@@ -9,6 +9,12 @@
 //   click TEXT     presses the visible button whose caption or object name is TEXT in the window in front
 //   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
 //   robots         whether the engine has a robot for each position: "control: robot N yes|no"
+//   stats N        from the history: position N's latest figures, "control: stats N figures name=NAME
+//                  level=L gold=G exp=E/MAX stamina=S hp=H/MAX point=P at=TIME" (or "figures none"), then
+//                  today's chores per family, "control: stats N chore FAMILY success=S failure=F", and
+//                  last "control: stats N total success=S failure=F"
+//   history N [H]  from the history: position N's log lines of the last H hours (default 1), oldest
+//                  first, "control: history N TIME TEXT", then "control: history N end lines=K"
 //   quit           ends the program as closing the main window does
 //
 // "The window in front" is the modal window (the settings window, a message box) when one is open,
@@ -41,6 +47,8 @@ private:
     void closePosition(int position);
     void pressButton(const QString& name);
     void selectTab(const QString& caption);
+    // stats and history: `line` is the whole command, for the answer to a malformed one.
+    void answerFromHistory(const QString& command, const QString& argument, const QString& line);
 
     ShellContext& m_shell;
     CMainFrame& m_mainFrame;

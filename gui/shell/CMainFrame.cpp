@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
 
 #include "shell/CChildFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
 #include "shell/ShellContext.h"
+#include "stats/StatsWindow.h"
 
 namespace norr::gui {
 
@@ -26,6 +28,13 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     setDockNestingEnabled(true);
     addDockWidget(Qt::LeftDockWidgetArea, m_positions);
     addDockWidget(Qt::RightDockWidgetArea, m_output);
+    // The statistics window, from a toolbar: the frame has no menu bar.
+    QToolBar* tools = addToolBar(QStringLiteral("工具"));
+    tools->setObjectName(QStringLiteral("toolBar"));
+    tools->setMovable(false);
+    QAction* stats = tools->addAction(QStringLiteral("统计"));
+    stats->setObjectName(QStringLiteral("statsAction"));
+    connect(stats, &QAction::triggered, this, [this] { openStatsWindow(this, m_shell.historyPath); });
     resize(1280, 800);
     m_shell.outputPane = m_output;
 

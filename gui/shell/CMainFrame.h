@@ -1,6 +1,6 @@
 // The main window: the positions pane on the left, the output pane on the right, the position windows
-// (maximised MDI children) in between, and the tray icon. Title "Norrwisp 版本" + the engine version,
-// with the active position's title added.
+// (maximised MDI children) in between, the tray icon, and a toolbar whose "统计" opens the statistics
+// window. Title "Norrwisp 版本" + the engine version, with the active position's title added.
 //
 // Threads: GUI thread only.
 #pragma once

@@ -1,6 +1,7 @@
 #include "shell/EngineRouter.h"
 
 #include "Gbk.h"
+#include "history/HistoryWriter.h"
 #include "shell/LogEcho.h"
 #include "shell/ShellContext.h"
 #include "shell/Trace.h"
@@ -32,6 +33,9 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     case ZDEng::RobotReady: {
         const ZDEng::PlayerInfo& player = playerAt(data);
         position->markReady(player);
+        if (m_shell.history) {
+            m_shell.history->recordFigures(robotId, player, true);
+        }
         // The character's name comes from the game client, in UTF-8.
         m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
         if (m_shell.sendSettings) {
@@ -45,6 +49,9 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     case ZDEng::PlayerUpdate: {
         const ZDEng::PlayerInfo& player = playerAt(data);
         position->updatePlayer(player);
+        if (m_shell.history) {
+            m_shell.history->recordFigures(robotId, player, false);
+        }
         m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
         break;
     }
@@ -55,7 +62,12 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
 
 void EngineRouter::onDebug(int robotId, const char* text) {
     if (const auto position = m_shell.positions.find(robotId)) {
-        trace(*position, fromGbkText(text));
+        const QString line = fromGbkText(text);
+        trace(*position, line);
+        // Some chores tell their outcome on a debug line only.
+        if (m_shell.history) {
+            m_shell.history->recordDebug(robotId, line);
+        }
     }
 }
 
@@ -64,7 +76,11 @@ void EngineRouter::onLog(int robotId, const char* text) {
     if (!position) {
         return;
     }
-    const QString line = position->appendLog(fromGbkText(text));
+    const QString converted = fromGbkText(text);
+    const QString line = position->appendLog(converted);
+    if (m_shell.history) {
+        m_shell.history->recordLog(robotId, converted);
+    }
     if (m_shell.echo) {
         m_shell.echo->push(line);
     }

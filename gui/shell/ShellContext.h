@@ -22,6 +22,7 @@ namespace norr::gui {
 
 class COutputWnd;
 class EngineHandle;
+class HistoryWriter;
 class LogEcho;
 
 struct ShellContext {
@@ -33,6 +34,8 @@ struct ShellContext {
     Endpoints endpoints;
     bool autoRun = false;           // headless --run: auto-play on when a robot is ready
     LogEcho* echo = nullptr;        // not owned; headless copy of the log lines, or null
+    HistoryWriter* history = nullptr;  // not owned; records lines, figures and outcomes, or null when off
+    QString historyPath;            // the history database that the statistics and line commands read
     COutputWnd* outputPane = nullptr;  // not owned; GUI thread
 
     // Sends a position's settings to the engine; called on the engine's dispatch thread.

@@ -1,0 +1,97 @@
+#include "history/ChoreOutcomes.h"
+
+#include <QHash>
+
+namespace norr::gui {
+namespace {
+
+struct OutcomeText {
+    EngineLine kind;
+    const char* text;   // the engine's text, UTF-8
+    const char* chore;  // the family
+    bool success;
+};
+
+constexpr EngineLine L = EngineLine::Log;
+constexpr EngineLine D = EngineLine::Debug;
+
+// In the order of the families in the statistics.
+constexpr OutcomeText kOutcomeTexts[] = {
+    {L, "已经签到", "签到", true},
+    {L, "正在执行: 执行签到任务", "签到", true},
+    {L, "已经获取奖励", "活跃奖励", true},
+    {D, "内政征收完毕", "内政征收", true},
+    {D, "内政征收失败", "内政征收", false},
+    {L, "祈福成功", "祈福", true},
+    {L, "祈福失败", "祈福", false},
+    {L, "贡献成功", "贡献", true},
+    {L, "贡献失败", "贡献", false},
+    {L, "开始占星", "占星", true},
+    {L, "开始占星失败", "占星", false},
+    {L, "装备清理成功", "清理背包", true},
+    {L, "无法进行装备清理", "清理背包", false},
+    {L, "打世界boss完毕", "世界boss", true},
+    {L, "未进入世界boss", "世界boss", false},
+    {L, "多人战斗完毕", "多人竞技", true},
+    {L, "无法进入多人战斗", "多人竞技", false},
+    {L, "单人战斗结束", "单人竞技", true},
+    {L, "战场拉矿成功", "战场拉矿", true},
+    {L, "无法战场拉矿", "战场拉矿", false},
+    {L, "逐层扫荡完毕", "地下迷宫", true},
+    {L, "扫荡失败", "地下迷宫", false},
+    {L, "进入公会秘境", "公会秘境", true},
+    {D, "无法进入公会秘境", "公会秘境", false},
+    {L, "修行神殿开始", "修行神殿", true},
+    {L, "无法修行神殿", "修行神殿", false},
+    {L, "单人副本完毕", "单人副本", true},
+    {L, "无法进入单人副本", "单人副本", false},
+    {L, "农场任务执行成功", "农场", true},
+    {L, "农场任务执行结束", "农场", false},
+    {D, "获取任务奖励完毕", "任务奖励", true},
+    {D, "获取任务奖励失败", "任务奖励", false},
+    {D, "矿场任务完毕", "矿场", true},
+    {D, "矿场任务失败", "矿场", false},
+};
+
+struct OutcomeIndex {
+    QHash<QString, ChoreOutcome> byKind[2];
+    QStringList families;
+    qsizetype longest = 0;
+
+    OutcomeIndex() {
+        for (const OutcomeText& entry : kOutcomeTexts) {
+            const QString text = QString::fromUtf8(entry.text);
+            const QString chore = QString::fromUtf8(entry.chore);
+            byKind[static_cast<int>(entry.kind)].insert(text, ChoreOutcome{chore, entry.success});
+            if (!families.contains(chore)) {
+                families.append(chore);
+            }
+            longest = std::max(longest, text.size());
+        }
+    }
+};
+
+const OutcomeIndex& outcomeIndex() {
+    static const OutcomeIndex index;
+    return index;
+}
+
+}  // namespace
+
+std::optional<ChoreOutcome> classifyEngineLine(EngineLine kind, const QString& text) {
+    const OutcomeIndex& index = outcomeIndex();
+    // Most debug lines are long packet dumps: no need to hash them.
+    if (text.size() > index.longest) {
+        return std::nullopt;
+    }
+    const auto& table = index.byKind[static_cast<int>(kind)];
+    const auto found = table.constFind(text);
+    if (found == table.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+const QStringList& choreFamilies() { return outcomeIndex().families; }
+
+}  // namespace norr::gui

@@ -1,0 +1,213 @@
+#include "history/HistoryDatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <atomic>
+
+namespace norr::gui {
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+const QStringList kTables = {QStringLiteral("log_lines"), QStringLiteral("figures"), QStringLiteral("outcomes")};
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS log_lines (time INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS log_lines_by_position ON log_lines (position, time)",
+    "CREATE TABLE IF NOT EXISTS figures (time INTEGER NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
+    " level INTEGER NOT NULL, gold INTEGER NOT NULL, exp INTEGER NOT NULL, max_exp INTEGER NOT NULL,"
+    " stamina INTEGER NOT NULL, hp INTEGER NOT NULL, max_hp INTEGER NOT NULL, point INTEGER NOT NULL,"
+    " strategy INTEGER NOT NULL, population INTEGER NOT NULL, water_crystal INTEGER NOT NULL,"
+    " ready INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS figures_by_position ON figures (position, time)",
+    "CREATE TABLE IF NOT EXISTS outcomes (time INTEGER NOT NULL, position INTEGER NOT NULL, chore TEXT NOT NULL,"
+    " success INTEGER NOT NULL, text TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS outcomes_by_position ON outcomes (position, time)",
+};
+
+// A file the writer found: what state it is in.
+enum class FileState { Usable, Damaged, Newer };
+
+// Runs one statement; its first value, or an invalid QVariant when it failed.
+QVariant scalar(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next()) {
+        return {};
+    }
+    return query.value(0);
+}
+
+int schemaVersion(QSqlDatabase& db, bool* ok) {
+    const QVariant version = scalar(db, QStringLiteral("PRAGMA user_version"));
+    *ok = version.isValid();
+    return version.toInt();
+}
+
+FileState inspect(QSqlDatabase& db, int* version) {
+    // A file that is not a database fails at its first statement; a damaged one in the check.
+    bool ok = false;
+    *version = schemaVersion(db, &ok);
+    if (!ok || scalar(db, QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok")) {
+        return FileState::Damaged;
+    }
+    return *version > kHistorySchemaVersion ? FileState::Newer : FileState::Usable;
+}
+
+// "history.db.corrupt-20240506-100000", with "-2", "-3"... when that name is taken.
+QString setAsideName(const QString& path, qint64 now) {
+    const QString base =
+        path + QStringLiteral(".corrupt-") + QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n) {
+        name = base + QLatin1Char('-') + QString::number(n);
+    }
+    return name;
+}
+
+// Renames the file with its journal files, which belong to it and must not meet the new database.
+bool setAside(const QString& path, const QString& newName) {
+    if (!QFile::rename(path, newName)) {
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::rename(companion, newName + QLatin1String(suffix))) {
+            QFile::remove(companion);
+        }
+    }
+    return true;
+}
+
+bool createSchema(QSqlDatabase& db) {
+    if (!db.transaction()) {
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const char* statement : kSchema) {
+        if (!query.exec(QString::fromLatin1(statement))) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kHistorySchemaVersion))) {
+        db.rollback();
+        return false;
+    }
+    return db.commit();
+}
+
+}  // namespace
+
+HistoryConnection::HistoryConnection(const QString& purpose) {
+    static std::atomic<int> serial{0};
+    m_name = QStringLiteral("norrwisp-history-%1-%2").arg(purpose).arg(++serial);
+    m_db = QSqlDatabase::addDatabase(kDriver, m_name);
+}
+
+HistoryConnection::~HistoryConnection() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool openHistoryForWriting(HistoryConnection& connection, const QString& path, qint64 now, QString& notice) {
+    QSqlDatabase& db = connection.db();
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    const QString name = QFileInfo(path).fileName();
+    if (!db.open()) {
+        notice = QStringLiteral("history: cannot open %1 (%2); nothing is recorded").arg(name, db.lastError().text());
+        return false;
+    }
+    int version = 0;
+    switch (inspect(db, &version)) {
+    case FileState::Usable:
+        break;
+    case FileState::Newer:
+        db.close();
+        notice = QStringLiteral("history: %1 has schema %2, newer than this program's %3; nothing is recorded")
+                     .arg(name)
+                     .arg(version)
+                     .arg(kHistorySchemaVersion);
+        return false;
+    case FileState::Damaged: {
+        db.close();
+        const QString aside = setAsideName(path, now);
+        if (!setAside(path, aside)) {
+            notice = QStringLiteral("history: %1 is damaged and cannot be set aside; nothing is recorded").arg(name);
+            return false;
+        }
+        notice = QStringLiteral("history: %1 was damaged; set aside as %2, a new one started")
+                     .arg(name, QFileInfo(aside).fileName());
+        if (!db.open()) {
+            notice += QStringLiteral("; cannot open the new one (%1), nothing is recorded").arg(db.lastError().text());
+            return false;
+        }
+        break;
+    }
+    }
+    // WAL: readers in other connections and processes go on while the writer commits.
+    if (scalar(db, QStringLiteral("PRAGMA journal_mode = WAL")).toString() != QLatin1String("wal")) {
+        notice = QStringLiteral("history: %1 refuses WAL mode; nothing is recorded").arg(name);
+        db.close();
+        return false;
+    }
+    // In WAL mode a commit that a power cut loses leaves the database whole: a few lost rows of
+    // history are an acceptable price for not syncing at every batch.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    if (!createSchema(db)) {
+        notice = QStringLiteral("history: cannot set up %1 (%2); nothing is recorded").arg(name, db.lastError().text());
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool openHistoryForReading(HistoryConnection& connection, const QString& path, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (!QFileInfo(path).isFile()) {
+        return fail(QStringLiteral("no history in %1").arg(path));
+    }
+    QSqlDatabase& db = connection.db();
+    db.setDatabaseName(path);
+    // Not SQLite's read-only mode: a read-only connection to a WAL file leaves -wal and -shm files
+    // behind. A query-only one refuses every write, and the last connection to close tidies them away.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open()) {
+        return fail(QStringLiteral("cannot read %1 (%2)").arg(path, db.lastError().text()));
+    }
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
+    bool ok = false;
+    const int version = schemaVersion(db, &ok);
+    if (!ok) {
+        return fail(QStringLiteral("cannot read %1 (%2)").arg(path, db.lastError().text()));
+    }
+    if (version != kHistorySchemaVersion) {
+        return fail(QStringLiteral("%1 has schema %2, this program reads %3").arg(path).arg(version).arg(kHistorySchemaVersion));
+    }
+    return true;
+}
+
+bool pruneHistory(QSqlDatabase& db, qint64 before) {
+    if (!db.transaction()) {
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const QString& table : kTables) {
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE time < ?").arg(table));
+        query.addBindValue(before);
+        if (!query.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,138 @@
+#include "history/HistoryReader.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "history/ChoreOutcomes.h"
+#include "history/HistoryDatabase.h"
+
+namespace norr::gui {
+namespace {
+
+// The columns after "time", in figureAt's order.
+const QString kFigureFields = QStringLiteral(
+    "position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point, strategy, population,"
+    " water_crystal, ready");
+
+FigureRecord figureAt(const QSqlQuery& query) {
+    FigureRecord r;
+    r.time = query.value(0).toLongLong();
+    r.position = query.value(1).toInt();
+    r.name = query.value(2).toString();
+    r.level = query.value(3).toInt();
+    r.gold = query.value(4).toInt();
+    r.exp = query.value(5).toInt();
+    r.maxExp = query.value(6).toInt();
+    r.stamina = query.value(7).toInt();
+    r.hp = query.value(8).toInt();
+    r.maxHp = query.value(9).toInt();
+    r.point = query.value(10).toInt();
+    r.strategy = query.value(11).toInt();
+    r.population = query.value(12).toInt();
+    r.waterCrystal = query.value(13).toInt();
+    r.ready = query.value(14).toInt() != 0;
+    return r;
+}
+
+// A prepared, forward-only query with its values bound in order.
+QSqlQuery run(QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    query.exec();
+    return query;
+}
+
+std::optional<FigureRecord> oneFigure(QSqlDatabase& db, int position, qint64 since, const char* order) {
+    QSqlQuery query = run(db,
+                          QStringLiteral("SELECT time, %1 FROM figures WHERE position = ? AND time >= ? ORDER BY time %2 LIMIT 1")
+                              .arg(kFigureFields, QLatin1String(order)),
+                          {position, since});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return figureAt(query);
+}
+
+}  // namespace
+
+HistoryReader::HistoryReader(const QString& path)
+    : m_connection(std::make_unique<HistoryConnection>(QStringLiteral("reader"))) {
+    m_open = openHistoryForReading(*m_connection, path, &m_error);
+}
+
+HistoryReader::~HistoryReader() = default;
+
+QSqlDatabase& HistoryReader::db() { return m_connection->db(); }
+
+std::vector<FigureRecord> HistoryReader::figureSeries(int position, qint64 since, qint64 bucketMs) {
+    std::vector<FigureRecord> series;
+    if (!m_open) return series;
+    // SQLite takes the other columns of an aggregate row from the row whose time is the MAX.
+    QSqlQuery query = run(db(),
+                          QStringLiteral("SELECT MAX(time), %1 FROM figures WHERE position = ? AND time >= ?"
+                                         " GROUP BY time / ? ORDER BY 1")
+                              .arg(kFigureFields),
+                          {position, since, std::max<qint64>(bucketMs, 1)});
+    while (query.next()) {
+        series.push_back(figureAt(query));
+    }
+    return series;
+}
+
+std::optional<FigureRecord> HistoryReader::latestFigures(int position, qint64 since) {
+    return m_open ? oneFigure(db(), position, since, "DESC") : std::nullopt;
+}
+
+std::optional<FigureRecord> HistoryReader::firstFigures(int position, qint64 since) {
+    return m_open ? oneFigure(db(), position, since, "ASC") : std::nullopt;
+}
+
+std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, qint64 until) {
+    std::vector<ChoreCount> counts;
+    if (!m_open) return counts;
+    QSqlQuery query = run(db(),
+                          QStringLiteral("SELECT chore, SUM(success), SUM(1 - success), MAX(time) FROM outcomes"
+                                         " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
+                          {position, since, until});
+    while (query.next()) {
+        counts.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
+                          query.value(3).toLongLong()});
+    }
+    // The families in the table's order; a family this program does not know (an older table) last.
+    const QStringList& families = choreFamilies();
+    auto rank = [&](const ChoreCount& c) {
+        const qsizetype i = families.indexOf(c.chore);
+        return i < 0 ? families.size() : i;
+    };
+    std::sort(counts.begin(), counts.end(), [&](const ChoreCount& a, const ChoreCount& b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : a.chore < b.chore;
+    });
+    return counts;
+}
+
+std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int limit) {
+    std::vector<LogRecord> lines;
+    if (!m_open) return lines;
+    QSqlQuery query = run(db(),
+                          QStringLiteral("SELECT time, text FROM log_lines WHERE position = ? AND time >= ?"
+                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
+                          {position, since, limit});
+    while (query.next()) {
+        lines.push_back({query.value(0).toLongLong(), position, query.value(1).toString()});
+    }
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+int HistoryReader::logLineCount(int position, qint64 since) {
+    if (!m_open) return 0;
+    QSqlQuery query =
+        run(db(), QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ?"), {position, since});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+}  // namespace norr::gui

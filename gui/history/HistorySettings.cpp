@@ -1,0 +1,26 @@
+#include "history/HistorySettings.h"
+
+#include <QSettings>
+
+namespace norr::gui {
+
+HistorySettings loadHistorySettings(const QString& iniPath) {
+    QSettings file(iniPath, QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("history"));
+    HistorySettings settings;
+    const QVariant enabled = file.value(QStringLiteral("enabled"));
+    if (enabled.isValid()) {
+        const QString text = enabled.toString().trimmed().toLower();
+        if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("no")) {
+            settings.enabled = false;
+        }
+    }
+    bool ok = false;
+    const int days = file.value(QStringLiteral("retention_days")).toString().trimmed().toInt(&ok);
+    if (ok && days >= 0) {
+        settings.retentionDays = days;
+    }
+    return settings;
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,28 @@
+// The history database's settings: group [history] of "norrwisp.ini" in the working directory.
+//
+//   [history]
+//   enabled=true          false: nothing is recorded (the statistics window and the commands still read
+//                         what an earlier run kept)
+//   retention_days=30     rows older than this many days are deleted at start and once a day; 0 keeps
+//                         everything
+//
+// Missing or unreadable keys take these defaults; the file is only read, never written.
+//
+// Threads: any thread (it opens its own QSettings).
+#pragma once
+
+#include <QString>
+
+namespace norr::gui {
+
+// The database's file name in the working directory.
+inline const char* const kHistoryFileName = "history.db";
+
+struct HistorySettings {
+    bool enabled = true;
+    int retentionDays = 30;  // 0: keep everything
+};
+
+HistorySettings loadHistorySettings(const QString& iniPath);
+
+}  // namespace norr::gui

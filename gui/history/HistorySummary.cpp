@@ -1,0 +1,109 @@
+#include "history/HistorySummary.h"
+
+#include "history/HistoryReader.h"
+#include "history/HistoryTime.h"
+
+namespace norr::gui {
+namespace {
+
+constexpr int kPositions = 5;
+
+QString figuresText(const FigureRecord& f) {
+    return QStringLiteral("name=%1 level=%2 gold=%3 exp=%4/%5 stamina=%6 hp=%7/%8 point=%9")
+        .arg(f.name)
+        .arg(f.level)
+        .arg(f.gold)
+        .arg(f.exp)
+        .arg(f.maxExp)
+        .arg(f.stamina)
+        .arg(f.hp)
+        .arg(f.maxHp)
+        .arg(f.point);
+}
+
+QString signedNumber(qint64 n) { return (n >= 0 ? QStringLiteral("+") : QString()) + QString::number(n); }
+
+// The chore lines and the totals line of a range, each after `head`; `totalTail` ends the totals line.
+QStringList choreLines(const QString& head, const std::vector<ChoreCount>& counts, const QString& totalTail) {
+    QStringList lines;
+    int success = 0;
+    int failure = 0;
+    for (const ChoreCount& c : counts) {
+        lines << head + QStringLiteral("chore %1 success=%2 failure=%3").arg(c.chore).arg(c.success).arg(c.failure);
+        success += c.success;
+        failure += c.failure;
+    }
+    lines << head + QStringLiteral("total success=%1 failure=%2").arg(success).arg(failure) + totalTail;
+    return lines;
+}
+
+}  // namespace
+
+QStringList statsLines(HistoryReader& reader, int position, qint64 now) {
+    const QString head = QStringLiteral("stats %1 ").arg(position);
+    QStringList lines;
+    if (const auto figures = reader.latestFigures(position)) {
+        lines << head + QStringLiteral("figures ") + figuresText(*figures) + QStringLiteral(" at=") +
+                     formatHistoryTime(figures->time);
+    } else {
+        lines << head + QStringLiteral("figures none");
+    }
+    const qint64 today = startOfLocalDay(now);
+    lines << choreLines(head, reader.choreCounts(position, today, startOfLocalDayAfter(now, 1)), QString());
+    return lines;
+}
+
+QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 now) {
+    const QString head = QStringLiteral("history %1 ").arg(position);
+    const qint64 since = now - hours * kMsPerHour;
+    QStringList lines;
+    for (const LogRecord& line : reader.logLines(position, since, kHistoryLineLimit)) {
+        lines << head + formatHistoryTime(line.time) + QLatin1Char(' ') + line.text;
+    }
+    QString end = head + QStringLiteral("end lines=%1").arg(lines.size());
+    if (lines.size() == kHistoryLineLimit && reader.logLineCount(position, since) > kHistoryLineLimit) {
+        end += QStringLiteral(" older lines left out");
+    }
+    lines << end;
+    return lines;
+}
+
+QStringList reportLines(HistoryReader& reader, qint64 now) {
+    const qint64 since = now - kMsPerDay;
+    QStringList lines{QStringLiteral("from %1 to %2").arg(formatHistoryTime(since), formatHistoryTime(now))};
+    bool any = false;
+    for (int position = 1; position <= kPositions; ++position) {
+        const QString head = QStringLiteral("position %1 ").arg(position);
+        const auto last = reader.latestFigures(position, since);
+        const std::vector<ChoreCount> counts = reader.choreCounts(position, since, now + 1);
+        const int logLines = reader.logLineCount(position, since);
+        if (!last && counts.empty() && logLines == 0) {
+            continue;
+        }
+        any = true;
+        if (last) {
+            const FigureRecord first = *reader.firstFigures(position, since);
+            lines << head + figuresText(*last) +
+                         QStringLiteral(" gold_change=%1 level_change=%2")
+                             .arg(signedNumber(qint64{last->gold} - first.gold), signedNumber(last->level - first.level));
+        }
+        lines << choreLines(head, counts, QStringLiteral(" log_lines=%1").arg(logLines));
+    }
+    if (!any) {
+        lines << QStringLiteral("no history in the last day");
+    }
+    return lines;
+}
+
+int printHistoryReport(const QString& path, std::FILE* out) {
+    HistoryReader reader(path);
+    const QStringList lines = reader.isOpen() ? reportLines(reader, historyNow()) : QStringList{reader.error()};
+    for (const QString& line : lines) {
+        const QByteArray bytes = QStringLiteral("report: ").toUtf8() + line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    }
+    std::fflush(out);
+    return reader.isOpen() ? 0 : 1;
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,42 @@
+// The history in plain lines, for the line commands and the --report option (the callers add their
+// prefixes: "control: ", "report: "). Figures read "name=北风 level=12 gold=34000 exp=1200/5000
+// stamina=80 hp=300/300 point=5"; chore counts "chore 内政征收 success=3 failure=0".
+//
+// Threads: the thread that owns the reader.
+#pragma once
+
+#include <QStringList>
+#include <cstdio>
+
+namespace norr::gui {
+
+class HistoryReader;
+
+// The most log lines `history N` prints (the newest of the range).
+inline constexpr int kHistoryLineLimit = 2000;
+
+// `stats N`: the latest figures, then today's outcomes per chore family, then the day's totals:
+//   stats 1 figures name=... level=... at=2024-05-06 10:00:00     (or "stats 1 figures none")
+//   stats 1 chore 内政征收 success=3 failure=0
+//   stats 1 total success=3 failure=0
+QStringList statsLines(HistoryReader& reader, int position, qint64 now);
+
+// `history N [hours]`: the position's log lines of the last `hours` hours, oldest first, then the count:
+//   history 1 2024-05-06 10:00:00 正在执行: 内政征收
+//   history 1 end lines=1                            (" older lines left out" when the limit cut it)
+QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 now);
+
+// --report: a summary of the last 24 hours per position that has any history in them:
+//   from 2024-05-05 10:00:00 to 2024-05-06 10:00:00
+//   position 1 name=... level=12 ... gold_change=+1200 level_change=+1
+//   position 1 chore 内政征收 success=3 failure=0
+//   position 1 total success=3 failure=0 log_lines=120
+// or "no history in the last day".
+QStringList reportLines(HistoryReader& reader, qint64 now);
+
+// The whole --report: the report's lines from the database at `path`, each after "report: ", to `out`;
+// or "report: " and why there is none (a missing or unreadable file). The exit code: 0, or 1 without a
+// history. Only reads: it runs beside a running Norrwisp (the file is in WAL mode) and needs no lock.
+int printHistoryReport(const QString& path, std::FILE* out);
+
+}  // namespace norr::gui

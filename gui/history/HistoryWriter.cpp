@@ -1,0 +1,237 @@
+#include "history/HistoryWriter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+
+#include "history/ChoreOutcomes.h"
+#include "history/HistoryDatabase.h"
+#include "history/HistoryTime.h"
+
+namespace norr::gui {
+namespace {
+
+FigureRecord figuresOf(int position, const ZDEng::PlayerInfo& player, bool ready) {
+    FigureRecord r;
+    r.time = historyNow();
+    r.position = position;
+    // The character's name comes from the game client, in UTF-8.
+    r.name = QString::fromStdString(player.nickName);
+    r.level = player.grades;
+    r.gold = player.gold;
+    r.exp = player.exp;
+    r.maxExp = player.maxExp;
+    r.stamina = player.weary;
+    r.hp = player.hp;
+    r.maxHp = player.maxHP;
+    r.point = player.point;
+    r.strategy = player.strategy;
+    r.population = player.poputlation;
+    r.waterCrystal = player.waterCrystal;
+    r.ready = ready;
+    return r;
+}
+
+std::optional<HistoryRecord> outcomeOf(int position, qint64 time, EngineLine kind, const QString& text) {
+    const auto outcome = classifyEngineLine(kind, text);
+    if (!outcome) {
+        return std::nullopt;
+    }
+    return OutcomeRecord{time, position, outcome->chore, outcome->success, text};
+}
+
+// The prepared inserts of one connection.
+class BatchStatements {
+public:
+    explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db) {
+        m_log.prepare(QStringLiteral("INSERT INTO log_lines (time, position, text) VALUES (?, ?, ?)"));
+        m_figures.prepare(QStringLiteral(
+            "INSERT INTO figures (time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point,"
+            " strategy, population, water_crystal, ready) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        m_outcome.prepare(
+            QStringLiteral("INSERT INTO outcomes (time, position, chore, success, text) VALUES (?, ?, ?, ?, ?)"));
+    }
+
+    bool write(const LogRecord& r) { return run(m_log, {r.time, r.position, r.text}); }
+    bool write(const FigureRecord& r) {
+        return run(m_figures, {r.time, r.position, r.name, r.level, r.gold, r.exp, r.maxExp, r.stamina, r.hp,
+                               r.maxHp, r.point, r.strategy, r.population, r.waterCrystal, r.ready ? 1 : 0});
+    }
+    bool write(const OutcomeRecord& r) {
+        return run(m_outcome, {r.time, r.position, r.chore, r.success ? 1 : 0, r.text});
+    }
+
+private:
+    static bool run(QSqlQuery& query, std::initializer_list<QVariant> values) {
+        int i = 0;
+        for (const QVariant& value : values) {
+            query.bindValue(i++, value);
+        }
+        return query.exec();
+    }
+
+    QSqlQuery m_log, m_figures, m_outcome;
+};
+
+// Writes one batch in one transaction; the error text, or empty on success.
+QString writeBatch(QSqlDatabase& db, BatchStatements& statements, const std::vector<HistoryRecord>& batch) {
+    if (!db.transaction()) {
+        return db.lastError().text();
+    }
+    for (const HistoryRecord& record : batch) {
+        const bool ok = std::visit([&](const auto& r) { return statements.write(r); }, record);
+        if (!ok) {
+            const QString error = db.lastError().text();
+            db.rollback();
+            return error.isEmpty() ? QStringLiteral("insert refused") : error;
+        }
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return error;
+    }
+    return {};
+}
+
+}  // namespace
+
+HistoryWriter::HistoryWriter(Options options) : m_options(std::move(options)) {
+    m_thread = std::thread([this] { run(); });
+}
+
+HistoryWriter::~HistoryWriter() {
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void HistoryWriter::recordLog(int position, const QString& text) {
+    const qint64 now = historyNow();
+    enqueue(LogRecord{now, position, text}, outcomeOf(position, now, EngineLine::Log, text));
+}
+
+void HistoryWriter::recordDebug(int position, const QString& text) {
+    if (auto outcome = outcomeOf(position, historyNow(), EngineLine::Debug, text)) {
+        enqueue(std::move(*outcome));
+    }
+}
+
+void HistoryWriter::recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready) {
+    enqueue(figuresOf(position, player, ready));
+}
+
+void HistoryWriter::enqueue(HistoryRecord first, std::optional<HistoryRecord> second) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_closed) {
+            return;
+        }
+        for (auto* record : {&first, second ? &*second : nullptr}) {
+            if (!record) continue;
+            if (m_queue.size() >= m_options.maxQueued) {
+                ++m_dropped;
+                continue;
+            }
+            m_queue.push_back(std::move(*record));
+            ++m_queued;
+        }
+        wake = m_queue.size() == m_options.batchRows;
+    }
+    if (wake) {
+        m_wake.notify_one();
+    }
+}
+
+void HistoryWriter::flush() {
+    std::unique_lock<std::mutex> hold(m_mutex);
+    const unsigned long long target = m_queued;
+    m_flushAsked = true;
+    m_wake.notify_one();
+    m_written.wait(hold, [&] { return m_done >= target; });
+}
+
+void HistoryWriter::run() {
+    auto notice = [this](const QString& text) {
+        if (m_options.notice) m_options.notice(text);
+    };
+    HistoryConnection connection(QStringLiteral("writer"));
+    QString opening;
+    const bool open = openHistoryForWriting(connection, m_options.path, historyNow(), opening);
+    if (!opening.isEmpty()) {
+        notice(opening);
+    }
+    if (!open) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_closed = true;
+        m_done += m_queue.size();
+        m_queue.clear();
+        m_written.notify_all();
+        // The thread stays until the stop, so the destructor and flush keep one simple shape.
+    } else if (!opening.isEmpty()) {
+        // The set-aside file is part of the story the history tells: its first line.
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_queue.insert(m_queue.begin(), LogRecord{historyNow(), 0, opening});
+        ++m_queued;
+    }
+
+    QSqlDatabase& db = connection.db();
+    std::optional<BatchStatements> statements;
+    if (open) statements.emplace(db);
+    qint64 prunedDay = -1;
+    bool failing = false;              // a batch failed and the notice is out
+    unsigned long long droppedSeen = 0;
+
+    for (;;) {
+        std::vector<HistoryRecord> batch;
+        bool stopping = false;
+        unsigned long long dropped = 0;
+        {
+            std::unique_lock<std::mutex> hold(m_mutex);
+            m_wake.wait_for(hold, std::chrono::milliseconds(m_options.batchMs), [this] {
+                return m_stop || m_flushAsked || m_queue.size() >= m_options.batchRows;
+            });
+            batch.swap(m_queue);
+            m_flushAsked = false;
+            stopping = m_stop;
+            dropped = m_dropped;
+        }
+        if (open) {
+            const qint64 now = historyNow();
+            if (m_options.retentionDays > 0 && startOfLocalDay(now) != prunedDay) {
+                prunedDay = startOfLocalDay(now);
+                if (!pruneHistory(db, now - m_options.retentionDays * kMsPerDay)) {
+                    notice(QStringLiteral("history: old rows could not be deleted (%1)").arg(db.lastError().text()));
+                }
+            }
+            if (!batch.empty()) {
+                const QString error = writeBatch(db, *statements, batch);
+                if (!error.isEmpty() && !failing) {
+                    // Once per run of failures: the next batch may well succeed (a full disk freed).
+                    notice(QStringLiteral("history: %1 rows could not be written (%2)").arg(batch.size()).arg(error));
+                }
+                failing = !error.isEmpty();
+            }
+            if (dropped != droppedSeen) {
+                notice(QStringLiteral("history: the disk fell behind; %1 rows were not kept").arg(dropped - droppedSeen));
+                droppedSeen = dropped;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_done += batch.size();
+            if (stopping && m_queue.empty()) {
+                m_closed = true;
+                m_written.notify_all();
+                break;
+            }
+        }
+        m_written.notify_all();
+    }
+}
+
+}  // namespace norr::gui

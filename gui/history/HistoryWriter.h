@@ -1,0 +1,78 @@
+// The history's one writer. Engine threads hand it log lines, debug lines and player records; each call
+// only appends rows to an in-memory queue under a short lock, so no engine thread and no GUI thread ever
+// waits on the disk. A thread of its own owns the database connection: it opens the file (creating a
+// missing one, setting a damaged one aside, HistoryDatabase), deletes rows past the retention at start
+// and once a day, and writes the queue in one transaction per batch: every batchMs, or as soon as
+// batchRows rows wait. Outcomes of chores are read from the lines as they come (ChoreOutcomes).
+//
+// When the disk falls behind, the queue stops at maxQueued rows and later rows are dropped (and counted
+// in a notice), so a stuck disk cannot eat the memory.
+//
+// Threads: record* on any thread; flush and the destructor on any thread but the writer's own. m_mutex
+// guards the queue and the counters; the connection lives on the writer thread only.
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "ZDEngine.h"
+#include "history/HistoryRecords.h"
+
+namespace norr::gui {
+
+class HistoryWriter {
+public:
+    struct Options {
+        QString path;             // the database file
+        int retentionDays = 30;   // 0: keep everything
+        std::size_t batchRows = 200;
+        int batchMs = 500;
+        std::size_t maxQueued = 100000;
+        // A line for the log (the file was set aside, the disk refused...); called on the writer thread.
+        std::function<void(const QString&)> notice;
+    };
+
+    explicit HistoryWriter(Options options);
+    // Writes what is queued, then ends the thread.
+    ~HistoryWriter();
+    HistoryWriter(const HistoryWriter&) = delete;
+    HistoryWriter& operator=(const HistoryWriter&) = delete;
+
+    const QString& path() const { return m_options.path; }
+
+    // A position's log line (converted from GBK), and the chore outcome it may report.
+    void recordLog(int position, const QString& text);
+    // A position's debug line: kept only for the chore outcome it may report.
+    void recordDebug(int position, const QString& text);
+    // The player's figures from a ready report (`ready`) or a player update.
+    void recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready);
+
+    // Returns once every row queued before the call is committed (or given up). For tests and for
+    // readers that must see the latest rows; never called from an engine callback.
+    void flush();
+
+private:
+    void enqueue(HistoryRecord first, std::optional<HistoryRecord> second = std::nullopt);
+    void run();
+
+    const Options m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;     // the writer: a full batch, a flush, the stop
+    std::condition_variable m_written;  // flush(): a batch was committed
+    std::vector<HistoryRecord> m_queue;  // guarded by m_mutex
+    unsigned long long m_queued = 0;     // rows ever queued; guarded by m_mutex
+    unsigned long long m_done = 0;       // rows ever written or given up; guarded by m_mutex
+    unsigned long long m_dropped = 0;    // rows refused at a full queue; guarded by m_mutex
+    bool m_flushAsked = false;           // guarded by m_mutex
+    bool m_stop = false;                 // guarded by m_mutex
+    bool m_closed = false;               // no database this run: rows are refused; guarded by m_mutex
+    std::thread m_thread;
+};
+
+}  // namespace norr::gui

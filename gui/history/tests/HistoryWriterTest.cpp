@@ -1,0 +1,236 @@
+// The history writer: batches from several threads, a restart, a damaged file, the retention, a full
+// queue, and the settings that switch it.
+#include <QFile>
+#include <QSettings>
+#include <thread>
+#include <vector>
+
+#include "HistoryFixture.h"
+#include "history/HistorySettings.h"
+
+namespace norr::gui::test {
+namespace {
+
+using HistoryWriterTest = HistoryFixture;
+
+TEST_F(HistoryWriterTest, RowsFromSeveralThreadsArriveWholeAndInOrder) {
+    HistoryWriter::Options options;
+    options.path = path();
+    options.batchRows = 64;  // many batches, some cut in the middle of a thread's run
+    auto history = std::make_unique<HistoryWriter>(options);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 1500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&history, position = t + 1] {
+            ZDEng::PlayerInfo player;
+            for (int i = 0; i < kLines; ++i) {
+                history->recordLog(position, QStringLiteral("line %1").arg(i));
+                if (i % 100 == 0) {
+                    player.gold = i;
+                    history->recordFigures(position, player, i == 0);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    history->flush();
+
+    for (int position = 1; position <= kThreads; ++position) {
+        const QStringList lines =
+            column(QStringLiteral("SELECT text FROM log_lines WHERE position = %1 ORDER BY rowid").arg(position));
+        ASSERT_EQ(lines.size(), kLines) << position;
+        for (int i = 0; i < kLines; ++i) ASSERT_EQ(lines[i], QStringLiteral("line %1").arg(i)) << position;
+        EXPECT_EQ(column(QStringLiteral("SELECT gold FROM figures WHERE position = %1 ORDER BY rowid").arg(position)).join(','),
+                  QStringLiteral("0,100,200,300,400,500,600,700,800,900,1000,1100,1200,1300,1400"));
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT SUM(ready) FROM figures")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(column(QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+}
+
+TEST_F(HistoryWriterTest, OutcomesAreReadFromTheLinesAsTheyCome) {
+    auto history = writer();
+    history->recordLog(1, QStringLiteral("正在执行: 内政征收"));
+    history->recordLog(1, QStringLiteral("内政征收完毕"));    // the same line for both outcomes...
+    history->recordDebug(1, QStringLiteral("内政征收失败"));  // ...the debug line tells
+    history->recordDebug(2, QStringLiteral("recv from network : {\"cmd\":4131}"));
+    history->recordLog(2, QStringLiteral("祈福成功"));
+    history->flush();
+    EXPECT_EQ(column(QStringLiteral("SELECT position || ' ' || chore || ' ' || success || ' ' || text FROM outcomes ORDER BY rowid")),
+              (QStringList{QStringLiteral("1 内政征收 0 内政征收失败"), QStringLiteral("2 祈福 1 祈福成功")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM log_lines")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(HistoryWriterTest, ARestartKeepsTheHistory) {
+    writer()->recordLog(1, QStringLiteral("第一次"));  // the writer's end writes what is queued
+    clock.advance(60000);
+    {
+        auto history = writer();
+        history->recordLog(1, QStringLiteral("第二次"));
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")),
+              (QStringList{QStringLiteral("第一次"), QStringLiteral("第二次")}));
+    EXPECT_EQ(column(QStringLiteral("PRAGMA user_version")), QStringList{QString::number(kHistorySchemaVersion)});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+}
+
+// Ways a file can be unreadable as a history database.
+struct Damage {
+    const char* name;
+    void (*apply)(const QString& path);
+};
+
+void writeGarbage(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+}
+
+void truncateToHalf(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+// Overwrites the second page (the first table's root) with noise.
+void scrambleAPage(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 8192);
+    file.seek(4096);
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37 + 11);
+    file.write(noise);
+}
+
+class DamagedFileTest : public HistoryFixture, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFileTest, IsSetAsideAndANewOneStarted) {
+    {
+        auto history = writer();
+        for (int i = 0; i < 2000; ++i) history->recordLog(1, QStringLiteral("旧的行 %1").arg(i));
+    }
+    QFile::remove(path() + QStringLiteral("-wal"));  // a clean end has folded the journal in already
+    GetParam().apply(path());
+    QFile damaged(path());
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray damagedBytes = damaged.readAll();
+    damaged.close();
+
+    auto history = writer();
+    history->recordLog(2, QStringLiteral("新的行"));
+    history->flush();
+
+    const QString aside = path() + QStringLiteral(".corrupt-20240506-100000");
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
+    EXPECT_EQ(kept.readAll(), damagedBytes);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("history: history.db was damaged; set aside as "
+                                         "history.db.corrupt-20240506-100000, a new one started"));
+    // The new file tells the story: the notice (position 0), then the new rows only.
+    EXPECT_EQ(column(QStringLiteral("SELECT position || ' ' || text FROM log_lines ORDER BY rowid")),
+              (QStringList{QStringLiteral("0 ") + notices[0], QStringLiteral("2 新的行")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedFileTest,
+                         ::testing::Values(Damage{"NotADatabase", writeGarbage}, Damage{"Truncated", truncateToHalf},
+                                           Damage{"ScrambledPage", scrambleAPage}),
+                         [](const auto& damage) { return std::string(damage.param.name); });
+
+TEST_F(HistoryWriterTest, ANewerSchemaIsLeftAloneAndNothingRecorded) {
+    writer().reset();
+    {
+        HistoryConnection connection(QStringLiteral("bump"));
+        connection.db().setDatabaseName(path());
+        ASSERT_TRUE(connection.db().open());
+        QSqlQuery(connection.db()).exec(QStringLiteral("PRAGMA user_version = 99"));
+    }
+    auto history = writer();
+    history->recordLog(1, QStringLiteral("不写"));
+    history->flush();
+    history.reset();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("schema 99"))) << notices[0].toStdString();
+    HistoryConnection connection(QStringLiteral("look"));
+    connection.db().setDatabaseName(path());
+    ASSERT_TRUE(connection.db().open());
+    QSqlQuery query(connection.db());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM log_lines")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 0);
+}
+
+TEST_F(HistoryWriterTest, RetentionDeletesOldRowsAtStartAndOnceADay) {
+    struct Case {
+        int retentionDays;
+        QStringList afterRestart;  // at day 0: rows of day -40 and day -10 are there or not
+        QStringList nextMonth;     // at day 21: the row of day -10 is 31 days old
+    };
+    const QStringList all{QStringLiteral("-40"), QStringLiteral("-10"), QStringLiteral("0"), QStringLiteral("21")};
+    for (const Case& c : {Case{30, {"-10", "0"}, {"0", "21"}}, Case{0, {"-40", "-10", "0"}, all}}) {
+        QFile::remove(path());
+        setDay(-40);
+        {
+            auto history = writer(c.retentionDays);
+            history->recordLog(1, QStringLiteral("-40"));
+            history->flush();
+            setDay(-10);
+            history->recordLog(1, QStringLiteral("-10"));
+        }
+        setDay(0);
+        auto history = writer(c.retentionDays);
+        history->recordLog(1, QStringLiteral("0"));
+        history->flush();
+        EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")), c.afterRestart)
+            << c.retentionDays;
+        // The running writer prunes again when the day changes.
+        setDay(21);
+        history->recordLog(1, QStringLiteral("21"));
+        history->flush();
+        EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")), c.nextMonth) << c.retentionDays;
+    }
+}
+
+TEST_F(HistoryWriterTest, AFullQueueDropsRowsAndSaysSo) {
+    HistoryWriter::Options options;
+    options.path = path();
+    options.batchRows = 1000;
+    options.batchMs = 3600 * 1000;  // nothing is taken from the queue until the flush
+    options.maxQueued = 10;
+    options.notice = [this](const QString& text) { notices << text; };
+    auto history = std::make_unique<HistoryWriter>(options);
+    history->flush();  // the file is open; from here on the queue only grows
+    for (int i = 0; i < 25; ++i) history->recordLog(1, QString::number(i));
+    history->flush();
+    history.reset();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM log_lines")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("history: the disk fell behind; 15 rows were not kept")});
+}
+
+TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
+    struct Case {
+        const char* ini;
+        bool enabled;
+        int retentionDays;
+    };
+    const Case cases[] = {
+        {"", true, 30},
+        {"[history]\nenabled=false\nretention_days=7\n", false, 7},
+        {"[history]\nenabled=true\nretention_days=0\n", true, 0},
+        {"[history]\nenabled=maybe\nretention_days=-3\n", true, 30},
+        {"[endpoints]\nentry_url=\n[history]\nretention_days=abc\n", true, 30},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("norrwisp.ini"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        const HistorySettings settings = loadHistorySettings(path);
+        EXPECT_EQ(settings.enabled, c.enabled) << c.ini;
+        EXPECT_EQ(settings.retentionDays, c.retentionDays) << c.ini;
+    }
+}
+
+}  // namespace
+}  // namespace norr::gui::test
