@@ -80,7 +80,7 @@ void ControlChannel::handleLine(const QString& line) {
         pressButton(argument);
     } else if (command == QLatin1String("names")) {
         for (int n = 1; n <= NameSlots::kPositions; ++n) {
-            answer(QStringLiteral("pane %1 %2").arg(n).arg(m_mainFrame.positionsPane()->panel()->button(n)->text()));
+            answer(QStringLiteral("pane %1 %2").arg(n).arg(m_mainFrame.positionsPane()->panel()->caption(n)));
         }
     } else if (command == QLatin1String("robots")) {
         for (int n = 1; n <= NameSlots::kPositions; ++n) {
@@ -89,6 +89,16 @@ void ControlChannel::handleLine(const QString& line) {
                 m_shell.engine && m_shell.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
             answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
         }
+    } else if (command == QLatin1String("reload") && position) {
+        CChildFrame* frame = m_mainFrame.findFrame(position);
+        if (!frame) {
+            answer(QStringLiteral("no position %1").arg(position));
+            return;
+        }
+        frame->view()->reloadPage();
+        answer(QStringLiteral("reloaded %1").arg(position));
+    } else if (command == QLatin1String("status")) {
+        reportStatus();
     } else if (command == QLatin1String("stats") || command == QLatin1String("history")) {
         answerFromHistory(command, argument, trimmed);
     } else if (command == QLatin1String("quit")) {
@@ -152,6 +162,32 @@ void ControlChannel::pressButton(const QString& name) {
         }
     }
     answer(QStringLiteral("no button ") + name);
+}
+
+void ControlChannel::reportStatus() {
+    const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+    int open = 0;
+    for (int n = 1; n <= NameSlots::kPositions; ++n) {
+        CChildFrame* frame = m_mainFrame.findFrame(n);
+        if (!frame) {
+            continue;
+        }
+        ++open;
+        const CNorrZandrelWindowView& view = *frame->view();
+        const PositionWatchdog& watchdog = view.watchdog();
+        const std::optional<RobotSnapshot> robot = view.robotSnapshot();
+        const bool awaiting = robot && robot->awaitCode != 0;
+        answer(QStringLiteral("status %1 linked=%2 robot=%3 run=%4 await=%5 restarts=%6 watchdog=%7")
+                   .arg(n)
+                   .arg(yesNo(robot && robot->ready && watchdog.freshLink()))
+                   .arg(robot ? QString::number(robot->robotId) : QStringLiteral("-"))
+                   .arg(yesNo(robot && robot->running))
+                   .arg(awaiting ? QStringLiteral("%1/%2s").arg(robot->awaitCode).arg(robot->awaitMs / 1000)
+                                 : QStringLiteral("-"))
+                   .arg(watchdog.restarts())
+                   .arg(watchdog.stateName()));
+    }
+    answer(QStringLiteral("status positions=%1").arg(open));
 }
 
 void ControlChannel::selectTab(const QString& caption) {

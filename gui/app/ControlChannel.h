@@ -9,6 +9,12 @@
 //   click TEXT     presses the visible button whose caption or object name is TEXT in the window in front
 //   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
 //   robots         whether the engine has a robot for each position: "control: robot N yes|no"
+//   reload N       reloads position N's game page as F5 would: "control: reloaded N"
+//   status         one line per open position, then "control: status positions=K" (K open positions):
+//                  "control: status N linked=yes|no robot=ID|- run=yes|no await=CODE/Ss|- restarts=R
+//                  watchdog=STATE" (linked: the robot reported ready since the page last loaded and is
+//                  still there; run: the robot's auto-play; await: the reply it awaits and for how long;
+//                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff or off)
 //   stats N        from the history: position N's latest figures, "control: stats N figures name=NAME
 //                  level=L gold=G exp=E/MAX stamina=S hp=H/MAX point=P at=TIME" (or "figures none"), then
 //                  today's chores per family, "control: stats N chore FAMILY success=S failure=F", and
@@ -49,6 +55,7 @@ private:
     void selectTab(const QString& caption);
     // stats and history: `line` is the whole command, for the answer to a malformed one.
     void answerFromHistory(const QString& command, const QString& argument, const QString& line);
+    void reportStatus();
 
     ShellContext& m_shell;
     CMainFrame& m_mainFrame;

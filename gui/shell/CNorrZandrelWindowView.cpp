@@ -2,10 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/EngineHandle.h"
 #include "shell/COutputWnd.h"
 #include "shell/EngineCommands.h"
+#include "shell/LogEcho.h"
 #include "shell/SettingsHooks.h"
 #include "shell/ShellContext.h"
 #include "shell/Trace.h"
@@ -63,6 +65,23 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     } else {
         layout->addStretch(1);
     }
+    m_watchdog = std::make_unique<PositionWatchdog>(
+        position, m_shell.watchdog,
+        PositionWatchdog::Hooks{[this] { return robotSnapshot(); },
+                                [this] {
+                                    m_resumeRun = m_running;
+                                    if (m_browser) m_browser->reloadPage();
+                                },
+                                [this](const QString& text) { log(text); }});
+    connect(m_watchdog.get(), &PositionWatchdog::restarted, this, [this](int number, const QString& reason) {
+        if (m_shell.watchdogRestarted) m_shell.watchdogRestarted(number, reason);
+    });
+    // The program's browser host tells of the page's messages (the movie's fatal texts among them) by a
+    // signal; a host without one leaves the watchdog to its time limits.
+    if (auto* source = dynamic_cast<QObject*>(m_browser.get());
+        source && source->metaObject()->indexOfSignal("pageMessage(QString)") >= 0) {
+        connect(source, SIGNAL(pageMessage(QString)), m_watchdog.get(), SLOT(pageMessage(QString)));
+    }
     connect(&m_timer, &QTimer::timeout, this, &CNorrZandrelWindowView::onTimer);
     m_timer.start(100);
     if (m_browser) {
@@ -82,6 +101,7 @@ void CNorrZandrelWindowView::onTimer() {
     if (m_state->takeReadyRequest()) {
         enterReady();
     }
+    m_watchdog->tick();
     if (m_state->takeLowerBoxClear() && m_shell.outputPane) {
         m_shell.outputPane->lowerBox()->clear();
     }
@@ -94,12 +114,37 @@ void CNorrZandrelWindowView::onTimer() {
 
 void CNorrZandrelWindowView::trace(const QString& text) const { norr::gui::trace(*m_state, text); }
 
+void CNorrZandrelWindowView::reloadPage() {
+    if (m_browser) {
+        m_browser->reloadPage();
+    }
+    m_watchdog->pageReloaded();
+}
+
+std::optional<RobotSnapshot> CNorrZandrelWindowView::robotSnapshot() const {
+    if (!m_shell.engine) {
+        return std::nullopt;
+    }
+    return parseRobotSnapshot(m_shell.engine->describeRobot(positionNumber()));
+}
+
+void CNorrZandrelWindowView::log(const QString& text) {
+    const QString line = m_state->appendLog(text);
+    if (m_shell.echo) {
+        m_shell.echo->push(line);
+    }
+}
+
 void CNorrZandrelWindowView::enterReady() {
+    // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
+    // the run button again.
+    const bool resume = std::exchange(m_resumeRun, false);
     m_ready = true;
     m_running = false;
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
-    if (m_shell.autoRun) {
+    m_watchdog->linkReported();
+    if (m_shell.autoRun || resume) {
         toggleRun();
     }
 }

@@ -1,7 +1,8 @@
 // The position window: the run, settings and close buttons, the position label, the contact link and
 // the position's browser. Its 100 ms timer runs the queued movie calls, carries out the window changes
 // the engine's callbacks asked for (ready, lower box) and copies a changed log to the output pane when
-// this position is the current one.
+// this position is the current one. It also drives the position's watchdog, which reloads the page of a
+// position that stopped playing.
 //
 // Threads: GUI thread only. The engine's threads reach this position only through its PositionState.
 #pragma once
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "shell/BrowserHost.h"
 #include "shell/PositionState.h"
+#include "shell/PositionWatchdog.h"
 
 namespace norr::gui {
 
@@ -40,6 +43,12 @@ public:
     QPushButton* runButton() const { return m_runButton; }
     QPushButton* settingsButton() const { return m_settingsButton; }
     QPushButton* closeButton() const { return m_closeButton; }
+    PositionWatchdog& watchdog() const { return *m_watchdog; }
+
+    // Loads the game page again as F5 would (the `reload N` command); the watchdog waits for a new link.
+    void reloadPage();
+    // The engine's snapshot of this position's robot, if it has one.
+    std::optional<RobotSnapshot> robotSnapshot() const;
 
     // One timer tick (also called by tests instead of waiting for the timer).
     void onTimer();
@@ -55,12 +64,16 @@ private:
     void toggleRun();
     void openSettings();
     void askClose();
+    // A line of the program's own in this position's log (and the headless echo).
+    void log(const QString& text);
 
     ShellContext& m_shell;
     std::shared_ptr<PositionState> m_state;
     std::unique_ptr<BrowserHost> m_browser;
+    std::unique_ptr<PositionWatchdog> m_watchdog;
     bool m_ready = false;
     bool m_running = false;
+    bool m_resumeRun = false;  // the watchdog reloaded the page while auto-play was on
     QPushButton* m_runButton;
     QPushButton* m_settingsButton;
     QPushButton* m_closeButton;

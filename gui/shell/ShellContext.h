@@ -15,6 +15,7 @@
 #include "shell/BrowserHost.h"
 #include "shell/NameSlots.h"
 #include "shell/PositionRegistry.h"
+#include "shell/WatchdogSettings.h"
 
 class QWidget;
 
@@ -32,6 +33,7 @@ struct ShellContext {
     std::atomic<int> currentPosition{0};  // whose log the output pane shows; written on the GUI thread
     std::atomic<int> activePosition{0};   // the active position window's number; written on the GUI thread
     Endpoints endpoints;
+    WatchdogSettings watchdog;      // each position window's watchdog takes these limits when it opens
     bool autoRun = false;           // headless --run: auto-play on when a robot is ready
     LogEcho* echo = nullptr;        // not owned; headless copy of the log lines, or null
     HistoryWriter* history = nullptr;  // not owned; records lines, figures and outcomes, or null when off
@@ -44,6 +46,8 @@ struct ShellContext {
     std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;
     // Makes a position window's browser. GUI thread.
     BrowserHostFactory browserFactory;
+    // Told of every reload a position's watchdog makes, with its reason; may be empty. GUI thread.
+    std::function<void(int position, const QString& reason)> watchdogRestarted;
 };
 
 // The caption of the program's message boxes.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingBrowser.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
 #include "shell/CChildFrame.h"
@@ -83,6 +84,10 @@ TEST_F(ControlChannelTest, AnswersEachCommandOnALineOfItsOwn) {
         {"open 6", {"control: unknown open 6"}},
         {"close 2", {"control: no position 2"}},
         {"settings 4", {"control: no position 4"}},
+        {"reload 4", {"control: no position 4"}},
+        {"reload 0", {"control: unknown reload 0"}},
+        {"status",
+         {"control: status 3 linked=no robot=- run=no await=- restarts=0 watchdog=loading", "control: status positions=1"}},
         {"click 没有这个按钮", {"control: no button 没有这个按钮"}},
         {"tab 没有这个标签", {"control: no tab 没有这个标签"}},
         {"", {}},
@@ -130,6 +135,36 @@ TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
     for (const std::string& command : engine.commands) {
         EXPECT_EQ(command.rfind("{\"cmd\":0,", 0), 0u) << command;
     }
+}
+
+TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition) {
+    int reloads = 0;
+    shell.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    frame->openPosition(1);
+    frame->openPosition(2);
+    frame->openPosition(4);
+    // Position 1 plays and awaits a reply; position 2's page has not linked yet although the engine still
+    // holds a robot with its number; position 4 has no robot.
+    engine.snapshots[1] = R"({"robotId":1,"ready":true,"running":true,"awaitCode":4131,"awaitMs":12900})";
+    engine.snapshots[2] = R"({"robotId":2,"ready":true,"running":false,"awaitCode":0,"awaitMs":0})";
+    frame->findFrame(1)->view()->watchdog().linkReported();
+
+    control->handleLine(QStringLiteral("status"));
+    EXPECT_EQ(answers(), (std::vector<std::string>{
+                             "control: status 1 linked=yes robot=1 run=yes await=4131/12s restarts=0 watchdog=loading",
+                             "control: status 2 linked=no robot=2 run=no await=- restarts=0 watchdog=loading",
+                             "control: status 4 linked=no robot=- run=no await=- restarts=0 watchdog=loading",
+                             "control: status positions=3",
+                         }));
+
+    // A reload reaches the page, and the link counts again only once the new page reports ready.
+    control->handleLine(QStringLiteral("reload 1"));
+    EXPECT_EQ(reloads, 1);
+    control->handleLine(QStringLiteral("status"));
+    const std::vector<std::string> after = answers();
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[0], "control: reloaded 1");
+    EXPECT_EQ(after[1].rfind("control: status 1 linked=no robot=1 ", 0), 0u) << after[1];
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "shell/PositionWatchdog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Clock.h"
+
+namespace norr::gui {
+namespace {
+
+const QString kLogPrefix = QStringLiteral("看门狗: ");
+// How the browser host marks a page's message.
+const QString kPageMessagePrefix = QStringLiteral("窗口信息: ");
+// The movie's texts after which it stops for good (it shows them and does nothing more).
+const QString kFatalTexts[] = {
+    QStringLiteral("找不到游戏资源"),
+    QStringLiteral("找不到站点："),
+    QStringLiteral("Load config file fail!"),
+    QStringLiteral("Load selectList fail!"),
+};
+// The end of a login error: the movie goes back to the start page by itself and tries again.
+const QString kLoginErrorSuffix = QStringLiteral("，3秒后返回登录页面");
+
+constexpr std::int32_t kMsPerSecond = 1000;
+
+bool reached(std::uint32_t due) { return static_cast<std::int32_t>(norr::tickCount() - due) >= 0; }
+
+}  // namespace
+
+PositionWatchdog::PositionWatchdog(int position, const WatchdogSettings& settings, Hooks hooks, QObject* parent)
+    : QObject(parent), m_position(position), m_settings(settings), m_hooks(std::move(hooks)),
+      m_since(norr::tickCount()) {}
+
+QString PositionWatchdog::stateName() const {
+    if (!m_settings.enabled) {
+        return QStringLiteral("off");
+    }
+    switch (m_state) {
+    case State::Loading: return QStringLiteral("loading");
+    case State::Linked: return QStringLiteral("linked");
+    case State::Lost: return QStringLiteral("lost");
+    case State::Backoff: return QStringLiteral("backoff");
+    }
+    return {};
+}
+
+int PositionWatchdog::nextPauseS() const {
+    if (m_series == 0) {
+        return 0;
+    }
+    qint64 pause = m_settings.backoffFirstS;
+    for (int i = 1; i < m_series && pause < m_settings.backoffMaxS; ++i) {
+        pause *= 2;
+    }
+    return static_cast<int>(std::min<qint64>(pause, m_settings.backoffMaxS));
+}
+
+void PositionWatchdog::tick() {
+    if (!m_settings.enabled) {
+        return;
+    }
+    if (m_checked && norr::elapsedSince(m_lastCheck) < kCheckIntervalMs) {
+        return;
+    }
+    m_checked = true;
+    m_lastCheck = norr::tickCount();
+    check(m_hooks.snapshot ? m_hooks.snapshot() : std::nullopt);
+}
+
+void PositionWatchdog::pageReloaded() {
+    m_freshLink = false;
+    enter(State::Loading);
+}
+
+void PositionWatchdog::linkReported() { m_freshLink = true; }
+
+void PositionWatchdog::pageMessage(const QString& message) {
+    // Once linked the movie plays; while a reload is due, it comes anyway.
+    if (!m_settings.enabled || m_state == State::Linked || m_state == State::Backoff) {
+        return;
+    }
+    const QString text = message.startsWith(kPageMessagePrefix) ? message.mid(kPageMessagePrefix.size()) : message;
+    for (const QString& fatal : kFatalTexts) {
+        if (text.contains(fatal)) {
+            trouble(QStringLiteral("游戏页面显示“%1”").arg(text));
+            return;
+        }
+    }
+    if (text.endsWith(kLoginErrorSuffix) && ++m_loginErrors >= kLoginErrorRepeats) {
+        const int errors = m_loginErrors;
+        m_loginErrors = 0;
+        trouble(QStringLiteral("登录连续%1次失败（%2）").arg(errors).arg(text.chopped(kLoginErrorSuffix.size())));
+    }
+}
+
+void PositionWatchdog::check(const std::optional<RobotSnapshot>& snapshot) {
+    const bool ready = snapshot && snapshot->ready;
+    const std::int32_t inState = norr::elapsedSince(m_since);
+    switch (m_state) {
+    case State::Loading:
+        if (m_freshLink && ready) {
+            enterLinked();
+        } else if (inState >= m_settings.linkTimeoutS * kMsPerSecond) {
+            trouble(QStringLiteral("页面载入%1秒后仍未连上").arg(m_settings.linkTimeoutS));
+        }
+        break;
+    case State::Linked:
+        if (!ready) {
+            m_freshLink = false;
+            enter(State::Lost);
+            log(QStringLiteral("连接已断开，%1秒内未恢复将重新载入游戏页面").arg(m_settings.relinkTimeoutS));
+        } else if (snapshot->awaitCode != 0 && snapshot->awaitMs >= m_settings.replyTimeoutS * kMsPerSecond) {
+            trouble(QStringLiteral("等待回复%1已超过%2秒").arg(snapshot->awaitCode).arg(m_settings.replyTimeoutS));
+        } else if (m_series != 0 && inState >= kSteadyLinkMs) {
+            m_series = 0;  // playing again
+        }
+        break;
+    case State::Lost:
+        if (m_freshLink && ready) {
+            enterLinked();
+        } else if (inState >= m_settings.relinkTimeoutS * kMsPerSecond) {
+            trouble(QStringLiteral("连接断开%1秒后仍未恢复").arg(m_settings.relinkTimeoutS));
+        }
+        break;
+    case State::Backoff:
+        if (m_freshLink && ready) {
+            enterLinked();
+        } else if (reached(m_since)) {
+            reload();
+        }
+        break;
+    }
+}
+
+void PositionWatchdog::enter(State state) {
+    m_state = state;
+    m_since = norr::tickCount();
+    m_loginErrors = 0;
+}
+
+void PositionWatchdog::enterLinked() {
+    const bool recovering = m_series != 0 || m_state != State::Loading;
+    enter(State::Linked);
+    if (recovering) {
+        log(QStringLiteral("已重新连上"));
+    }
+}
+
+void PositionWatchdog::trouble(const QString& reason) {
+    // The link there is, if any, is the troubled one: only a new one ends what follows.
+    m_freshLink = false;
+    const int pause = nextPauseS();
+    if (pause == 0) {
+        log(reason);
+        m_pendingReason = reason;
+        reload();
+        return;
+    }
+    log(QStringLiteral("%1，%2秒后重新载入游戏页面").arg(reason).arg(pause));
+    m_pendingReason = reason;
+    enter(State::Backoff);
+    m_since = norr::tickCount() + static_cast<std::uint32_t>(pause) * kMsPerSecond;
+}
+
+void PositionWatchdog::reload() {
+    ++m_restarts;
+    ++m_series;
+    m_freshLink = false;
+    enter(State::Loading);
+    log(QStringLiteral("重新载入游戏页面（第%1次）").arg(m_restarts));
+    if (m_hooks.reloadPage) {
+        m_hooks.reloadPage();
+    }
+    emit restarted(m_position, std::exchange(m_pendingReason, QString()));
+}
+
+void PositionWatchdog::log(const QString& text) const {
+    if (m_hooks.log) {
+        m_hooks.log(kLogPrefix + text);
+    }
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,103 @@
+// A position's watchdog: notices a position that has stopped playing and reloads its game page, with
+// growing pauses between reloads in a row. It reloads when
+//   - the page has not linked (a robot ready for this position) within link_timeout_s of loading,
+//   - the link was lost (no robot, or not ready) and is not back within relink_timeout_s,
+//   - the robot has awaited one reply for reply_timeout_s (far longer than any chore takes; the engine's
+//     own 40-minute wait stays as it is), or
+//   - the movie reports a fatal text: one after which it stops ("找不到游戏资源" and the other start-up
+//     failures), or the third login error in a row (those that end in "，3秒后返回登录页面").
+// The first reload of a series happens at once; before each further one the watchdog waits
+// backoff_first_s, doubled every time up to backoff_max_s. The series ends once the position has
+// stayed linked for a minute. Every step is a line in the position's log.
+//
+// A link counts only when the engine reported the robot ready after the page last (re)loaded, so the
+// robot of the page before a reload is never taken for the new page's.
+//
+// Time comes from the clock seam; tick() may be called as often as wanted and looks once a second.
+// Switched off (enabled=false) it still tracks the link for `status` but never acts or logs.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "shell/RobotSnapshot.h"
+#include "shell/WatchdogSettings.h"
+
+namespace norr::gui {
+
+class PositionWatchdog : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Loading,  // the page (re)loaded; waiting for its link
+        Linked,   // the robot is ready
+        Lost,     // the link went; waiting for it to come back
+        Backoff,  // a reload is due once the pause has passed
+    };
+
+    // What the watchdog does through its position window.
+    struct Hooks {
+        std::function<std::optional<RobotSnapshot>()> snapshot;  // this position's robot, if any
+        std::function<void()> reloadPage;                        // reload the game page as F5 would
+        std::function<void(const QString&)> log;                 // a line in the position's log
+    };
+
+    static constexpr std::int32_t kCheckIntervalMs = 1000;
+    // Linked this long, the position plays again: the next trouble starts a new series without pause.
+    static constexpr std::int32_t kSteadyLinkMs = 60 * 1000;
+    static constexpr int kLoginErrorRepeats = 3;
+
+    // Starts in Loading: the window has just sent its page to load.
+    PositionWatchdog(int position, const WatchdogSettings& settings, Hooks hooks, QObject* parent = nullptr);
+
+    // Looks at the position when a second has passed since the last look.
+    void tick();
+    // Someone else (re)loaded the page (the `reload N` command): wait for a new link.
+    void pageReloaded();
+    // The engine reported this position's robot ready.
+    void linkReported();
+    // A message the page sent ("窗口信息: " + text, as the browser host emits it).
+    void pageMessage(const QString& message);
+
+    State state() const { return m_state; }
+    // "loading", "linked", "lost", "backoff", or "off" when switched off.
+    QString stateName() const;
+    // Whether the robot was reported ready since the page last (re)loaded and the link was not lost.
+    bool freshLink() const { return m_freshLink; }
+    // Reloads the watchdog has made since the position opened.
+    int restarts() const { return m_restarts; }
+    // The pause before the next reload of the current series, in seconds (0: at once).
+    int nextPauseS() const;
+
+signals:
+    // Emitted on every reload the watchdog makes, with its reason (as in the log line).
+    void restarted(int position, const QString& reason);
+
+private:
+    void check(const std::optional<RobotSnapshot>& snapshot);
+    void enter(State state);
+    void enterLinked();
+    void trouble(const QString& reason);
+    void reload();
+    void log(const QString& text) const;
+
+    const int m_position;
+    const WatchdogSettings m_settings;
+    const Hooks m_hooks;
+    State m_state = State::Loading;
+    std::uint32_t m_since;       // when the current state began (Backoff: when the reload is due)
+    std::uint32_t m_lastCheck = 0;
+    bool m_checked = false;
+    bool m_freshLink = false;
+    int m_restarts = 0;
+    int m_series = 0;            // reloads since the position last played steadily
+    int m_loginErrors = 0;       // login errors since the page last (re)loaded or linked
+    QString m_pendingReason;     // the reason of the reload that Backoff waits for
+};
+
+}  // namespace norr::gui

@@ -1,0 +1,324 @@
+// The position watchdog's state machine on a manual clock, with the robot snapshots of a recording
+// engine; its limits from norrwisp.ini; the snapshot reader.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Clock.h"
+#include "CountingBrowser.h"
+#include "FakeEngine.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/EngineRouter.h"
+#include "shell/ShellContext.h"
+#include "shell/PositionWatchdog.h"
+#include "shell/RobotSnapshot.h"
+#include "shell/WatchdogSettings.h"
+
+namespace norr::gui {
+namespace {
+
+const char* const kReady = R"({"robotId":2,"ready":true,"running":true,"awaitCode":0,"awaitMs":0})";
+const char* const kNotReady = R"({"robotId":2,"ready":false,"running":false,"awaitCode":0,"awaitMs":0})";
+const char* const kAwait599 = R"({"robotId":2,"ready":true,"running":true,"awaitCode":4131,"awaitMs":599000})";
+const char* const kAwait600 = R"({"robotId":2,"ready":true,"running":true,"awaitCode":4131,"awaitMs":600000})";
+const char* const kNone = "";
+
+// One thing that happens to a position.
+struct Step {
+    enum Kind { Wait, Robot, Ready, Message, ReloadCommand } kind;
+    int seconds = 0;   // Wait: how long, looked at once a second as the window's timer does
+    std::string text;  // Robot: the engine's snapshot ("" none); Message: the page's message
+};
+Step wait(int seconds) { return {Step::Wait, seconds, {}}; }
+Step robot(const char* json) { return {Step::Robot, 0, json}; }
+Step ready() { return {Step::Ready, 0, {}}; }
+Step message(const char* text) { return {Step::Message, 0, text}; }
+Step reloadCommand() { return {Step::ReloadCommand, 0, {}}; }
+// The page links: the robot is there and reported ready.
+std::vector<Step> link() { return {robot(kReady), ready()}; }
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class PositionWatchdogTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PositionWatchdog> makeWatchdog(const WatchdogSettings& settings) {
+        return std::make_unique<PositionWatchdog>(
+            2, settings,
+            PositionWatchdog::Hooks{[this] { return parseRobotSnapshot(engine.describeRobot(2)); },
+                                    [this] { reloadTimes.push_back(elapsedS); },
+                                    [this](const QString& line) { logLines.push_back(line.toStdString()); }});
+    }
+
+    void run(PositionWatchdog& watchdog, const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Wait:
+                for (int s = 0; s < step.seconds; ++s) {
+                    clock.advance(1000);
+                    ++elapsedS;
+                    watchdog.tick();
+                }
+                break;
+            case Step::Robot: engine.snapshots[2] = step.text; break;
+            case Step::Ready: watchdog.linkReported(); break;
+            case Step::Message: watchdog.pageMessage(QString::fromStdString(step.text)); break;
+            case Step::ReloadCommand: watchdog.pageReloaded(); break;
+            }
+        }
+    }
+
+    std::string log() const {
+        std::string all;
+        for (const std::string& line : logLines) all += line + "\n";
+        return all;
+    }
+
+    ManualClock clock{5000};
+    ScopedClock useClock{clock};
+    test::FakeEngine engine;
+    int elapsedS = 0;
+    std::vector<int> reloadTimes;  // seconds after the page first loaded
+    std::vector<std::string> logLines;
+};
+
+TEST_F(PositionWatchdogTest, ReloadsAStalledPositionAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int> reloads;    // when the page was reloaded, in seconds
+        const char* state;           // afterwards
+        std::vector<const char*> logged;  // texts of the log lines, in order
+    };
+    const std::vector<Case> cases = {
+        {"links in time and plays on", std::vector<Step>{wait(100)} + link() + std::vector<Step>{wait(900)}, {},
+         "linked", {}},
+        {"never links", {wait(121)}, {120}, "loading",
+         {"看门狗: 页面载入120秒后仍未连上", "看门狗: 重新载入游戏页面（第1次）"}},
+        {"a robot without its ready report is the old page's",
+         std::vector<Step>{robot(kReady), wait(121)}, {120}, "loading", {"页面载入120秒后仍未连上"}},
+        {"the robot of the page before a reload does not count",
+         link() + std::vector<Step>{wait(10), reloadCommand(), wait(121)}, {130}, "loading",
+         {"页面载入120秒后仍未连上"}},
+        {"a lost link that comes back in time",
+         link() + std::vector<Step>{wait(10), robot(kNone), wait(50)} + link() + std::vector<Step>{wait(100)}, {},
+         "linked", {"看门狗: 连接已断开，60秒内未恢复将重新载入游戏页面", "看门狗: 已重新连上"}},
+        {"a robot that is no longer ready is a lost link",
+         link() + std::vector<Step>{wait(10), robot(kNotReady), wait(61)}, {71}, "loading",
+         {"连接已断开", "看门狗: 连接断开60秒后仍未恢复", "重新载入游戏页面（第1次）"}},
+        {"the same robot back without a new ready report stays lost",
+         link() + std::vector<Step>{wait(10), robot(kNone), wait(5), robot(kReady), wait(60)}, {71}, "loading",
+         {"连接已断开", "连接断开60秒后仍未恢复"}},
+        {"a reply awaited just under the limit", link() + std::vector<Step>{robot(kAwait599), wait(300)}, {},
+         "linked", {}},
+        {"a reply awaited for the limit", link() + std::vector<Step>{wait(5), robot(kAwait600), wait(1)}, {6},
+         "loading", {"看门狗: 等待回复4131已超过600秒", "重新载入游戏页面（第1次）"}},
+        {"the movie cannot find the game's resources", {wait(20), message("窗口信息: 找不到游戏资源")}, {20},
+         "loading", {"看门狗: 游戏页面显示“找不到游戏资源”", "重新载入游戏页面（第1次）"}},
+        {"a login error once or twice: the movie retries by itself",
+         {message("窗口信息: 服务器繁忙，3秒后返回登录页面"), wait(5), message("窗口信息: 服务器繁忙，3秒后返回登录页面"),
+          wait(5)},
+         {}, "loading", {}},
+        {"a third login error in a row",
+         {message("窗口信息: 服务器繁忙，3秒后返回登录页面"), message("窗口信息: 登陆失败，3秒后返回登录页面"), wait(7),
+          message("窗口信息: 服务器繁忙，3秒后返回登录页面")},
+         {7}, "loading", {"看门狗: 登录连续3次失败（服务器繁忙）"}},
+        {"login errors before a link do not add up after it",
+         std::vector<Step>{message("窗口信息: 服务器繁忙，3秒后返回登录页面"),
+                           message("窗口信息: 服务器繁忙，3秒后返回登录页面"), wait(1)} +
+             link() + std::vector<Step>{wait(1), robot(kNone), wait(1), message("窗口信息: 服务器繁忙，3秒后返回登录页面"),
+                                         wait(1)},
+         {}, "lost", {"连接已断开"}},
+        {"fatal texts are ignored while the movie plays",
+         link() + std::vector<Step>{wait(2), message("窗口信息: 找不到游戏资源"), wait(2)}, {}, "linked", {}},
+        {"other page messages are no trouble", {message("窗口信息: DebugInfo:Const"), wait(10)}, {}, "loading", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.snapshots.clear();
+        reloadTimes.clear();
+        logLines.clear();
+        elapsedS = 0;
+        auto watchdog = makeWatchdog(WatchdogSettings{});
+        run(*watchdog, c.steps);
+        EXPECT_EQ(reloadTimes, c.reloads);
+        EXPECT_EQ(watchdog->restarts(), static_cast<int>(c.reloads.size()));
+        EXPECT_EQ(watchdog->stateName().toStdString(), c.state);
+        const std::string all = log();
+        size_t at = 0;
+        for (const char* text : c.logged) {
+            const size_t found = all.find(text, at);
+            EXPECT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << all;
+            at = found == std::string::npos ? at : found;
+        }
+        if (c.logged.empty()) {
+            EXPECT_EQ(all, "");
+        }
+    }
+}
+
+TEST_F(PositionWatchdogTest, PausesGrowBetweenReloadsInARowUpToTheCapAndResetOnceItPlays) {
+    WatchdogSettings settings;
+    settings.backoffFirstS = 30;
+    settings.backoffMaxS = 100;
+    auto watchdog = makeWatchdog(settings);
+
+    // A page that never links: reloaded at once, then after each link time-out and a pause of 30, 60,
+    // then 100 (capped) seconds.
+    run(*watchdog, {wait(120 + 120 + 30 + 120 + 60 + 120 + 100 + 120 + 100)});
+    EXPECT_EQ(reloadTimes, (std::vector<int>{120, 270, 450, 670, 890}));
+    EXPECT_NE(log().find("看门狗: 页面载入120秒后仍未连上，30秒后重新载入游戏页面"), std::string::npos) << log();
+    EXPECT_NE(log().find("看门狗: 页面载入120秒后仍未连上，100秒后重新载入游戏页面"), std::string::npos) << log();
+    EXPECT_EQ(watchdog->stateName().toStdString(), "loading");
+
+    // It links; a link that goes at once still counts in the series (pause 100)...
+    run(*watchdog, link() + std::vector<Step>{wait(10), robot(kNone), wait(61)});
+    EXPECT_EQ(watchdog->stateName().toStdString(), "backoff");
+    EXPECT_EQ(watchdog->nextPauseS(), 100);
+    EXPECT_EQ(reloadTimes.size(), 5u);
+    // ...and a page that links during the pause is taken as it is: no reload.
+    run(*watchdog, link() + std::vector<Step>{wait(1)});
+    EXPECT_EQ(watchdog->stateName().toStdString(), "linked");
+    EXPECT_EQ(reloadTimes.size(), 5u);
+
+    // A minute of play ends the series: the next trouble reloads at once again.
+    run(*watchdog, {wait(60), robot(kNone), wait(61)});
+    EXPECT_EQ(reloadTimes.size(), 6u);
+    EXPECT_EQ(watchdog->nextPauseS(), 30);
+}
+
+TEST_F(PositionWatchdogTest, SignalsEveryReloadWithItsReason) {
+    auto watchdog = makeWatchdog(WatchdogSettings{});
+    std::vector<std::pair<int, QString>> restarted;
+    QObject::connect(watchdog.get(), &PositionWatchdog::restarted,
+                     [&](int position, const QString& reason) { restarted.emplace_back(position, reason); });
+    run(*watchdog, std::vector<Step>{wait(121)} + link() +
+                       std::vector<Step>{wait(2), robot(kNone), wait(61 + 30)});
+    ASSERT_EQ(restarted.size(), 2u);
+    EXPECT_EQ(restarted[0].first, 2);
+    EXPECT_EQ(restarted[0].second, QStringLiteral("页面载入120秒后仍未连上"));
+    EXPECT_EQ(restarted[1].second, QStringLiteral("连接断开60秒后仍未恢复"));
+}
+
+TEST_F(PositionWatchdogTest, SwitchedOffItNeverActsButStillTracksTheLink) {
+    WatchdogSettings settings;
+    settings.enabled = false;
+    auto watchdog = makeWatchdog(settings);
+    run(*watchdog, {wait(1000), message("窗口信息: 找不到游戏资源"), robot(kAwait600), wait(10)});
+    EXPECT_TRUE(reloadTimes.empty());
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(watchdog->stateName().toStdString(), "off");
+    EXPECT_FALSE(watchdog->freshLink());
+    run(*watchdog, {ready()});
+    EXPECT_TRUE(watchdog->freshLink());
+    run(*watchdog, {reloadCommand()});
+    EXPECT_FALSE(watchdog->freshLink());
+}
+
+TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlaysOnAfterTheReload) {
+    ShellContext shell;
+    shell.engine = &engine;
+    int reloads = 0;
+    shell.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    EngineRouter router(shell);
+    CMainFrame frame(shell, QStringLiteral("2.02"));
+    frame.openPosition(1);
+    CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
+    const ZDEng::PlayerInfo player;
+    const auto second = [&] {
+        clock.advance(1000);
+        view.onTimer();
+    };
+
+    // Ready and playing.
+    engine.snapshots[1] = R"({"robotId":1,"ready":true,"running":true,"awaitCode":0,"awaitMs":0})";
+    router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+    second();
+    view.runButton()->click();
+    ASSERT_TRUE(view.isRunning());
+
+    // The link goes and stays away: the watchdog reloads the page after its limit.
+    engine.snapshots.erase(1);
+    for (int s = 0; s < 61; ++s) second();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(view.watchdog().restarts(), 1);
+    EXPECT_TRUE(view.state().logText().contains(QStringLiteral("位置1: 看门狗: 连接断开60秒后仍未恢复")))
+        << view.state().logText().toStdString();
+
+    // The new page links: auto-play is switched on again without anyone pressing the button.
+    engine.commands.clear();
+    engine.snapshots[1] = R"({"robotId":1,"ready":true,"running":false,"awaitCode":0,"awaitMs":0})";
+    router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+    second();
+    EXPECT_TRUE(view.isRunning());
+    EXPECT_EQ(engine.commands, std::vector<std::string>{"{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n"});
+    EXPECT_EQ(view.watchdog().stateName().toStdString(), "linked");
+}
+
+TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
+    struct Case {
+        const char* ini;
+        WatchdogSettings expected;
+    };
+    const WatchdogSettings defaults;
+    const std::vector<Case> cases = {
+        {"", defaults},
+        {"[endpoints]\nentry_url=http://x\n", defaults},
+        {"[watchdog]\nenabled=false\nlink_timeout_s=90\nrelink_timeout_s=20\nreply_timeout_s=300\n"
+         "backoff_first_s=10\nbackoff_max_s=40\n",
+         {false, 90, 20, 300, 10, 40}},
+        {"[watchdog]\nenabled=off\n", {false, 120, 60, 600, 30, 600}},
+        {"[watchdog]\nenabled=maybe\nlink_timeout_s=0\nrelink_timeout_s=-5\nreply_timeout_s=abc\n", defaults},
+        {"[watchdog]\nbackoff_first_s=900\n", {true, 120, 60, 600, 900, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("norrwisp.ini"));
+        if (*c.ini) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.ini);
+        }
+        const WatchdogSettings got = loadWatchdogSettings(path);
+        EXPECT_EQ(got.enabled, c.expected.enabled);
+        EXPECT_EQ(got.linkTimeoutS, c.expected.linkTimeoutS);
+        EXPECT_EQ(got.relinkTimeoutS, c.expected.relinkTimeoutS);
+        EXPECT_EQ(got.replyTimeoutS, c.expected.replyTimeoutS);
+        EXPECT_EQ(got.backoffFirstS, c.expected.backoffFirstS);
+        EXPECT_EQ(got.backoffMaxS, c.expected.backoffMaxS);
+    }
+}
+
+TEST(RobotSnapshotTest, ReadsTheMembersTheHostUsesStrictly) {
+    const auto full = parseRobotSnapshot(
+        R"({"robotId":3,"ready":true,"running":false,"awaitCode":4131,"awaitMs":12000,"sinceRequestMs":3400,)"
+        R"("sinceReplyMs":-1,"tasks":[{"label":"签到","code":4113,"state":"waiting","dueInMs":-200}]})");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->robotId, 3);
+    EXPECT_TRUE(full->ready);
+    EXPECT_FALSE(full->running);
+    EXPECT_EQ(full->awaitCode, 4131);
+    EXPECT_EQ(full->awaitMs, 12000);
+
+    const auto wrongTypes = parseRobotSnapshot(R"({"robotId":"3","ready":1,"awaitCode":4131.5})");
+    ASSERT_TRUE(wrongTypes);
+    EXPECT_EQ(wrongTypes->robotId, 0);
+    EXPECT_FALSE(wrongTypes->ready);
+    EXPECT_EQ(wrongTypes->awaitCode, 0);
+
+    EXPECT_FALSE(parseRobotSnapshot(""));
+    EXPECT_FALSE(parseRobotSnapshot("[1,2]"));
+    EXPECT_FALSE(parseRobotSnapshot("{not json"));
+}
+
+}  // namespace
+}  // namespace norr::gui
