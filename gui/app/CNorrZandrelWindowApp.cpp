@@ -16,6 +16,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/LogEcho.h"
 #include "shell/SettingsHooks.h"
+#include "shell/WatchdogSettings.h"
 
 namespace norr::gui {
 namespace {
@@ -88,6 +89,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.endpoints =
         resolveEndpoints(loadEndpoints(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName))),
                          m_options);
+    m_shell.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
 
     // A second copy ends here, silently.
     m_instance = std::make_unique<InstanceGuard>();
