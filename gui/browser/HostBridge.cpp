@@ -21,8 +21,13 @@ std::optional<QString> attribute(const QVariantMap& attributes, const char* name
 
 }  // namespace
 
-HostBridge::HostBridge(QString workDir, quint16 linkPort, SwapHandler onGameObject, QObject* parent)
-    : QObject(parent), m_workDir(std::move(workDir)), m_linkPort(linkPort), m_onGameObject(std::move(onGameObject)) {}
+HostBridge::HostBridge(int position, QString movieResource, quint16 linkPort, SwapHandler onGameObject,
+                       QObject* parent)
+    : QObject(parent),
+      m_position(position),
+      m_movieResource(std::move(movieResource)),
+      m_linkPort(linkPort),
+      m_onGameObject(std::move(onGameObject)) {}
 
 HostBridge::~HostBridge() {
     for (auto& [id, socket] : m_sockets) {
@@ -32,7 +37,7 @@ HostBridge::~HostBridge() {
 }
 
 QString HostBridge::readMovie(const QString& address) const {
-    const auto bytes = readMovieFile(m_workDir, address);
+    const auto bytes = programMovie(m_position, m_movieResource, address);
     return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 

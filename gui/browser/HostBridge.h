@@ -1,8 +1,8 @@
 // The host side of the movie runtime: the one object the runtime reaches through the page's QWebChannel,
 // which lives only in the runtime's own JavaScript world of the top document (the page's scripts never
-// see it). It reads the program's movie files and nothing else, reports the game object that the
-// runtime found and hands back the swapped addresses, and opens TCP connections to the engine's link on
-// 127.0.0.1 and to no other address or port.
+// see it). It hands out the program's movie (from the program's resource, never from the disk), reports
+// the game object that the runtime found and hands back the swapped addresses, and opens TCP
+// connections to the engine's link on 127.0.0.1 and to no other address or port.
 //
 // Threads: GUI thread only (QWebChannel delivers the calls there); no locks.
 #pragma once
@@ -31,10 +31,13 @@ public:
     // of the first frame) with the swapped addresses.
     using SwapHandler = std::function<MovieSwapResult(const QString& framePath, const GameObjectAttributes&)>;
 
-    HostBridge(QString workDir, quint16 linkPort, SwapHandler onGameObject, QObject* parent = nullptr);
+    // `movieResource`: the program's movie, played at the address of the movie file of `position`.
+    HostBridge(int position, QString movieResource, quint16 linkPort, SwapHandler onGameObject,
+               QObject* parent = nullptr);
     ~HostBridge() override;
 
-    // The movie file that `address` names, as text; empty for any other address.
+    // The program's movie as text when `address` names the position's movie file; empty for any other
+    // address. Whatever lies in the file on disk is not read.
     Q_INVOKABLE QString readMovie(const QString& address) const;
     // {"Movie", "flashvars", "data"} as the page has them (absent ones left out); answers {"movie",
     // "data"} with the new values of the attributes that are to change.
@@ -53,7 +56,8 @@ signals:
 private:
     void dropSocket(int id);
 
-    const QString m_workDir;
+    const int m_position;
+    const QString m_movieResource;
     const quint16 m_linkPort;
     SwapHandler m_onGameObject;
     std::map<int, QTcpSocket*> m_sockets;  // children of this object

@@ -23,16 +23,15 @@ QString writeMovieFile(const QString& dir, int position, const QString& resource
     return path;
 }
 
-std::optional<QByteArray> readMovieFile(const QString& dir, const QString& address) {
-    const QString name = fileNameOfAddress(address);
-    if (!isMovieFileName(name)) {
+std::optional<QByteArray> programMovie(int position, const QString& resource, const QString& address) {
+    if (fileNameOfAddress(address) != movieFileName(position)) {
         return std::nullopt;
     }
-    QFile file(QDir(dir).absoluteFilePath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return file.readAll();
+    return source.readAll();
 }
 
 }  // namespace norr::gui

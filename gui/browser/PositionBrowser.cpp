@@ -7,6 +7,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <utility>
 
 #include "Clock.h"
 #include "browser/ClassPathTable.h"
@@ -60,7 +61,7 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
       }()),
       m_profile(std::make_unique<QWebEngineProfile>()),  // off the record: cookies and storage of its own
       m_blocker(std::make_unique<MovieAddressBlocker>()),
-      m_bridge(std::make_unique<HostBridge>(m_options.workDir, m_options.linkPort,
+      m_bridge(std::make_unique<HostBridge>(m_state.position(), m_options.movieResource, m_options.linkPort,
                                             [this](const QString& frame, const GameObjectAttributes& object) {
                                                 return swapMovie(frame, object);
                                             })),
@@ -150,10 +151,34 @@ void PositionBrowser::handlePageMessage(const QString& message) {
     emit pageMessage(message);
 }
 
-void PositionBrowser::sendClassPathTable() { m_state.queueMovieCall(QString::fromStdString(classPathReply())); }
+void PositionBrowser::sendClassPathTable() {
+    // One reply waiting is enough: a page that keeps asking must not fill the queue with copies.
+    m_state.queueMovieCallOnce(QString::fromStdString(classPathReply()));
+}
 
 MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const GameObjectAttributes& object) {
-    m_moviePath = writeMovieFile(m_options.workDir, m_state.position(), m_options.movieResource);
+    if (!m_swapLimit.allow()) {
+        // A page re-creating its game object again and again: the object stays as the page made it.
+        trace(QStringLiteral("swap refused (frame \"%1\"): more than %2 swaps within %3 s")
+                  .arg(framePath)
+                  .arg(kMaxSwaps)
+                  .arg(kSwapWindowMs / 1000));
+        if (!std::exchange(m_swapRefusalLogged, true)) {
+            m_state.appendLog(QStringLiteral("游戏对象替换过于频繁(%1秒内超过%2次), 已拒绝替换")
+                                  .arg(kSwapWindowMs / 1000)
+                                  .arg(kMaxSwaps));
+        }
+        return {};
+    }
+    m_swapRefusalLogged = false;
+    bool written = false;
+    m_moviePath = writeMovieFile(m_options.workDir, m_state.position(), m_options.movieResource, &written);
+    if (!written) {
+        // The movie still plays (from the program's resource), but the user should know the file is stale.
+        const QString line = QStringLiteral("写入注入文件失败: ") + m_moviePath;
+        m_state.appendLog(line);
+        trace(line);
+    }
     trace(QStringLiteral("find taget: Game.swf"));
     trace(QStringLiteral("try to replace Loading.swf with:") + m_moviePath);
     MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_extraFlashvars, m_state.position());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "browser/RateLimit.h"
 #include "shell/BrowserHost.h"
 
 class QWebChannel;
@@ -38,6 +39,9 @@ class PositionBrowser : public QObject, public BrowserHost {
 public:
     // The runtime's JavaScript world: apart from the page's own, so page scripts cannot reach the bridge.
     static constexpr quint32 kRuntimeWorldId = 217;
+    // Swaps of game objects a position makes within kSwapWindowMs at most; a page load makes one.
+    static constexpr int kMaxSwaps = 4;
+    static constexpr quint32 kSwapWindowMs = 10000;
 
     PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions options);
     ~PositionBrowser() override;
@@ -53,7 +57,7 @@ public:
     // A message caught from the page ("窗口信息: " + text): "DebugInfo:Const" is answered with the
     // class-path table; every message is traced.
     void handlePageMessage(const QString& message);
-    // Queues the class-path reply behind the calls already queued.
+    // Queues the class-path reply behind the calls already queued, unless one is waiting already.
     void sendClassPathTable();
 
     const QString& extraFlashvars() const { return m_extraFlashvars; }
@@ -77,6 +81,8 @@ private:
     QString m_extraFlashvars;
     QString m_moviePath;
     std::optional<QString> m_gameFrame;
+    RateLimit m_swapLimit{kMaxSwaps, kSwapWindowMs};
+    bool m_swapRefusalLogged = false;  // the current run of refused swaps has its log line
 
     // Destroyed in reverse order: the view before its page, the page before its channel and profile.
     std::unique_ptr<QWebEngineProfile> m_profile;

@@ -12,6 +12,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   browser/MovieFile.h browser/MovieFile.cpp
   browser/MovieSwap.h browser/MovieSwap.cpp
   browser/PositionBrowser.h browser/PositionBrowser.cpp
+  browser/RateLimit.h browser/RateLimit.cpp
   browser/WebBrowserControl.h browser/WebBrowserControl.cpp
   browser/runtime/browser_runtime.qrc
 )
@@ -45,8 +46,10 @@ add_executable(browser_tests
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ClassPathTableTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MovieFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MovieSwapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RateLimitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TestWebServer.h ${CMAKE_CURRENT_LIST_DIR}/tests/TestWebServer.cpp
 )
 target_compile_options(browser_tests PRIVATE ${NORRWISP_WARNINGS})

@@ -1,8 +1,23 @@
 #include "shell/PositionState.h"
 
+#include <algorithm>
+
 #include "Clock.h"
 
 namespace norr::gui {
+namespace {
+
+// The dropped call's head, on one line: enough to tell which request it was.
+QString droppedCallLine(const QString& text) {
+    constexpr qsizetype kShown = 80;
+    QString head = text.left(kShown).simplified();
+    if (text.size() > kShown) {
+        head += QStringLiteral("...");
+    }
+    return QStringLiteral("调用队列已满(%1条), 丢弃调用: %2").arg(PositionState::kMaxMovieCalls).arg(head);
+}
+
+}  // namespace
 
 QString formatLogLine(const QString& title, const QString& text) {
     const norr::LocalTime now = norr::localTime();
@@ -38,16 +53,32 @@ QString PositionState::logText() const {
     return m_logText;
 }
 
-void PositionState::queueMovieCall(const QString& text) {
-    ScopedLock hold(m_movieCallLock);
-    m_movieCalls.push_back(text);
+bool PositionState::addMovieCall(const QString& text, bool once) {
+    {
+        ScopedLock hold(m_movieCallLock);
+        if (once && std::find(m_movieCalls.begin(), m_movieCalls.end(), text) != m_movieCalls.end()) {
+            return false;
+        }
+        if (m_movieCalls.size() < kMaxMovieCalls) {
+            m_movieCalls.push_back(text);
+            return true;
+        }
+    }
+    appendLog(droppedCallLine(text));  // outside the queue's lock: one lock at a time
+    return false;
 }
 
+bool PositionState::queueMovieCall(const QString& text) { return addMovieCall(text, false); }
+
+bool PositionState::queueMovieCallOnce(const QString& text) { return addMovieCall(text, true); }
+
 void PositionState::drainMovieCalls(const std::function<void(const QString&)>& run) {
-    ScopedLock hold(m_movieCallLock);
-    while (!m_movieCalls.empty()) {
-        const QString text = std::move(m_movieCalls.front());
-        m_movieCalls.pop_front();
+    std::deque<QString> calls;
+    {
+        ScopedLock hold(m_movieCallLock);
+        calls.swap(m_movieCalls);
+    }
+    for (const QString& text : calls) {
         run(text);
     }
 }

@@ -4,10 +4,12 @@
 // a callback never touches a window and never outlives the data it writes.
 //
 // Threads: any thread. logLock guards the log and its changed flag; movieCallLock the movie calls;
-// stateLock the player record and the pending window changes. No method waits for the GUI thread.
+// stateLock the player record and the pending window changes. No method waits for the GUI thread, and
+// no lock is held while a movie call runs, so an engine thread queueing a call never waits on a page.
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -39,10 +41,19 @@ public:
     std::optional<QString> takeChangedLog();
     QString logText() const;
 
-    // Appends a call for the injected movie.
-    void queueMovieCall(const QString& text);
-    // Hands every queued call, oldest first, to `run` while holding the queue's lock, so calls queued
-    // during the drain wait for the next one and the order is kept.
+    // Calls that may wait at once: far above what the engine queues in play (a few while the page
+    // loads), so only a page that never takes its calls, or a runaway source, reaches it.
+    static constexpr std::size_t kMaxMovieCalls = 256;
+
+    // Appends a call for the injected movie. With kMaxMovieCalls waiting the call is dropped instead,
+    // with a log line that names it; false then.
+    bool queueMovieCall(const QString& text);
+    // Appends a call unless the same text is waiting already (one class-path reply is enough however
+    // often a page asks); false when it was not added.
+    bool queueMovieCallOnce(const QString& text);
+    // Takes every queued call out and hands them, oldest first, to `run` after releasing the queue's
+    // lock: calls queued meanwhile wait for the next drain, so the order is kept as long as one thread
+    // drains (the GUI thread).
     void drainMovieCalls(const std::function<void(const QString&)>& run);
     bool hasMovieCalls() const;
 
@@ -58,6 +69,8 @@ public:
     bool takeLowerBoxClear();
 
 private:
+    bool addMovieCall(const QString& text, bool once);
+
     const int m_position;
     const QString m_title;
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <chrono>
+#include <future>
 
 #include "Clock.h"
 #include "shell/PositionState.h"
@@ -58,6 +60,60 @@ TEST_F(PositionStateTest, MovieCallsDrainInQueueOrder) {
     position.drainMovieCalls([&](const QString& text) { ran << text; });
     EXPECT_EQ(ran, (QStringList{QStringLiteral("{\"cmd\":4113}\n"), QStringLiteral("{\"cmd\":4099}\n")}));
     EXPECT_FALSE(position.hasMovieCalls());
+}
+
+TEST_F(PositionStateTest, FullMovieCallQueueDropsTheNewestCallWithALogLine) {
+    PositionState position(4);
+    for (std::size_t i = 0; i < PositionState::kMaxMovieCalls; ++i) {
+        ASSERT_TRUE(position.queueMovieCall(QStringLiteral("{\"cmd\":4113,\"n\":%1}\n").arg(i)));
+    }
+    const QString dropped = QStringLiteral("{\"cmd\":4131,\"say\":\"%1\"}\n").arg(QString(100, QLatin1Char('x')));
+    EXPECT_FALSE(position.queueMovieCall(dropped));
+    EXPECT_FALSE(position.queueMovieCallOnce(QStringLiteral("{\"cmd\":4099}\n")));
+    EXPECT_EQ(position.logText(),
+              QStringLiteral("9:5:7 位置4: 调用队列已满(256条), 丢弃调用: {\"cmd\":4099}\r\n"
+                             "9:5:7 位置4: 调用队列已满(256条), 丢弃调用: ") +
+                  dropped.left(80) + QStringLiteral("...\r\n"));
+
+    QStringList ran;
+    position.drainMovieCalls([&](const QString& text) { ran << text; });
+    ASSERT_EQ(ran.size(), static_cast<qsizetype>(PositionState::kMaxMovieCalls));
+    EXPECT_EQ(ran.front(), QStringLiteral("{\"cmd\":4113,\"n\":0}\n"));
+    EXPECT_EQ(ran.back(), QStringLiteral("{\"cmd\":4113,\"n\":255}\n"));
+    EXPECT_TRUE(position.queueMovieCall(dropped));  // room again once the page took its calls
+}
+
+TEST_F(PositionStateTest, ACallQueuedOnceWaitsOnlyOnce) {
+    PositionState position(1);
+    const QString reply = QStringLiteral("{\"cmd\":4099}\n");
+    EXPECT_TRUE(position.queueMovieCall(QStringLiteral("{\"cmd\":4113}\n")));
+    EXPECT_TRUE(position.queueMovieCallOnce(reply));
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_FALSE(position.queueMovieCallOnce(reply));
+    }
+    EXPECT_TRUE(position.queueMovieCall(QStringLiteral("{\"cmd\":4113}\n")));  // engine calls always queue
+    QStringList ran;
+    position.drainMovieCalls([&](const QString& text) { ran << text; });
+    EXPECT_EQ(ran, (QStringList{"{\"cmd\":4113}\n", reply, "{\"cmd\":4113}\n"}));
+    EXPECT_TRUE(position.queueMovieCallOnce(reply));  // taken by the page: the next request is answered
+    EXPECT_TRUE(position.logText().isEmpty());
+}
+
+TEST_F(PositionStateTest, AnEngineThreadQueuesWhileTheDrainRunsACall) {
+    PositionState position(2);
+    position.queueMovieCall(QStringLiteral("first"));
+    QStringList ran;
+    std::future<void> queued;
+    position.drainMovieCalls([&](const QString& text) {
+        ran << text;
+        // The engine queues from its own thread while the page runs this call; it must not wait for it.
+        queued = std::async(std::launch::async, [&] { position.queueMovieCall(QStringLiteral("second")); });
+        EXPECT_EQ(queued.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    });
+    queued.wait();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("first")});  // the later call waits for the next drain
+    position.drainMovieCalls([&](const QString& text) { ran << text; });
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 }  // namespace
