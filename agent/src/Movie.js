@@ -91,9 +91,16 @@ class Movie {
     }
   }
 
+  // Shows a text the movie stops on. The page hears it too (its "alert"), so the host can tell a movie
+  // that gave up from one still at work and load the page again.
+  showFailure(text) {
+    this.screen.show(text);
+    this.page("alert", text);
+  }
+
   fail(text) {
     this.state = "failed";
-    this.screen.show(text);
+    this.showFailure(text);
     return false;
   }
 
@@ -107,7 +114,7 @@ class Movie {
   // Shows `text` and goes back to the site's start page three seconds later.
   returnToStart(text, startPage) {
     this.state = "failed";
-    this.screen.show(text);
+    this.showFailure(text);
     setTimeout(() => {
       this.page("setAllowLeave");
       this.navigate(startPage);

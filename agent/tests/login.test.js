@@ -116,9 +116,10 @@ test("start-up failures stop with their texts", async (t) => {
     { siteOptions: { fail: { "/service/loginselectlist": 1 } }, text: "Load selectList fail! Please try again later!" },
   ];
   for (const c of cases) {
-    const { movie, site } = await startMovie(t, { parameters: { user: "demo1", key: "pw1" }, siteOptions: c.siteOptions });
+    const { movie, site, page } = await startMovie(t, { parameters: { user: "demo1", key: "pw1" }, siteOptions: c.siteOptions });
     await advance(t, 100);
     assert.equal(movie.screen.text, c.text);
+    assert.deepEqual(page.callsTo("alert").map((call) => call.args), [[c.text]], "the host hears it");
     assert.equal(site.logins.length, 0);
     t.mock.timers.reset();
   }
@@ -128,6 +129,7 @@ test("an unknown site shows its name and returns to the first site's start page"
   const { movie, page } = await startMovie(t, { parameters: { user: "demo1", key: "pw1", site: "s9" } });
   await advance(t, 100);
   assert.equal(movie.screen.text, "找不到站点：s9，3秒后返回登录页面");
+  assert.deepEqual(page.callsTo("alert").map((call) => call.args), [["找不到站点：s9，3秒后返回登录页面"]]);
   await advance(t, 3000);
   assert.deepEqual(page.navigations, ["/entry.html?from=s1"]);
   assert.equal(page.callsTo("setAllowLeave").length, 1);
