@@ -2,21 +2,27 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <cstring>
 
+#include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
 #include "app/VersionCheck.h"
+#include "app/WebEngineEnvironment.h"
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
+#include "shell/COutputWnd.h"
 #include "shell/CMainFrame.h"
+#include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
 #include "shell/SettingsHooks.h"
 #include "shell/WatchdogSettings.h"
+#include "shell/Trace.h"
 
 namespace norr::gui {
 namespace {
@@ -24,6 +30,8 @@ namespace {
 // Exit codes: 0 after a normal run, 1 when start-up ended early, 2 for a bad command line.
 constexpr int kStartupFailed = 1;
 constexpr int kBadCommandLine = 2;
+// How long the end of a run waits for the console to take the last lines.
+constexpr std::chrono::seconds kConsoleFlushLimit{2};
 
 void printError(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
@@ -31,16 +39,27 @@ void printError(const QString& text) {
     std::fflush(stderr);
 }
 
+// Empty when a file can be made in `directory`, else why not.
+QString cannotWriteIn(const QString& directory) {
+    QTemporaryFile probe(QDir(directory).absoluteFilePath(QStringLiteral(".norrwisp-write-XXXXXX")));
+    return probe.open() ? QString() : probe.errorString();
+}
+
 }  // namespace
 
 void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
+    // Qt's notices (and those of the web engine's Qt side) go to the trace from the very start.
+    routeQtMessagesToTrace();
+    turnOffSandboxForRoot();
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
         // --report shows no window either.
-        const bool windowless = std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0;
-        if (windowless && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+        headless = headless || std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0;
     }
+    if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    prepareWebEngineEnvironment(traceEnabled());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
@@ -72,10 +91,11 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_options = std::move(*options);
     m_exitCode = kStartupFailed;
 
-    // One working directory for the settings file, the endpoint file and the movie files.
+    // One working directory for the settings file, the endpoint file, the movie files and the browser
+    // profiles: the program cannot run without writing there.
     if (!m_options.workDir.isEmpty()) {
         if (!QDir().mkpath(m_options.workDir) || !QDir::setCurrent(m_options.workDir)) {
-            printError(QStringLiteral("cannot use the working directory ") + m_options.workDir);
+            showMessage(QStringLiteral("Norrwisp: cannot use the working directory ") + m_options.workDir);
             return false;
         }
     }
@@ -86,9 +106,12 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_exitCode = printHistoryReport(historyFile, stdout);
         return false;
     }
-    m_shell.endpoints =
-        resolveEndpoints(loadEndpoints(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName))),
-                         m_options);
+    if (const QString why = cannotWriteIn(workDir); !why.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: cannot write to the working directory %1 (%2)").arg(workDir, why));
+        return false;
+    }
+    const QString endpointsFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName));
+    m_shell.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
     m_shell.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
 
     // A second copy ends here, silently.
@@ -96,6 +119,21 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!m_instance->held()) {
         m_instance.reset();
         return false;
+    }
+
+    const QString sandboxOff = sandboxOffReason(SandboxInputs::current());
+    if (!sandboxOff.isEmpty()) {
+        printError(sandboxWarning(sandboxOff));
+    }
+    if (m_shell.endpoints.entryUrl.isEmpty()) {
+        const QString noEntry = QStringLiteral("Norrwisp: no entry page is configured: set entry_url in %1 or give "
+                                               "--entry-url URL; the positions would open blank pages")
+                                    .arg(endpointsFile);
+        showMessage(noEntry);
+        // Without a window nobody could ever see a page; with one, the user reads this and carries on.
+        if (m_options.headless) {
+            return false;
+        }
     }
 
     // Everything a callback may use is in place before the engine can call.
@@ -112,10 +150,8 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_shell.history = m_history.get();
     }
     if (m_options.headless) {
-        m_echo = std::make_unique<LogEcho>(stdout);
+        m_echo = std::make_unique<LogEcho>(ConsoleWriter::standardOutput());
         m_shell.echo = m_echo.get();
-        connect(&m_echoTimer, &QTimer::timeout, this, [this] { m_echo->flush(); });
-        m_echoTimer.start(100);
     }
     m_shell.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
@@ -128,8 +164,12 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.sendSettings = [engine = m_engine.get()](int position) { return sendPositionSettings(*engine, position); };
     m_engine->setListener(this);
     if (!m_engine->start()) {
+        const int port = m_engine->listenPort();
         m_shell.engine = nullptr;
         m_engine.reset();
+        showMessage(QStringLiteral("Norrwisp: cannot listen on 127.0.0.1:%1, the port on which the game pages' movies "
+                                   "reach the program: another program (or another Norrwisp) is using it")
+                        .arg(port));
         return false;
     }
 
@@ -143,6 +183,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
 
     m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
+    if (!sandboxOff.isEmpty()) {
+        m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
+    }
     m_mainFrame->show();
     for (int position : m_options.positions) {
         m_mainFrame->openPosition(position);
@@ -173,18 +216,22 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_shell.history = nullptr;
     m_history.reset();
     m_signals.reset();
-    m_echoTimer.stop();
+    // The engine is gone: no line comes from it any more. What is queued for the console is written
+    // now, within a bound, since a console that stopped reading must not keep the program from ending.
     if (m_echo) {
-        m_echo->flush();
+        m_echo->flush(kConsoleFlushLimit);
     }
+    ConsoleWriter::standardError().flush(kConsoleFlushLimit);
 }
 
 void CNorrZandrelWindowApp::showMessage(const QString& text) const {
-    if (m_options.headless) {
-        printError(text);
+    printError(text);
+    if (m_options.headless || m_options.report) {  // no window to show it in
         return;
     }
-    QMessageBox::information(nullptr, kAppTitle, text);
+    QMessageBox box(QMessageBox::Information, kAppTitle, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void CNorrZandrelWindowApp::onCommand(int robotId, int type, const char* data) {

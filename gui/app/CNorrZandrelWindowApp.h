@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QTimer>
 #include <memory>
 
 #include "ZDEngine.h"
@@ -32,8 +31,9 @@ class TerminationSignals;
 class CNorrZandrelWindowApp : public QApplication, public ZDEng::ZDEngineListener {
     Q_OBJECT
 public:
-    // Sets what must be set before the application object exists: the offscreen platform for
-    // --headless (unless a platform is chosen already) and shared GL contexts for the web views.
+    // Sets what must be set before the application object exists: Qt's messages to the trace, the
+    // sandbox switch for root, the offscreen platform for --headless (unless a platform is chosen
+    // already), the web engine's environment and shared GL contexts for the web views.
     static void prepareEnvironment(int argc, char** argv);
 
     CNorrZandrelWindowApp(int& argc, char** argv, EngineFactory engineFactory);
@@ -50,7 +50,7 @@ private:
     // Start-up; false when the program is to end with m_exitCode.
     bool initInstance();
     void exitInstance();
-    // A start-up failure message: a message box, or standard error without a window.
+    // A start-up failure message: on standard error, and in a message box when there is a window.
     void showMessage(const QString& text) const;
 
     EngineFactory m_engineFactory;
@@ -65,7 +65,6 @@ private:
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<ControlChannel> m_control;     // --control only
     std::unique_ptr<StandardInputLines> m_input;  // --control only
-    QTimer m_echoTimer;
     int m_exitCode = 0;
 };
 

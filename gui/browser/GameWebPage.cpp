@@ -50,8 +50,7 @@ bool GameWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 void GameWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int lineNumber,
                                            const QString& sourceID) {
     if (traceEnabled()) {
-        const QByteArray line = hideSecrets(QStringLiteral("console: %1 (%2:%3)").arg(message, sourceID).arg(lineNumber)).toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        traceLine(hideSecrets(QStringLiteral("console: %1 (%2:%3)").arg(message, sourceID).arg(lineNumber)));
     }
 }
 

@@ -21,6 +21,19 @@ namespace {
 
 const char* const kReadError = "读取配置信息错误！";
 const char* const kSaveError = "保存配置信息失败！";
+const char* const kKeptAs = "原来的文件已另存为 ";
+const char* const kNotKept = "无法另存原来的文件，它不会被覆盖。";
+
+// The read error, followed by what became of the unreadable file.
+QString readErrorText(SettingsStore::ReadStatus status, const std::string& keptAs) {
+    QString text = QString::fromUtf8(kReadError);
+    if (status == SettingsStore::ReadStatus::Unkept) {
+        text += QLatin1Char('\n') + QString::fromUtf8(kNotKept);
+    } else if (!keptAs.empty()) {
+        text += QLatin1Char('\n') + QString::fromUtf8(kKeptAs) + QString::fromLocal8Bit(keptAs.c_str());
+    }
+    return text;
+}
 
 const Json::Value& sectionOf(const Json::Value& document, const char* section) {
     static const Json::Value none;
@@ -36,7 +49,10 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRec
     setWindowTitle(QStringLiteral("挂机设置"));
     setWindowIcon(QApplication::windowIcon());
     m_reportError = [this](const QString& text) {
-        QMessageBox::warning(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        // Plain text: the message may carry a path, which is shown as it is.
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
 
     m_tabs->setObjectName(QStringLiteral("1008"));
@@ -77,8 +93,9 @@ void NorrConfigDlg::showEvent(QShowEvent* event) {
 
 void NorrConfigDlg::LoadSettings() {
     Json::Value document;
-    if (m_store.loadPosition(m_position, document) == SettingsStore::ReadStatus::ParseError && m_reportError)
-        m_reportError(QString::fromUtf8(kReadError));
+    std::string keptAs;
+    const SettingsStore::ReadStatus status = m_store.loadPosition(m_position, document, &keptAs);
+    if (status != SettingsStore::ReadStatus::Ok && m_reportError) m_reportError(readErrorText(status, keptAs));
     // A missing member or section reaches its page as null, which loads as all zeros.
     for (SettingsPage* page : m_pages) page->LoadSection(norr::writeJson(sectionOf(document, page->section())));
 }
@@ -91,8 +108,9 @@ bool NorrConfigDlg::SaveSettings() {
         document[page->section()] = section;
     }
     bool written = false;
-    if (m_store.savePosition(m_position, document, &written) == SettingsStore::ReadStatus::ParseError && m_reportError)
-        m_reportError(QString::fromUtf8(kReadError));
+    std::string keptAs;
+    const SettingsStore::ReadStatus status = m_store.savePosition(m_position, document, &written, &keptAs);
+    if (status != SettingsStore::ReadStatus::Ok && m_reportError) m_reportError(readErrorText(status, keptAs));
     return written;
 }
 

@@ -21,6 +21,9 @@ PageHangOnState::PageHangOnState(SharedPlayerRecord& record, QWidget* parent) : 
     auto addValue = [&](const char* caption, const char* id, const char* initial) {
         auto* value = new QLabel(QString::fromUtf8(initial), this);
         value->setObjectName(QString::fromLatin1(id));
+        // The values come from the game: a name with markup is shown as typed, never interpreted
+        // (rich text would load images, local files among them, from an <img> in a name).
+        value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0, Qt::AlignRight);
         grid->addWidget(value, row, 1);

@@ -1,14 +1,19 @@
 #include "SettingsStore.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
+#include <cstdio>
 #include <fstream>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "Clock.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
 
@@ -22,6 +27,25 @@ Json::Value memberOf(const Json::Value& root, int position) {
     const std::string name = positionMember(position);
     if (!root.isObject() || !root.isMember(name)) return Json::Value();
     return root[name];
+}
+
+QString localPath(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> fileBytes(const std::string& path) {
+    QFile file(localPath(path));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// "20261214-193000" for the local time now.
+std::string timeStamp() {
+    const norr::LocalTime now = norr::localTime();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    return text;
 }
 
 }  // namespace
@@ -52,11 +76,41 @@ bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
         status = readToken(token);
     }
     root = Json::Value();
-    if (status != TokenStatus::Read || !norr::parseJson(token, root)) {
+    // Only an object of positions is the settings file; anything else cannot take a member.
+    if (status != TokenStatus::Read || !norr::parseJson(token, root) || !root.isObject()) {
         root = Json::Value();
         return false;
     }
     return true;
+}
+
+SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
+    if (!QFileInfo::exists(localPath(m_path))) return ReadStatus::ParseError;  // nothing to lose
+    const std::optional<std::string> bytes = fileBytes(m_path);
+    if (!bytes) return ReadStatus::Unkept;
+    if (bytes->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return ReadStatus::ParseError;
+    const auto report = [&](const std::string& path) {
+        if (keptAs) *keptAs = QFileInfo(localPath(path)).absoluteFilePath().toStdString();
+        return ReadStatus::ParseError;
+    };
+    // The same unreadable file seen again (each opening of the window reads it) is kept once.
+    if (!m_keptPath.empty() && *bytes == m_keptBytes && fileBytes(m_keptPath) == bytes) return report(m_keptPath);
+
+    const std::string base = m_path + ".bad-" + timeStamp();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (QFileInfo::exists(localPath(name))) continue;
+        QSaveFile copy(localPath(name));
+        if (!copy.open(QIODevice::WriteOnly) ||
+            copy.write(bytes->data(), static_cast<qint64>(bytes->size())) != static_cast<qint64>(bytes->size()) ||
+            !copy.commit()) {
+            return ReadStatus::Unkept;
+        }
+        m_keptBytes = *bytes;
+        m_keptPath = name;
+        return report(name);
+    }
+    return ReadStatus::Unkept;
 }
 
 bool SettingsStore::writeRoot(const Json::Value& root) {
@@ -85,26 +139,28 @@ bool SettingsStore::writeDefaultSettingsFile() {
     return writeDefaultsLocked();
 }
 
-SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value& document) {
+SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value& document, std::string* keptAs) {
     std::lock_guard<std::recursive_mutex> hold(m_fileLock);
     Json::Value root;
     const bool parsed = readRoot(root, true);
     document = memberOf(root, position);
-    return parsed ? ReadStatus::Ok : ReadStatus::ParseError;
+    return parsed ? ReadStatus::Ok : keepUnreadable(keptAs);
 }
 
-SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::Value& document, bool* written) {
+SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::Value& document, bool* written,
+                                                      std::string* keptAs) {
     std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+    if (written) *written = false;
     Json::Value root;
-    bool parsed = readRoot(root, false);
-    // A file that parses but is not an object of positions cannot take a member; it is as unreadable
-    // as one that does not parse, and is replaced by one holding only this position.
-    if (parsed && !root.isObject()) parsed = false;
+    const bool parsed = readRoot(root, false);
+    // An unreadable file is replaced by one holding only this position, once its bytes are kept.
+    const ReadStatus status = parsed ? ReadStatus::Ok : keepUnreadable(keptAs);
+    if (status == ReadStatus::Unkept) return status;
     if (!parsed) root = Json::Value(Json::objectValue);
     root[positionMember(position)] = document;
     const bool ok = writeRoot(root);
     if (written) *written = ok;
-    return parsed ? ReadStatus::Ok : ReadStatus::ParseError;
+    return status;
 }
 
 bool SettingsStore::sendPositionSettings(int position) {

@@ -22,8 +22,11 @@ public:
     // abandons the write. A seam for tests that interrupt a save; the program sets none.
     using CommitGate = std::function<bool()>;
 
-    // What reading the file gave.
-    enum class ReadStatus { Ok, ParseError };
+    // What reading the file gave. A file that is not one token of JSON holding an object cannot be
+    // read as the settings file: ParseError when its bytes were kept first as "data.bad-<time>" (or it
+    // held nothing worth keeping), Unkept when no copy could be made; savePosition then leaves it
+    // alone rather than lose the other positions' settings.
+    enum class ReadStatus { Ok, ParseError, Unkept };
 
     SettingsStore(std::string path, EngineSink sink);
 
@@ -31,13 +34,16 @@ public:
 
     // LoadSettings' file part: creates the file with defaults when it is missing or empty, then reads
     // and parses it. `document` receives the position's member, or null when it is missing or the
-    // file is unreadable (ParseError, which the window reports).
-    ReadStatus loadPosition(int position, Json::Value& document);
+    // file is unreadable (ParseError or Unkept, which the window reports). `keptAs` receives the
+    // absolute path of the copy of an unreadable file, or stays empty.
+    ReadStatus loadPosition(int position, Json::Value& document, std::string* keptAs = nullptr);
 
     // SaveSettings' file part: reads the file, replaces the position's member with `document` and
-    // keeps every other member; on ParseError only this position's member is written. The new file
-    // replaces the old one whole or not at all. `written` tells whether the file was replaced.
-    ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr);
+    // keeps every other member; on ParseError only this position's member is written, after the old
+    // file was kept (`keptAs`); on Unkept nothing is written. The new file replaces the old one whole
+    // or not at all. `written` tells whether the file was replaced.
+    ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr,
+                            std::string* keptAs = nullptr);
 
     // Creates or replaces the file with the default document under each of "1" to "5".
     bool writeDefaultSettingsFile();
@@ -57,11 +63,16 @@ private:
     bool readRoot(Json::Value& root, bool emptyMeansDefaults);
     bool writeRoot(const Json::Value& root);  // caller holds m_fileLock
     bool writeDefaultsLocked();
+    // After a failed read: copies the file's bytes to "<path>.bad-<yyyyMMdd-HHmmss>" beside it, unless
+    // it holds nothing but blanks or that copy exists already. Caller holds m_fileLock.
+    ReadStatus keepUnreadable(std::string* keptAs);
 
     const std::string m_path;
     const EngineSink m_sink;
     std::recursive_mutex m_fileLock;  // guards every access to the file at m_path and m_commitGate
     CommitGate m_commitGate;
+    std::string m_keptBytes;  // guarded by m_fileLock; the bytes of the last copy made...
+    std::string m_keptPath;   // ...and where it went
 };
 
 // The program's settings store. By default the file "data" in the current directory (the program's

@@ -5,12 +5,18 @@
 #include "shell/NameSlots.h"
 
 namespace norr::gui {
+namespace {
+
+// A button reads "&" as the mark of its shortcut key; a name from the game is shown as it is.
+QString literalButtonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
 
 NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWidget(parent), m_names(names) {
     auto* layout = new QVBoxLayout(this);
     const NameSlots::Captions captions = m_names.captions();
     for (int i = 0; i < NameSlots::kPositions; ++i) {
-        auto* button = new QPushButton(captions[i], this);
+        auto* button = new QPushButton(literalButtonText(captions[i]), this);
         button->setObjectName(QStringLiteral("position%1").arg(i + 1));
         button->setMinimumHeight(72);
         const int position = i + 1;
@@ -18,6 +24,7 @@ NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWid
         layout->addWidget(button);
         m_buttons[i] = button;
     }
+    m_captions = captions;
     layout->addStretch(1);
     connect(&m_timer, &QTimer::timeout, this, &NorrGameControlDlg::refreshCaptions);
     m_timer.start(100);
@@ -25,8 +32,9 @@ NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWid
 
 void NorrGameControlDlg::refreshCaptions() {
     if (const auto captions = m_names.takeChangedCaptions()) {
+        m_captions = *captions;
         for (int i = 0; i < NameSlots::kPositions; ++i) {
-            m_buttons[i]->setText((*captions)[i]);
+            m_buttons[i]->setText(literalButtonText(m_captions[i]));
         }
     }
 }

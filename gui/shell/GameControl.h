@@ -1,6 +1,7 @@
 // The positions pane "游戏入口": five buttons, one per position, captioned with the position's prefix
 // and its character's name, refreshed every 100 ms when a name changed. A button asks the main frame to
-// open (or bring forward) its position.
+// open (or bring forward) its position. A name is shown as the game reported it: a push button draws
+// plain text, and an "&" in a name is kept rather than taken for a shortcut mark.
 //
 // Threads: GUI thread only; reads NameSlots, which engine threads write under its own lock.
 #pragma once
@@ -10,9 +11,9 @@
 #include <QTimer>
 #include <array>
 
-namespace norr::gui {
+#include "shell/NameSlots.h"
 
-class NameSlots;
+namespace norr::gui {
 
 // The panel inside the pane.
 class NorrGameControlDlg : public QWidget {
@@ -20,6 +21,8 @@ class NorrGameControlDlg : public QWidget {
 public:
     explicit NorrGameControlDlg(NameSlots& names, QWidget* parent = nullptr);
     QPushButton* button(int position) const { return m_buttons.at(position - 1); }
+    // The caption a button shows, as text (the button's own text doubles every "&").
+    const QString& caption(int position) const { return m_captions.at(position - 1); }
     // One timer tick: rebuilds the captions when any name changed.
     void refreshCaptions();
 
@@ -29,6 +32,7 @@ signals:
 private:
     NameSlots& m_names;
     std::array<QPushButton*, 5> m_buttons{};
+    NameSlots::Captions m_captions;
     QTimer m_timer;
 };
 

@@ -1,26 +1,11 @@
 #include "shell/LogEcho.h"
 
+#include "shell/ConsoleWriter.h"
+
 namespace norr::gui {
 
-void LogEcho::push(const QString& line) {
-    ScopedLock hold(m_lock);
-    m_pending.push_back(line);
-}
+void LogEcho::push(const QString& line) { m_out.push(line.toUtf8() + '\n'); }
 
-void LogEcho::flush() {
-    std::vector<QString> lines;
-    {
-        ScopedLock hold(m_lock);
-        lines.swap(m_pending);
-    }
-    if (lines.empty()) {
-        return;
-    }
-    for (const QString& line : lines) {
-        const QByteArray bytes = line.toUtf8() + '\n';
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), m_out);
-    }
-    std::fflush(m_out);
-}
+bool LogEcho::flush(std::chrono::milliseconds limit) { return m_out.flush(limit); }
 
 }  // namespace norr::gui

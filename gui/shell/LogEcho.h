@@ -1,29 +1,27 @@
 // Headless mode's copy of the output pane: every log line, in the pane's format, to standard output.
-// Engine threads only queue the line (a full pipe must never stall the engine); the GUI thread writes
-// and flushes the queue on its timer and at shutdown.
+// Lines are handed to a ConsoleWriter, whose thread writes them: an engine thread that logs never waits
+// for the stream, and neither does the GUI thread (a full pipe must not stall the engine or the pages).
 //
-// Threads: push on any thread; flush on the GUI thread. m_lock guards the queue.
+// Threads: push on any thread (the writer guards its own queue); flush on the GUI thread.
 #pragma once
 
 #include <QString>
-#include <cstdio>
-#include <vector>
-
-#include "CWinCriticalLock.h"
+#include <chrono>
 
 namespace norr::gui {
 
+class ConsoleWriter;
+
 class LogEcho {
 public:
-    explicit LogEcho(std::FILE* out) : m_out(out) {}
+    explicit LogEcho(ConsoleWriter& out) : m_out(out) {}
+    // Queues one line, written as UTF-8 with a line feed.
     void push(const QString& line);
-    // Writes every queued line as UTF-8 with a line feed, then flushes.
-    void flush();
+    // Waits, at most `limit`, for every queued line to be written (at shutdown).
+    bool flush(std::chrono::milliseconds limit);
 
 private:
-    std::FILE* m_out;
-    CWinCriticalLock m_lock;
-    std::vector<QString> m_pending;  // guarded by m_lock
+    ConsoleWriter& m_out;
 };
 
 }  // namespace norr::gui

@@ -4,6 +4,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/CChildFrame.h shell/CChildFrame.cpp
   shell/CMainFrame.h shell/CMainFrame.cpp
   shell/CNorrZandrelWindowDoc.h
+  shell/ConsoleWriter.h shell/ConsoleWriter.cpp
   shell/CNorrZandrelWindowView.h shell/CNorrZandrelWindowView.cpp
   shell/COutputWnd.h shell/COutputWnd.cpp
   shell/EngineCommands.h shell/EngineCommands.cpp

@@ -1,29 +1,46 @@
 // The built program as a process: headless start-up, one instance per user, the ready handshake of a
-// link client answered with the settings and auto-play, and a clean exit on SIGTERM.
+// link client answered with the settings and auto-play, a clean exit on SIGTERM, start-up failures said
+// on standard error, and a console that carries the program's own lines only.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 #include "LinkClient.h"
 
 namespace {
 
 constexpr quint16 kLinkPort = 10000;
+// An entry page that nothing serves: the positions' pages fail to load, which these tests never need.
+const QString kNoSite = QStringLiteral("http://127.0.0.1:9");
 
-// A Norrwisp process with a working and a runtime directory of its own.
+// A Norrwisp process with a working and a runtime directory of its own. `environment` adds to (or, with
+// an empty value, removes from) the test's environment.
 class Program {
 public:
-    Program(const QString& workDir, const QString& runtimeDir, const QStringList& extra) {
+    Program(const QString& workDir, const QString& runtimeDir, const QStringList& extra,
+            const std::vector<std::pair<QString, QString>>& environment = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        env.remove("NORRWISP_TRACE");
+        for (const auto& [name, value] : environment) {
+            if (value.isEmpty()) {
+                env.remove(name);
+            } else {
+                env.insert(name, value);
+            }
+        }
         m_process.setProcessEnvironment(env);
         m_process.start(NORRWISP_BIN, QStringList{"--headless", "--workdir", workDir} + extra);
         m_process.waitForStarted(5000);
@@ -48,17 +65,80 @@ public:
     // SIGTERM, then the exit code (or -1 when it did not end in time).
     int terminate() {
         ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        return finish();
+    }
+    // Waits for the end; the exit code, or -1 when it did not end in time or crashed.
+    int finish() {
         if (!m_process.waitForFinished(15000)) {
             return -1;
         }
         m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     const QString& output() const { return m_output; }
+    const QString& errors() const { return m_errors; }
 
 private:
     QProcess m_process;
     QString m_output;
+    QString m_errors;
+};
+
+// A web site on 127.0.0.1 with one page, "/entry.html", served from the test's thread: each request
+// gets its answer and the connection closes. Other paths get 404 and are recorded.
+class PageServer {
+public:
+    explicit PageServer(QByteArray page) : m_page(std::move(page)) { m_server.listen(QHostAddress::LocalHost); }
+    QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    // Serves until a request for `path` came or `timeoutMs` passed.
+    bool serveUntil(const QByteArray& path, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_paths.contains(path) && waited.elapsed() < timeoutMs) {
+            if (m_server.waitForNewConnection(20)) {
+                while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                    m_clients.push_back({std::unique_ptr<QTcpSocket>(socket), {}});
+                }
+            }
+            for (Client& client : m_clients) {
+                serve(client);
+            }
+        }
+        return m_paths.contains(path);
+    }
+
+private:
+    struct Client {
+        std::unique_ptr<QTcpSocket> socket;
+        QByteArray request;
+    };
+    void serve(Client& client) {
+        QTcpSocket& socket = *client.socket;
+        if (socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(0)) {
+            return;
+        }
+        client.request += socket.readAll();
+        if (!client.request.contains("\r\n\r\n")) {
+            return;
+        }
+        const QByteArray path = client.request.split(' ').value(1).split('?').value(0);
+        m_paths << path;
+        const bool page = path == "/entry.html";
+        const QByteArray body = page ? m_page : QByteArray("not here");
+        socket.write((page ? "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                     QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + body);
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromHost();
+        client.request.clear();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_page;
+    std::vector<Client> m_clients;
+    QList<QByteArray> m_paths;
 };
 
 bool waitForFile(const QString& path, int timeoutMs) {
@@ -72,12 +152,12 @@ bool waitForFile(const QString& path, int timeoutMs) {
 
 TEST(ProgramProcessTest, SecondInstanceExitsSilentlyAndFirstStopsCleanlyOnSigterm) {
     QTemporaryDir work, runtime;
-    Program first(work.path(), runtime.path(), {});
+    Program first(work.path(), runtime.path(), {"--entry-url", kNoSite});
     const QString lock = runtime.filePath("NorrZandrelWindow_Mutex.lock");
     ASSERT_TRUE(waitForFile(lock, 15000));
 
     QTemporaryDir otherWork;
-    Program second(otherWork.path(), runtime.path(), {});
+    Program second(otherWork.path(), runtime.path(), {"--entry-url", kNoSite});
     ASSERT_TRUE(second.process().waitForFinished(15000));
     EXPECT_EQ(second.process().exitCode(), 1);
     EXPECT_TRUE(second.process().readAllStandardOutput().isEmpty());
@@ -89,7 +169,7 @@ TEST(ProgramProcessTest, SecondInstanceExitsSilentlyAndFirstStopsCleanlyOnSigter
 
 TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
     QTemporaryDir work, runtime;
-    Program program(work.path(), runtime.path(), {"--positions", "1", "--run"});
+    Program program(work.path(), runtime.path(), {"--positions", "1", "--run", "--entry-url", kNoSite});
     // The engine listens before the position window opens, and a ready report for a position that is
     // not open yet is dropped; so the client hands over again, as a reconnecting movie would, until the
     // program answers. "开始挂机" is the engine's answer to the auto-play switch, which the program sends
@@ -109,6 +189,50 @@ TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));
 #endif
     EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
+    QTemporaryDir work, runtime;
+    // Another program on the link port.
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, kLinkPort));
+    struct Case {
+        const char* name;
+        QString workDir;
+        QStringList extra;
+        QString said;
+    };
+    const Case cases[] = {
+        {"port taken", work.path(), {"--entry-url", kNoSite}, "cannot listen on 127.0.0.1:10000"},
+        // Not even root may make a file there.
+        {"working directory not writable", "/proc", {"--entry-url", kNoSite}, "cannot write to the working directory /proc"},
+        {"no entry page", work.path(), {}, "no entry page is configured"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program(c.workDir, runtime.path(), c.extra);
+        EXPECT_EQ(program.finish(), 1);
+        EXPECT_TRUE(program.errors().contains(c.said)) << program.errors().toStdString();
+        EXPECT_TRUE(program.output().isEmpty()) << program.output().toStdString();
+    }
+}
+
+TEST(ProgramProcessTest, AHeadlessStartPrintsTheProgramsOwnLinesOnly) {
+    // A page that tells the test when it has loaded: by then the web engine has started, drawn the
+    // page and said whatever it says.
+    PageServer site(R"html(<html><body onload="fetch('/loaded')">Norrwisp</body></html>)html");
+    QTemporaryDir work, temp;
+    // No runtime directory in the environment; the temporary directory of its own keeps the fallback
+    // (and the instance lock in it) away from any other run on this machine.
+    Program program(work.path(), QString(), {"--positions", "1", "--entry-url", site.site()},
+                    {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp.path()}, {"QTWEBENGINE_CHROMIUM_FLAGS", ""}});
+    EXPECT_TRUE(site.serveUntil("/loaded", 60000));
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_TRUE(program.output().isEmpty()) << program.output().toStdString();
+    // As root (the tests' environment turns Chromium's sandbox off for everyone) one warning says so.
+    const QStringList errors = program.errors().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 1) << program.errors().toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Norrwisp: warning: Chromium's sandbox is off (")) << errors[0].toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <json/reader.h>
 
@@ -142,6 +144,21 @@ TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
     panel->refreshCaptions();
     EXPECT_EQ(panel->button(3)->text(), QStringLiteral("位置三： 勇者"));
     EXPECT_EQ(panel->button(4)->text(), QStringLiteral("位置四: "));
+}
+
+TEST_F(ShellTest, NamesFromTheGameShowLiterallyInThePositionsPane) {
+    // Markup that a rich-text label would act on (an image read from a local file) and an "&" that a
+    // button would take for a shortcut mark.
+    const char* const name = R"(<img src="/etc/passwd"><b>x</b> &Co)";
+    ASSERT_TRUE(Qt::mightBeRichText(QString::fromUtf8(name)));
+    frame->openPosition(2);
+    ready(2, name);
+    NorrGameControlDlg* panel = frame->positionsPane()->panel();
+    panel->refreshCaptions();
+    EXPECT_EQ(panel->caption(2), QStringLiteral("位置二： ") + QString::fromUtf8(name));
+    // No shortcut came out of the name, and the button draws the text it was given.
+    EXPECT_TRUE(QKeySequence::mnemonic(panel->button(2)->text()).isEmpty());
+    EXPECT_TRUE(panel->button(2)->text().contains(QStringLiteral("<img src=\"/etc/passwd\"><b>x</b>")));
 }
 
 TEST_F(ShellTest, RunButtonSendsRunThenStop) {

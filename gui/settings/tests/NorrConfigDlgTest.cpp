@@ -1,6 +1,8 @@
 // The settings window: its tabs and title, loading the position from the file, saving then sending on
 // "保存", and leaving the file and the engine alone on "取消".
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -91,14 +93,25 @@ TEST_F(NorrConfigDlgTest, CancelLeavesTheFileAndTheEngineAlone) {
     EXPECT_TRUE(m_sent.empty());
 }
 
-TEST_F(NorrConfigDlgTest, AnUnreadableFileIsReportedAndTheWindowShowsZeros) {
-    writeFile("{\n  \"1\": {}\n}\n");
+TEST_F(NorrConfigDlgTest, AnUnreadableFileIsReportedKeptAndTheWindowShowsZeros) {
+    const std::string unreadable = "{\n  \"1\": {}, \"2\": {}\n}\n";
+    writeFile(unreadable);
     const auto dialog = open(1);
-    EXPECT_EQ(m_errors, QStringList{"读取配置信息错误！"});
+    // The message names the copy of the old file, which holds it byte for byte.
+    ASSERT_EQ(m_errors.size(), 1);
+    const QStringList lines = m_errors[0].split('\n');
+    ASSERT_EQ(lines.size(), 2) << m_errors[0].toStdString();
+    EXPECT_EQ(lines[0], "读取配置信息错误！");
+    ASSERT_TRUE(lines[1].startsWith("原来的文件已另存为 ")) << lines[1].toStdString();
+    const QString kept = lines[1].mid(QStringLiteral("原来的文件已另存为 ").size());
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith("data.bad-")) << kept.toStdString();
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().toStdString(), unreadable);
     EXPECT_EQ(control<QLineEdit>(*dialog, 2, "1087")->text(), "0");
 
     dialog->findChild<QPushButton*>("IDOK")->click();
-    EXPECT_EQ(m_errors.size(), 2);
+    EXPECT_EQ(m_errors, QStringList({m_errors[0], m_errors[0]}));
     const Json::Value file = parsed(fileBytes());
     EXPECT_EQ(file.getMemberNames(), std::vector<std::string>{"1"});
     EXPECT_EQ(m_sent.size(), 1u);

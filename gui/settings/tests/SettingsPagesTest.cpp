@@ -1,6 +1,9 @@
 // The settings pages: which control carries which key, the switch lists, number fields and their
 // up-down controls, drop-down lists, option groups, the dungeon buttons and the state page.
 #include <QButtonGroup>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -349,4 +352,24 @@ TEST(StatePage, ShowsTheSharedRecordOnlyWhenItChanged) {
     control<QLabel>(page, "1119")->setText("x");
     page.refreshFromRecord();  // flag already taken: nothing is written again
     EXPECT_EQ(control<QLabel>(page, "1119")->text(), "x");
+}
+
+TEST(StatePage, ANameWithMarkupIsShownAsTypedAndLoadsNothing) {
+    // A tall picture on the local disk: a label that read the name as rich text would load it and grow.
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("tall.png");
+    QImage(8, 600, QImage::Format_RGB32).save(picture);
+    const QString name = QStringLiteral("<img src=\"%1\"><b>x</b>").arg(picture);
+    ASSERT_TRUE(Qt::mightBeRichText(name));
+
+    SharedPlayerRecord record;
+    PageHangOnState page(record);
+    ZDEng::PlayerInfo info;
+    info.nickName = name.toStdString();
+    record.publish(info);
+    page.refreshFromRecord();
+    QLabel* label = control<QLabel>(page, "1150");
+    EXPECT_EQ(label->text(), name);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_LT(label->sizeHint().height(), 100);
 }

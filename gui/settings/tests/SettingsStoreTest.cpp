@@ -5,6 +5,10 @@
 #include <atomic>
 #include <thread>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "Clock.h"
 #include "SettingsDocument.h"
 #include "SettingsTestSupport.h"
 
@@ -86,6 +90,63 @@ TEST_F(SettingsFileTest, SavingOverAnUnreadableFileKeepsOnlyThatPosition) {
         EXPECT_EQ(m_store.savePosition(3, parsed(R"({"a":1})")), SettingsStore::ReadStatus::ParseError);
         EXPECT_EQ(fileBytes(), "{\"3\":{\"a\":1}}\n");
     }
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBesideItBeforeASaveReplacesIt) {
+    norr::LocalTime start;
+    start.year = 2026;
+    start.month = 12;
+    start.day = 14;
+    start.hour = 19;
+    start.minute = 30;
+    norr::ManualClock clock(1000, start);
+    norr::ScopedClock useClock(clock);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* keptAs;  // in the settings file's directory
+        bool nextSecond;     // the clock moves on after this case
+    };
+    const Case cases[] = {
+        // Five positions' settings, written out by hand: all of them would be lost with the rewrite.
+        {"pretty-printed", "{\n" + g(kFiveMembers), "data.bad-20261214-193000", false},
+        {"not an object, same second", "[1,2]", "data.bad-20261214-193000-2", true},
+        {"not json", "garbage\n", "data.bad-20261214-193001", false},
+    };
+    const auto bytesOf = [](const QString& file) {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kept = QFileInfo(m_dir.filePath(QString::fromLatin1(c.keptAs))).absoluteFilePath();
+        writeFile(c.bytes);
+        Json::Value document;
+        std::string keptAs;
+        EXPECT_EQ(m_store.loadPosition(1, document, &keptAs), SettingsStore::ReadStatus::ParseError);
+        EXPECT_EQ(QString::fromStdString(keptAs), kept);
+        EXPECT_EQ(bytesOf(kept), c.bytes);
+        EXPECT_EQ(fileBytes(), c.bytes);  // reading alone leaves the file as it is
+
+        // Saving replaces it, and says where the old one is: the copy made when it was read.
+        keptAs.clear();
+        bool written = false;
+        EXPECT_EQ(m_store.savePosition(3, parsed(R"({"a":1})"), &written, &keptAs),
+                  SettingsStore::ReadStatus::ParseError);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(QString::fromStdString(keptAs), kept);
+        EXPECT_EQ(fileBytes(), "{\"3\":{\"a\":1}}\n");
+        EXPECT_EQ(bytesOf(kept), c.bytes);
+        if (c.nextSecond) clock.advance(1000);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"data.bad-*"}, QDir::Files).size(), 3);
+
+    // A file of blanks holds nothing to keep.
+    writeFile("  \n");
+    std::string keptAs;
+    EXPECT_EQ(m_store.savePosition(2, parsed(R"({"b":1})"), nullptr, &keptAs), SettingsStore::ReadStatus::ParseError);
+    EXPECT_TRUE(keptAs.empty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"data.bad-*"}, QDir::Files).size(), 3);
 }
 
 TEST_F(SettingsFileTest, SendingCarriesThePositionsDocumentAsStored) {

@@ -1,0 +1,71 @@
+// What the program sets up before the application exists: when Chromium's sandbox is off and what the
+// warning says, and how flags join the web engine's flag variable without overriding the user's.
+#include <gtest/gtest.h>
+
+#include "app/ChromiumSandbox.h"
+#include "app/WebEngineEnvironment.h"
+
+namespace norr::gui {
+namespace {
+
+TEST(StartupEnvironmentTest, TheSandboxIsOffWhenTheEnvironmentSaysSoAndTheReasonNamesIt) {
+    struct Case {
+        bool root;
+        bool disableSet;
+        const char* flags;
+        const char* reason;  // empty: the sandbox is on
+    };
+    const Case cases[] = {
+        {false, false, "", ""},
+        {false, false, "--log-level=3 --no-sandboxing", ""},
+        {true, true, "", "running as root, QTWEBENGINE_DISABLE_SANDBOX is set"},
+        {false, true, "", "QTWEBENGINE_DISABLE_SANDBOX is set"},
+        {false, false, "--log-level=3 --no-sandbox", "QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox"},
+        {true, false, "--no-sandbox", "running as root, QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox"},
+    };
+    for (const Case& c : cases) {
+        SandboxInputs inputs;
+        inputs.root = c.root;
+        inputs.disableVariableSet = c.disableSet;
+        inputs.chromiumFlags = c.flags;
+        EXPECT_EQ(sandboxOffReason(inputs), QString::fromLatin1(c.reason)) << c.root << c.disableSet << c.flags;
+    }
+    const QString warning = sandboxWarning(QStringLiteral("running as root, QTWEBENGINE_DISABLE_SANDBOX is set"));
+    EXPECT_TRUE(warning.startsWith("Norrwisp: warning: Chromium's sandbox is off (running as root")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains("normal user"));
+    EXPECT_FALSE(warning.contains('\n'));
+}
+
+TEST(StartupEnvironmentTest, ChromiumFlagsAreAddedOnceAndTheUsersValueWins) {
+    struct Case {
+        const char* before;  // nullptr: not set
+        const char* flag;
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "--log-level=3", "--log-level=3"},
+        {"", "--log-level=3", "--log-level=3"},
+        {"--no-sandbox", "--log-level=3", "--no-sandbox --log-level=3"},
+        {"--log-level=0 --no-sandbox", "--log-level=3", "--log-level=0 --no-sandbox"},
+        {"--disable-gpu", "--disable-gpu", "--disable-gpu"},
+    };
+    const QByteArray saved = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const Case& c : cases) {
+        if (c.before) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", c.before);
+        } else {
+            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        }
+        addChromiumFlag(c.flag);
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray(c.after)) << (c.before ? c.before : "(unset)");
+    }
+    if (wasSet) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
+    } else {
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+}
+
+}  // namespace
+}  // namespace norr::gui
