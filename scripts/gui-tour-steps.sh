@@ -69,3 +69,14 @@ wait_for "$answers" "control: clicked 保存" 30
 wait_for "$trace" "位置1: $chore" 120
 sleep 2
 shot 3-after-save.png
+
+# The statistics window ("统计" on the main window's toolbar) over what the tour has played so far: the
+# figures of position 1, then the chores per day and their outcomes.
+send "click 统计"
+wait_for "$answers" "control: clicked 统计" 30
+sleep 4  # the window reads the history on a worker, then draws
+shot 4-statistics.png
+send "tab 任务"
+wait_for "$answers" "control: tab 任务" 30
+sleep 2
+shot 5-statistics-chores.png

@@ -140,7 +140,7 @@ void HistoryWriter::enqueue(HistoryRecord first, std::optional<HistoryRecord> se
             m_queue.push_back(std::move(*record));
             ++m_queued;
         }
-        wake = m_queue.size() == m_options.batchRows;
+        wake = m_queue.size() >= m_options.batchRows;
     }
     if (wake) {
         m_wake.notify_one();

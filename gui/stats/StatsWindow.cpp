@@ -30,7 +30,7 @@ namespace norr::gui {
 namespace {
 
 constexpr int kPositions = 5;
-constexpr qint64 kMinimumSpanMs = 15 * 60 * 1000;
+constexpr qint64 kMinimumSpanMs = 2 * 60 * 1000;
 
 QChartView* makeChartView(const QString& objectName, QWidget* parent) {
     auto* view = new QChartView(new QChart, parent);
@@ -50,6 +50,17 @@ void clearChart(QChart* chart, const QString& title) {
     chart->setTitle(title);
 }
 
+// Every figure and count is a whole number: no ticks between two of them (40, 40.2, ... would all read
+// "40").
+void wholeNumberTicks(QValueAxis* axis) {
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->applyNiceNumbers();
+    const int span = qRound(axis->max() - axis->min());
+    if (span < axis->tickCount() - 1) {
+        axis->setTickCount(std::max(2, span + 1));
+    }
+}
+
 // Puts a bar series on the chart: its categories below, counts from 0 to `top` at the left.
 void showBars(QChart* chart, QAbstractBarSeries* series, const QStringList& categories, double top) {
     chart->addSeries(series);
@@ -57,8 +68,7 @@ void showBars(QChart* chart, QAbstractBarSeries* series, const QStringList& cate
     axis->append(categories);
     auto* counts = new QValueAxis;
     counts->setRange(0, std::max(1.0, top));
-    counts->setLabelFormat(QStringLiteral("%.0f"));
-    counts->applyNiceNumbers();
+    wholeNumberTicks(counts);
     chart->addAxis(axis, Qt::AlignBottom);
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(axis);
@@ -81,22 +91,25 @@ void showFigure(QChartView* view, const QString& title, const StatsSnapshot& s, 
         low = i ? std::min(low, value) : value;
         high = i ? std::max(high, value) : value;
     }
-    if (high <= low) {
-        high = low + 1;
+    if (high <= low) {  // a flat line in the middle, not on the axis
+        low -= 1;
+        high += 1;
     }
     chart->addSeries(series);
     // The axis spans the range, or only the part that has figures (a short history is not squeezed
-    // against the right edge), at least a quarter of an hour.
+    // against the right edge), at least two minutes.
     const qint64 rangeStart = s.now - (s.range == StatsRange::Week ? 7 : 1) * kMsPerDay;
     const qint64 from = s.figures.empty() ? rangeStart
                                           : std::min(std::max(rangeStart, s.figures.front().time), s.now - kMinimumSpanMs);
+    const qint64 span = s.now - from;
     auto* time = new QDateTimeAxis;
-    time->setFormat(s.now - from > kMsPerDay ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("HH:mm"));
+    time->setFormat(span > kMsPerDay    ? QStringLiteral("MM-dd HH:mm")
+                    : span > kMsPerHour ? QStringLiteral("HH:mm")
+                                        : QStringLiteral("HH:mm:ss"));
     time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(s.now));
     auto* values = new QValueAxis;
     values->setRange(low, high);
-    values->setLabelFormat(QStringLiteral("%.0f"));
-    values->applyNiceNumbers();
+    wholeNumberTicks(values);
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(time);
