@@ -1,12 +1,27 @@
 #include "ZDNetWorkListener.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "Clock.h"
 #include "ZDEngine.h"
 #include "net/ZDPacket.h"
 
 namespace ZDEng {
+
+namespace {
+
+// The prefix and the packet's body in one string, built with one allocation and one copy of the body.
+std::string debugLine(std::string_view prefix, const ZD::Net::ZDPacket& packet) {
+    const std::string_view body = packet.bodyView();
+    std::string line;
+    line.reserve(prefix.size() + body.size());
+    line.append(prefix).append(body);
+    return line;
+}
+
+}  // namespace
 
 ZDNetWorkListener::ZDNetWorkListener(ZDEngine* engine) : m_pEngine(engine) {}
 
@@ -21,14 +36,14 @@ void ZDNetWorkListener::onConnect(int sock) {
 void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, ("recv from network : " + packet->getBody()).c_str());
+    ZDEngine::outputDebugBySock(sock, debugLine("recv from network : ", *packet).c_str());
     m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
 }
 
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, ("send to network : " + packet->getBody()).c_str());
+    ZDEngine::outputDebugBySock(sock, debugLine("send to network : ", *packet).c_str());
 }
 
 void ZDNetWorkListener::onDisconnect(int sock) {
@@ -48,6 +63,15 @@ void ZDNetWorkListener::onTimer() {
     ScopedLock hold(m_lock);
     m_pEngine->loop();
     ZDEngine::outputDebugBySock(0, "onTimer finish");
+}
+
+int ZDNetWorkListener::timerWaitMs() {
+    // The first call only records the time. 1, not 0: a clock that reads 0 leaves the record looking
+    // unset, and must not make the dispatch thread spin.
+    if (m_lastTime == 0) return 1;
+    const std::int64_t left = std::int64_t{m_interval} - norr::elapsedSince(m_lastTime);
+    // A clock behind the last pass (only a test's) waits one interval and asks again.
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, m_interval));
 }
 
 }  // namespace ZDEng

@@ -2,9 +2,9 @@
 // dispatch thread's timer drives the engine loop.
 //
 // Threads: the server calls onConnect and onDisconnect on its network thread, onSend on its sender
-// thread, onRecv and onTimer on its dispatch thread, each while holding that thread's queue lock.
-// m_lock, the engine lock, is taken inside those: onConnect, onRecv, onSend and onDisconnect hold it for
-// their whole run, onTimer only around a loop pass. m_lastTime belongs to the dispatch thread.
+// thread, onRecv, onTimer and timerWaitMs on its dispatch thread. m_lock, the engine lock, is taken
+// inside those: onConnect, onRecv, onSend and onDisconnect hold it for their whole run, onTimer only
+// around a loop pass, timerWaitMs not at all. m_lastTime belongs to the dispatch thread.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,9 @@ public:
     void onDisconnect(int sock) override;
     // At most one loop pass per m_interval; the first call only records the time.
     void onTimer() override;
+    // Until the next loop pass is due, so the dispatch thread sleeps between passes unless a packet
+    // comes: 0 when it is due, at most m_interval; 1 before the first onTimer.
+    int timerWaitMs() override;
 
     ZDEngine* m_pEngine;
     CWinCriticalLock m_lock{4000};

@@ -14,6 +14,12 @@ bool BoundedSemaphore::release() {
     return true;
 }
 
+void BoundedSemaphore::acquire() {
+    std::unique_lock<std::mutex> guard(m_mutex);
+    m_available.wait(guard, [this] { return m_count > 0; });
+    --m_count;
+}
+
 bool BoundedSemaphore::tryAcquireFor(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> guard(m_mutex);
     if (!m_available.wait_for(guard, timeout, [this] { return m_count > 0; })) return false;

@@ -18,6 +18,8 @@ public:
 
     // Raises the count by one unless it is at the maximum; false when the release was dropped.
     bool release();
+    // Takes one count, waiting as long as it takes.
+    void acquire();
     // Takes one count, waiting up to `timeout` for one; false on time-out.
     bool tryAcquireFor(std::chrono::milliseconds timeout);
     // Back to zero (a fresh start of the bridge).

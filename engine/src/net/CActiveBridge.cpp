@@ -1,8 +1,11 @@
 #include "CActiveBridge.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "Frame.h"
 #include "NetWorkListener.h"
@@ -13,33 +16,57 @@ namespace ZD::Net {
 
 namespace {
 
-constexpr auto kDispatchWait = std::chrono::milliseconds(10);
-constexpr auto kSendWait = std::chrono::milliseconds(100);
-constexpr int kNetworkWaitMs = 100;
+// The network thread sleeps until a socket has an event or it is woken (closeSocket, stop).
+constexpr int kNetworkWaitMs = -1;
+// Small enough that a connection's frame buffer stays small (it holds at most one read plus a frame in
+// progress), large enough that a read brings many frames.
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Bytes read from one connection per readable event, so one busy peer cannot starve the others.
 constexpr std::size_t kMaxReadPerEvent = 64 * 1024;
 
 }  // namespace
 
-// A watched connection. `sock` and `serial` never change; `reader` is used by the network thread only;
-// `socket` is read by the network thread and written to by the sender, and its descriptor is released
-// only under `writeLock`, after the connection has left the watched set.
+// A watched connection. `sock` never changes; `reader` is used by the network thread only; `socket` is
+// read by the network thread and written to by the sender, and its descriptor is released only under
+// `writeLock`, after the connection has left the watched set. `watched` is cleared under m_setLock when
+// it leaves the set and read anywhere: it tells this connection from a later one that is given the same
+// descriptor number.
 struct CActiveBridge::Connection {
-    Connection(std::unique_ptr<CActiveSocket> s, std::uint64_t id) : socket(std::move(s)), sock(socket->m_socket), serial(id) {}
+    explicit Connection(std::unique_ptr<CActiveSocket> s) : socket(std::move(s)), sock(socket->m_socket) {}
     std::unique_ptr<CActiveSocket> socket;
     const int sock;
-    // Tells this connection from a later one that is given the same descriptor number.
-    const std::uint64_t serial;
+    std::atomic<bool> watched{true};
     FrameReader reader;
     // Per connection, so a peer that does not read holds up the release of no other connection.
     std::mutex writeLock;
 };
 
+// A packet on its way to the dispatch thread.
 struct CActiveBridge::Received {
     PacketRef packet;
-    std::uint64_t serial;  // of the connection it was read from
+    std::shared_ptr<Connection> from;  // the connection it was read from
+    std::size_t bytes;                 // its frame's size, header included
+    bool parsedAhead;                  // its body was parsed on the network thread
 };
+
+namespace {
+
+// Spent packets the dispatch thread gathers before it gives them back to the network thread.
+constexpr std::size_t kSpentGiveBack = 64;
+
+// Moves everything in `from` to the end of `to` and leaves `from` empty; into an empty `to` it only
+// swaps, so the two vectors keep trading their capacity instead of allocating.
+template <class T>
+void moveAll(std::vector<T>& from, std::vector<T>& to) {
+    if (to.empty()) {
+        to.swap(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+}  // namespace
 
 CActiveBridge::CActiveBridge() : CActiveBridge(makePollSocketPoller()) {}
 
@@ -55,7 +82,6 @@ int CActiveBridge::start() {
     if (m_serverSocket.listenOn(m_host, m_port) != 0) return -3;
     addSelectSocket(m_serverSocket.m_socket, SelectAccept | SelectClose);
     m_sendSignal.reset();
-    m_recvSignal.reset();
     m_started = true;
     m_running = true;
     try {
@@ -72,14 +98,20 @@ int CActiveBridge::start() {
 void CActiveBridge::stop() {
     m_running = false;
     m_sendSignal.release();
-    m_recvSignal.release();
+    wakeWaiters();
     m_pPoller->wake();
     for (std::thread* thread : {&m_senderThread, &m_networkThread, &m_dispatchThread}) {
         if (thread->joinable()) thread->join();
     }
     {
-        ScopedLock guard(m_recvLock);
+        std::lock_guard<std::mutex> guard(m_recvLock);
         m_recvQueue.clear();
+        m_readBatch.clear();
+        m_readBatchBytes = 0;
+        m_queuedBytes = 0;
+        m_spent.clear();
+        m_spentDispatched.clear();
+        m_spentToFree.clear();
     }
     {
         ScopedLock guard(m_sendLock);
@@ -93,6 +125,7 @@ void CActiveBridge::closeEverything() {
     {
         ScopedLock guard(m_setLock);
         open.swap(m_sockets);
+        for (const auto& connection : open) connection->watched = false;
         open.insert(open.end(), m_dropped.begin(), m_dropped.end());
         m_dropped.clear();
         m_listening = false;
@@ -141,7 +174,7 @@ bool CActiveBridge::watchConnection(std::unique_ptr<CActiveSocket> socket) {
         ScopedLock guard(m_setLock);
         const int count = (m_listening ? 1 : 0) + static_cast<int>(m_sockets.size());
         if (count < kMaxWatchedSockets) {
-            m_sockets.push_back(std::make_shared<Connection>(std::move(socket), m_nextSerial++));
+            m_sockets.push_back(std::make_shared<Connection>(std::move(socket)));
             return true;
         }
     }
@@ -166,16 +199,19 @@ void CActiveBridge::delSelectSocket(int sock) {
 }
 
 bool CActiveBridge::readPacket(int sock) {
-    std::shared_ptr<Connection> connection = findConnection(sock);
-    if (!connection) return false;
+    const std::shared_ptr<Connection> connection = findConnection(sock);
+    return connection && readFrom(connection);
+}
+
+bool CActiveBridge::readFrom(const std::shared_ptr<Connection>& connection) {
     char buffer[kReadChunk];
-    for (std::size_t total = 0; total < kMaxReadPerEvent;) {
+    for (std::size_t total = 0; total < kMaxReadPerEvent && m_running;) {
         const CActiveSocket::IoResult result = connection->socket->recvSome(buffer, sizeof buffer);
         switch (result.status) {
             case CActiveSocket::IoStatus::Done:
                 connection->reader.append(buffer, result.bytes);
                 total += result.bytes;
-                queueFrames(*connection);
+                queueFrames(connection);
                 break;
             case CActiveSocket::IoStatus::WouldBlock:
                 return true;
@@ -187,22 +223,67 @@ bool CActiveBridge::readPacket(int sock) {
     return true;  // more may be waiting; the next pass reads on
 }
 
-void CActiveBridge::queueFrames(Connection& connection) {
+void CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
     Frame frame;
     for (;;) {
-        const FrameReader::Status status = connection.reader.next(frame);
-        if (status == FrameReader::Status::NeedMore) return;
-        if (status == FrameReader::Status::InvalidLength) throw std::runtime_error(kInvalidLength);
-        auto packet = std::make_unique<ZDPacketImpl>();
-        packet->setBody(frame.body.data(), static_cast<int>(frame.body.size()));
-        packet->setCode(frame.code);
-        packet->setSock(connection.sock);
-        {
-            ScopedLock guard(m_recvLock);
-            m_recvQueue.push_back(Received{PacketRef(std::move(packet)), connection.serial});
+        const FrameReader::Status status = connection->reader.next(frame);
+        if (status == FrameReader::Status::NeedMore) break;
+        if (status == FrameReader::Status::InvalidLength) {
+            handOver();
+            throw std::runtime_error(kInvalidLength);
         }
-        m_recvSignal.release();
+        const std::size_t bytes = kFrameHeaderSize + frame.body.size();
+        auto packet = std::make_shared<ZDPacketImpl>();
+        packet->takeBody(std::move(frame.body));
+        packet->setCode(frame.code);
+        packet->setSock(connection->sock);
+        // The dispatch thread is behind: take the parse off it (the result is cached in the packet).
+        const bool parseAhead = m_queuedBytes.load(std::memory_order_relaxed) + m_readBatchBytes >= kParseAheadBytes;
+        if (parseAhead) packet->getJson();
+        m_readBatch.push_back(Received{PacketRef::fromShared(std::move(packet)), connection, bytes, parseAhead});
+        m_readBatchBytes += bytes;
     }
+    handOver();
+}
+
+void CActiveBridge::handOver() {
+    if (m_readBatch.empty()) return;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_recvLock);
+        moveAll(m_readBatch, m_recvQueue);
+        m_queuedBytes += m_readBatchBytes;
+        wake = m_dispatchWaiting;
+        m_spentToFree.swap(m_spent);
+    }
+    m_readBatchBytes = 0;
+    m_spentToFree.clear();
+    if (wake) m_recvSignal.notify_one();
+    waitForRoom();
+}
+
+void CActiveBridge::waitForRoom() {
+    if (m_queuedBytes.load() <= kMaxQueuedBytes) return;
+    std::unique_lock<std::mutex> guard(m_recvLock);
+    m_networkWaiting = true;
+    m_roomSignal.wait(guard, [this] { return m_queuedBytes.load() <= kResumeQueuedBytes || !m_running; });
+    m_networkWaiting = false;
+}
+
+void CActiveBridge::released(std::size_t bytes) {
+    const std::size_t left = m_queuedBytes.fetch_sub(bytes) - bytes;
+    // Both sides use sequentially consistent operations: either the network thread sees the new count
+    // before it waits, or this sees it waiting and wakes it.
+    if (left > kResumeQueuedBytes || !m_networkWaiting.load()) return;
+    { std::lock_guard<std::mutex> guard(m_recvLock); }
+    m_roomSignal.notify_one();
+}
+
+void CActiveBridge::wakeWaiters() {
+    // Taking the lock orders the change of m_running before any waiter's next check of it.
+    { std::lock_guard<std::mutex> guard(m_recvLock); }
+    m_recvSignal.notify_all();
+    m_roomSignal.notify_all();
 }
 
 int CActiveBridge::socketCount() const {
@@ -227,18 +308,11 @@ std::shared_ptr<CActiveBridge::Connection> CActiveBridge::removeConnection(int s
     for (auto it = m_sockets.begin(); it != m_sockets.end(); ++it) {
         if ((*it)->sock != sock) continue;
         std::shared_ptr<Connection> connection = *it;
+        connection->watched = false;
         m_sockets.erase(it);  // keeps the order of the others
         return connection;
     }
     return nullptr;
-}
-
-bool CActiveBridge::isWatched(int sock, std::uint64_t serial) const {
-    ScopedLock guard(m_setLock);
-    for (const auto& connection : m_sockets) {
-        if (connection->sock == sock) return connection->serial == serial;
-    }
-    return false;
 }
 
 void CActiveBridge::closeConnection(Connection& connection) {
@@ -308,13 +382,13 @@ void CActiveBridge::networkPass() {
             if (ready.readable) acceptOne();
             continue;
         }
-        const Connection& connection = *snapshot[ready.index - firstConnection];
-        const int sock = connection.sock;
+        const std::shared_ptr<Connection>& connection = snapshot[ready.index - firstConnection];
+        const int sock = connection->sock;
         // Closed by another thread since the snapshot: closeDropped releases it.
-        if (!isWatched(sock, connection.serial)) continue;
+        if (!connection->watched) continue;
         if (ready.readable) {
             try {
-                if (readPacket(sock)) continue;
+                if (readFrom(connection)) continue;
             } catch (const std::exception& e) {
                 ZDEng::trace(std::string(e.what()) + "\r\n");
                 delSelectSocket(sock);
@@ -337,30 +411,64 @@ void CActiveBridge::acceptOne() {
     notify([sock](NetWorkListener& listener) { listener.onConnect(sock); });
 }
 
+std::chrono::milliseconds CActiveBridge::timerWait() {
+    // Without a listener nobody hears the timer: wait for packets or stop() only.
+    if (m_pListener == nullptr) return std::chrono::hours(24);
+    return std::chrono::milliseconds(std::max(m_pListener->timerWaitMs(), 0));
+}
+
 void CActiveBridge::dispatchThread() {
+    std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
     while (m_running) {
-        if (!m_recvSignal.tryAcquireFor(kDispatchWait)) {
+        const std::chrono::milliseconds wait = timerWait();
+        {
+            std::unique_lock<std::mutex> guard(m_recvLock);
+            m_dispatchWaiting = true;
+            const bool woken =
+                m_recvSignal.wait_for(guard, wait, [this] { return !m_recvQueue.empty() || !m_running; });
+            m_dispatchWaiting = false;
+            if (woken) batch.swap(m_recvQueue);
+        }
+        if (batch.empty()) {
             if (m_running) notify([](NetWorkListener& listener) { listener.onTimer(); });
             continue;
         }
-        ScopedLock guard(m_recvLock);
-        while (m_running && !m_recvQueue.empty()) {
-            Received received = std::move(m_recvQueue.front());
-            m_recvQueue.pop_front();
-            ZDPacket* packet = received.packet.get();
-            const int sock = packet->getSock();
-            // A packet of a connection that has gone is dropped: its robot is gone too, and its
-            // descriptor number may already belong to a newer connection.
-            if (!isWatched(sock, received.serial)) continue;
+        dispatchBatch(batch);
+    }
+}
+
+void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
+    for (Received& received : batch) {
+        if (!m_running) break;
+        ZDPacket* packet = received.packet.get();
+        const int sock = packet->getSock();
+        // A packet of a connection that has gone is dropped: its robot is gone too, and its descriptor
+        // number may already belong to a newer connection.
+        if (received.from->watched) {
             notify([sock, packet](NetWorkListener& listener) { listener.onRecv(sock, packet); });
             notify([](NetWorkListener& listener) { listener.onTimer(); });
         }
+        if (received.parsedAhead) {
+            m_spentDispatched.push_back(std::move(received.packet));
+            if (m_spentDispatched.size() >= kSpentGiveBack) giveBackSpent();
+        } else {
+            received.packet = PacketRef();
+        }
+        released(received.bytes);
     }
+    batch.clear();
+    giveBackSpent();
+}
+
+void CActiveBridge::giveBackSpent() {
+    if (m_spentDispatched.empty()) return;
+    std::lock_guard<std::mutex> guard(m_recvLock);
+    moveAll(m_spentDispatched, m_spent);
 }
 
 void CActiveBridge::senderThread() {
     while (m_running) {
-        if (!m_sendSignal.tryAcquireFor(kSendWait)) continue;
+        m_sendSignal.acquire();
         for (;;) {
             PacketRef packet;
             {
@@ -386,14 +494,13 @@ void CActiveBridge::writeFrame(const PacketRef& packet) {
     const std::string frame = encodeFrame(packet->getCode(), packet->getBody());
     const std::shared_ptr<Connection> connection = findConnection(sock);
     if (!connection) return;
-    const std::uint64_t serial = connection->serial;
     // The connection's write lock keeps its descriptor from being released mid-frame, and the check
     // under it that the connection is still watched means the descriptor is still this connection's,
     // so the bytes never reach a newer connection that was given the same number.
     std::lock_guard<std::mutex> guard(connection->writeLock);
-    if (!isWatched(sock, serial)) return;
+    if (!connection->watched) return;
     connection->socket->sendAll(frame.data(), frame.size(),
-                                [this, sock, serial] { return m_running && isWatched(sock, serial); });
+                                [this, &connection] { return m_running && connection->watched; });
 }
 
 }  // namespace ZD::Net

@@ -1,26 +1,36 @@
 // The engine's TCP server for the local link. It listens on m_host:m_port, accepts the movies'
 // connections, reads their frames into a receive queue, writes queued outgoing frames, and reports to
 // one NetWorkListener from three threads of its own:
-//   network thread   waits on the watched sockets (up to 100 ms), accepts, reads, removes and closes
-//                    connections; raises onConnect and onDisconnect
-//   dispatch thread  waits up to 10 ms for received packets; raises onRecv (then onTimer) per packet,
-//                    and onTimer whenever the wait runs out
-//   sender thread    waits up to 100 ms for queued packets; writes each frame, then raises onSend
+//   network thread   waits on the watched sockets (until one has an event or it is woken), accepts,
+//                    reads, removes and closes connections; raises onConnect and onDisconnect
+//   dispatch thread  waits for received packets for as long as the listener's timerWaitMs() allows;
+//                    raises onRecv (then onTimer) per packet, and onTimer whenever the wait runs out
+//   sender thread    waits for queued packets; writes each frame, then raises onSend
+// None of them wakes while there is nothing to do, except the dispatch thread for its timer.
 //
-// Locks, outermost first: m_recvLock (held by the dispatch thread while it drains the queue, listener
-// calls included), then whatever the listener takes, then a connection's own write lock (held while a
-// frame is written to it and while its descriptor is released), then m_setLock (held only while the
-// watched set is read or changed, never during a listener call). m_sendLock only guards the send queue
-// and is never held while a frame is written or a listener is called, so the listener may call send()
-// from any callback.
+// The receive queue is handed over in batches: the network thread queues every whole frame of one read
+// under one lock and wakes the dispatch thread only when it is waiting; the dispatch thread takes the
+// whole queue under that lock and dispatches it without holding it, so reading goes on meanwhile. When
+// the dispatch thread falls behind (kParseAheadBytes queued), the network thread parses the bodies it
+// queues, so the two threads share that work; when kMaxQueuedBytes are queued it stops reading until
+// the dispatch thread is down to kResumeQueuedBytes (the peers then wait in TCP's flow control).
+//
+// Locks, outermost first: whatever the listener takes, then a connection's own write lock (held while
+// a frame is written to it and while its descriptor is released), then m_setLock (held only while the
+// watched set is read or changed, never during a listener call). m_recvLock and m_sendLock only guard
+// their queues and are never held while a frame is read or written or a listener is called, so the
+// listener may call send() from any callback.
 //
 // Threads: construction, start(), stop() and destruction on the host's thread (never from a listener
-// callback: stop() waits for the threads). send(), closeSocket(), socketCount() and boundPort() are
-// safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the network thread
-// (delSelectSocket called elsewhere does what closeSocket does).
+// callback: stop() waits for the threads). send(), closeSocket(), socketCount(), boundPort() and
+// queuedBytes() are safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the
+// network thread (delSelectSocket called elsewhere does what closeSocket does).
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -51,6 +61,12 @@ public:
     static constexpr int kDefaultPort = 10000;
     static constexpr int kMaxWatchedSockets = 100;  // the listening socket and up to 99 connections
     static constexpr int kSignalMaximum = 100;
+    // Frame bytes (headers and bodies) received and not yet dispatched: from this many on, the network
+    // thread parses the bodies it queues; above the maximum it reads nothing more until the dispatch
+    // thread is down to the resume mark.
+    static constexpr std::size_t kParseAheadBytes = 16 * 1024;
+    static constexpr std::size_t kMaxQueuedBytes = 256 * 1024;
+    static constexpr std::size_t kResumeQueuedBytes = 128 * 1024;
 
     CActiveBridge();
     // With another wait back end (tests).
@@ -91,11 +107,14 @@ public:
     void delSelectSocket(int sock);
     // Network thread: reads what `sock` has ready (bounded per call) and queues every whole frame, in
     // order. False when the peer has closed or the socket failed. Throws std::runtime_error
-    // "Invalid length" for a frame longer than 10240 bytes (the caller drops the connection).
+    // "Invalid length" for a frame longer than 10240 bytes (the caller drops the connection); the
+    // frames before it are queued.
     bool readPacket(int sock);
 
     // Watched sockets, the listening one included.
     int socketCount() const;
+    // Frame bytes received and not yet dispatched (diagnostics and tests).
+    std::size_t queuedBytes() const { return m_queuedBytes.load(); }
     // The port actually listened on (after start() with m_port 0); 0 when not listening.
     int boundPort() const;
 
@@ -114,14 +133,21 @@ private:
     void networkPass();
     void acceptOne();
     bool watchConnection(std::unique_ptr<CActiveSocket> socket);
-    void queueFrames(Connection& connection);
+    bool readFrom(const std::shared_ptr<Connection>& connection);
+    void queueFrames(const std::shared_ptr<Connection>& connection);
+    void handOver();
+    void waitForRoom();
+    std::chrono::milliseconds timerWait();
+    void dispatchBatch(std::vector<Received>& batch);
+    void released(std::size_t bytes);
+    void giveBackSpent();
+    void wakeWaiters();
     void closeDropped();
     void closeConnection(Connection& connection);
     void reportDisconnect(int sock);
     void closeEverything();
     std::shared_ptr<Connection> findConnection(int sock) const;   // takes m_setLock
     std::shared_ptr<Connection> removeConnection(int sock);       // needs m_setLock held
-    bool isWatched(int sock, std::uint64_t serial) const;         // takes m_setLock
     void writeFrame(const PacketRef& packet);
     template <typename Call>
     void notify(Call&& call);
@@ -137,18 +163,29 @@ private:
     std::vector<std::shared_ptr<Connection>> m_sockets;     // watched connections; guarded by m_setLock
     std::vector<std::shared_ptr<Connection>> m_dropped;     // closed by closeSocket, descriptor still
                                                             // held; guarded by m_setLock
-    std::uint64_t m_nextSerial = 1;                         // guarded by m_setLock
 
     std::deque<PacketRef> m_sendQueue;  // guarded by m_sendLock
-    std::deque<Received> m_recvQueue;   // guarded by m_recvLock
-    CWinCriticalLock m_recvLock;
     CWinCriticalLock m_sendLock;
+    BoundedSemaphore m_sendSignal{0, kSignalMaximum};
+
+    std::mutex m_recvLock;
+    std::vector<Received> m_recvQueue;        // guarded by m_recvLock; first in first out
+    bool m_dispatchWaiting = false;           // guarded by m_recvLock: the dispatch thread waits on m_recvSignal
+    std::condition_variable m_recvSignal;     // something queued, or stopping
+    std::condition_variable m_roomSignal;     // the dispatch thread is down to kResumeQueuedBytes, or stopping
+    std::atomic<bool> m_networkWaiting{false};  // set under m_recvLock: the network thread waits on m_roomSignal
+    std::atomic<std::size_t> m_queuedBytes{0};  // received, not yet dispatched
+    std::vector<Received> m_readBatch;        // network thread: frames of the current read, not yet handed over
+    std::size_t m_readBatchBytes = 0;         // network thread
+    // Packets the network thread parsed, on their way back to it to be destroyed: a parsed body is many
+    // small allocations, and the allocator serves a thread best with what that thread itself freed.
+    std::vector<PacketRef> m_spent;           // guarded by m_recvLock
+    std::vector<PacketRef> m_spentDispatched; // dispatch thread: not yet given back
+    std::vector<PacketRef> m_spentToFree;     // network thread: taken back, destroyed outside the lock
 
     std::thread m_senderThread;
     std::thread m_networkThread;
     std::thread m_dispatchThread;
-    BoundedSemaphore m_sendSignal{0, kSignalMaximum};
-    BoundedSemaphore m_recvSignal{0, kSignalMaximum};
 };
 
 }  // namespace ZD::Net

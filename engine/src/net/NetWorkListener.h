@@ -1,10 +1,14 @@
-// The bridge's event interface. Each operation has an empty default body, so a listener writes only
-// what it needs. Which thread raises what:
+// The bridge's event interface. Each operation has a default body, so a listener writes only what it
+// needs. Which thread raises what:
 //   onConnect, onDisconnect  network thread
-//   onRecv, onTimer          dispatch thread, holding the bridge's receive-queue lock
+//   onRecv, onTimer          dispatch thread (timerWaitMs too)
 //   onSend                   sender thread
-// A listener call never happens with the bridge's set lock held, and none happens after
+// A listener call never happens with one of the bridge's own locks held, and none happens after
 // CActiveBridge::stop() has returned. The packet handed to onRecv/onSend is valid only during the call.
+//
+// The dispatch thread's order of events: it waits for received packets for up to timerWaitMs(); when
+// packets come it raises, for each in the order read (so per connection in the order sent), onRecv and
+// then onTimer; when the wait runs out it raises onTimer. Then it asks timerWaitMs() again.
 #pragma once
 
 namespace ZD::Net {
@@ -25,8 +29,11 @@ public:
     // A connection left the watched set and its socket is closed. Raised exactly once per connection
     // that onConnect announced, whatever ended it (peer close, read error, CActiveBridge::closeSocket).
     virtual void onDisconnect(int /*sock*/) {}
-    // After every dispatched packet, and each time the dispatch thread's 10 ms wait for packets runs out.
+    // After every dispatched packet, and each time the dispatch thread's wait for packets runs out.
     virtual void onTimer() {}
+    // How long the dispatch thread may wait for packets before its next onTimer, in milliseconds (0: at
+    // once). Asked before every wait; must not throw. The default keeps a 10 ms wait.
+    virtual int timerWaitMs() { return 10; }
 };
 
 }  // namespace ZD::Net

@@ -16,6 +16,12 @@ public:
     PacketRef() = default;
     // Takes the packet over; the new handle's count is 1.
     explicit PacketRef(std::unique_ptr<ZDPacket> packet) : m_packet(std::move(packet)) {}
+    // A handle to a packet made with std::make_shared (one allocation for the packet and its count).
+    static PacketRef fromShared(std::shared_ptr<ZDPacket> packet) {
+        PacketRef ref;
+        ref.m_packet = std::move(packet);
+        return ref;
+    }
 
     ZDPacket* get() const { return m_packet.get(); }
     ZDPacket* operator->() const { return m_packet.get(); }

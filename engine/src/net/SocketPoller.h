@@ -20,8 +20,9 @@ public:
     };
 
     virtual ~SocketPoller() = default;
-    // Waits up to timeoutMs for an event on `watches` or a wake(); returns the ready entries in the
-    // order of `watches` (possibly none).
+    // Waits up to timeoutMs (-1: without limit) for an event on `watches` or a wake(); returns the ready
+    // entries in the order of `watches` (possibly none). A wake() that comes while no wait is under way
+    // ends the next wait at once, so none is lost.
     virtual std::vector<Ready> wait(const std::vector<Watch>& watches, int timeoutMs) = 0;
     // Ends the current or next wait early.
     virtual void wake() = 0;

@@ -2,6 +2,8 @@
 
 #include <json/reader.h>
 
+#include <utility>
+
 namespace ZD::Net {
 
 namespace {
@@ -39,6 +41,12 @@ void ZDPacketImpl::setBody(const char* data, int len) {
     if (data == nullptr || len <= 0) return;
     m_body.assign(data, static_cast<std::size_t>(len));
     m_pJson.reset();  // a cached parse belongs to the old body
+}
+
+void ZDPacketImpl::takeBody(std::string&& body) {
+    if (body.empty()) return;
+    m_body = std::move(body);
+    m_pJson.reset();
 }
 
 }  // namespace ZD::Net

@@ -1,14 +1,16 @@
 // A frame of the local link held in memory: its code, its body and the socket it came from or goes to.
 // A packet's fields are set by the thread that makes it (network thread for received frames, the
 // sending caller for outgoing ones) before it is queued, and only read afterwards, so it needs no lock.
-// getJson caches its result in the packet and is meant for the thread that consumes the packet (the
-// dispatch thread for received ones).
+// getJson caches its result in the packet, so it belongs to whichever thread holds the packet: the
+// network thread may parse a received packet before it queues it (when the dispatch thread is behind),
+// the dispatch thread parses it otherwise; the queue's lock orders the two.
 #pragma once
 
 #include <json/value.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ZD::Net {
 
@@ -29,6 +31,8 @@ public:
     // Sets the body to the `len` bytes at `data`; does nothing if `data` is null or `len` is not positive.
     virtual void setBody(const char* data, int len) = 0;
     virtual void setSock(int sock) = 0;
+    // The body bytes without a copy; valid until the body changes or the packet goes.
+    virtual std::string_view bodyView() const = 0;
 };
 
 class ZDPacketImpl : public ZDPacket {
@@ -45,6 +49,9 @@ public:
     void setCode(const int& code) override { m_code = code; }
     void setBody(const char* data, int len) override;
     void setSock(int sock) override { m_sock = sock; }
+    std::string_view bodyView() const override { return m_body; }
+    // Takes the body over without copying it; does nothing for an empty body (as setBody does).
+    void takeBody(std::string&& body);
 
 private:
     int m_code = -1;

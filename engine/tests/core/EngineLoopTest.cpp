@@ -31,6 +31,32 @@ TEST(EngineTimerTest, FirstCallOnlyRecordsTheTimeThenOnePassPerInterval) {
     }
 }
 
+TEST(EngineTimerTest, TheDispatchThreadSleepsUntilTheNextPassIsDue) {
+    struct Step {
+        std::uint32_t advance;
+        bool timer;  // onTimer is raised after the advance
+        int wait;    // what timerWaitMs says then
+    };
+    // Before the first timer call a short wait (that call only records the time); then the rest of the
+    // interval, none once a pass is due, and a whole interval again after the pass.
+    const Step steps[] = {{0, false, 1}, {0, true, 100}, {30, false, 70}, {69, false, 1}, {1, false, 0},
+                          {500, false, 0}, {0, true, 100}, {99, true, 1}};
+    for (std::uint32_t start : {1000u, 0xFFFFFFC0u}) {  // the second run crosses the clock's wrap
+        norr::ManualClock clock(start);
+        norr::ScopedClock useClock(clock);
+        EngineProbe engine;
+        ZDEng::ZDNetWorkListener timer(&engine);
+        for (const Step& s : steps) {
+            clock.advance(s.advance);
+            if (s.timer) timer.onTimer();
+            EXPECT_EQ(timer.timerWaitMs(), s.wait) << start << " +" << s.advance;
+        }
+        // A clock behind the last pass (a test's clock set back) waits one interval, not more.
+        clock.setTicks(timer.m_lastTime - 50);
+        EXPECT_EQ(timer.timerWaitMs(), 100);
+    }
+}
+
 class EngineLoopTest : public EngineFixture {
 protected:
     void pass() {

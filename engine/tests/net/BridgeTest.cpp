@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NetTestSupport.h"
 #include "net/CActiveBridge.h"
 #include "net/Frame.h"
 #include "net/SocketPoller.h"
+#include "net/ZDPacket.h"
 
 namespace ZD::Net {
 namespace {
@@ -280,6 +284,180 @@ TEST_F(BridgeTest, IdleDispatchThreadRaisesTimer) {
     EXPECT_TRUE(listener.waitForTimers(3));
 }
 
+constexpr int kHourMs = 3600 * 1000;
+
+// Records the dispatch thread's events in one sequence, "T" for a timer and "<sock>:<code>" for a
+// packet. Its timer waits last an hour once `quickWaits` zero waits are used up, so within a test no
+// timer comes but those the bridge raises after packets (and the quick ones).
+class DispatchOrderListener : public RecordingListener {
+public:
+    void onRecv(int sock, ZDPacket* packet) override {
+        note(std::to_string(sock) + ":" + std::to_string(packet->getCode()));
+        RecordingListener::onRecv(sock, packet);
+    }
+    void onTimer() override {
+        note("T");
+        RecordingListener::onTimer();
+    }
+    int timerWaitMs() override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_quickWaits-- > 0 ? 0 : kHourMs;
+    }
+    std::vector<std::string> sequence() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_sequence;
+    }
+    int m_quickWaits = 0;  // set before the bridge starts
+
+private:
+    void note(std::string what) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_sequence.push_back(std::move(what));
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_sequence;  // guarded by m_mutex
+};
+
+TEST(BridgeDispatchTest, AFrameWakesTheDispatchThreadAndEveryPacketIsFollowedByATimer) {
+    constexpr int kPeers = 3;
+    constexpr int kFrames = 200;
+    DispatchOrderListener listener;
+    listener.m_quickWaits = 2;
+    CActiveBridge bridge;
+    bridge.m_host = "127.0.0.1";
+    bridge.m_port = 0;
+    bridge.m_pListener = &listener;
+    ASSERT_EQ(bridge.start(), 0);
+    ASSERT_TRUE(listener.waitForTimers(2));
+    std::vector<std::unique_ptr<TestPeer>> peers;
+    for (int p = 0; p < kPeers; ++p) {
+        peers.push_back(std::make_unique<TestPeer>(bridge.boundPort()));
+        ASSERT_GE(listener.waitForNth(Event::Connect, p + 1), 0);
+    }
+    // Each peer's frames in one write, the peers one after the other: the reads and hand-overs come in
+    // batches of many frames, interleaved across connections.
+    for (auto& peer : peers) peer->write(wire(manyFrames(kFrames)));
+    ASSERT_TRUE(listener.waitForCount(Event::Recv, kPeers * kFrames));
+    bridge.stop();
+
+    const std::vector<std::string> sequence = listener.sequence();
+    ASSERT_EQ(sequence.size(), 2u + 2u * kPeers * kFrames);
+    EXPECT_EQ(sequence[0], "T");  // the two quick waits; then an hour, which only packets cut short
+    EXPECT_EQ(sequence[1], "T");
+    std::map<std::string, int> lastCode;  // per socket
+    for (std::size_t i = 2; i < sequence.size(); i += 2) {
+        const std::string& packet = sequence[i];
+        ASSERT_NE(packet, "T") << "at " << i;
+        EXPECT_EQ(sequence[i + 1], "T") << "after " << packet;
+        const std::size_t colon = packet.find(':');
+        const int code = std::stoi(packet.substr(colon + 1));
+        int& last = lastCode[packet.substr(0, colon)];
+        EXPECT_EQ(code, last + 1) << "out of order on socket " << packet.substr(0, colon);
+        last = code;
+    }
+    EXPECT_EQ(lastCode.size(), static_cast<std::size_t>(kPeers));
+}
+
+// Holds the dispatch thread inside its first onRecv until opened, and records each packet's code with
+// the "n" of its parsed body (-1 when the body is not JSON).
+class GateListener : public NetWorkListener {
+public:
+    void onRecv(int, ZDPacket* packet) override {
+        const Json::Value* json = packet->getJson();
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_opened.wait(guard, [this] { return m_open; });
+        m_seen.emplace_back(packet->getCode(), json ? (*json)["n"].asInt() : -1);
+        m_changed.notify_all();
+    }
+    int timerWaitMs() override { return kHourMs; }
+    void open() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+    bool waitForPackets(std::size_t n) {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        return m_changed.wait_for(guard, test::kIoWait, [&] { return m_seen.size() >= n; });
+    }
+    std::vector<std::pair<int, int>> seen() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    std::condition_variable m_changed;
+    bool m_open = false;                      // guarded by m_mutex
+    std::vector<std::pair<int, int>> m_seen;  // guarded by m_mutex
+};
+
+// A bridge whose dispatch thread is held up while one peer streams far more than the receive queue may
+// hold: the network thread fills the queue up to its limit and then stops reading.
+class BridgeBacklogTest : public ::testing::Test {
+protected:
+    static constexpr int kFrames = 3000;
+    static constexpr int kNotJson = 1500;  // the frame whose body does not parse
+
+    void SetUp() override {
+        bridge.m_host = "127.0.0.1";
+        bridge.m_port = 0;
+        bridge.m_pListener = &listener;
+        ASSERT_EQ(bridge.start(), 0);
+        peer = std::make_unique<TestPeer>(bridge.boundPort());
+        ASSERT_TRUE(peer->connected());
+        std::string bytes;
+        const std::string padding(1000, ' ');
+        for (int i = 1; i <= kFrames; ++i) {
+            bytes += encodeFrame(i, i == kNotJson ? "{\"n\":" : "{\"n\":" + std::to_string(i) + "}" + padding);
+        }
+        // The peer's writes block once the bridge stops reading; they end when it reads again or closes.
+        writer = std::thread([this, all = std::move(bytes)] { peer->write(all); });
+    }
+    void TearDown() override {
+        listener.open();
+        bridge.stop();
+        if (writer.joinable()) writer.join();
+    }
+    // Waits (bounded) until the network thread has queued up to the limit.
+    bool waitForAFullQueue() {
+        const auto until = std::chrono::steady_clock::now() + test::kIoWait;
+        while (bridge.queuedBytes() < CActiveBridge::kMaxQueuedBytes) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // real I/O
+        }
+        return true;
+    }
+
+    GateListener listener;
+    CActiveBridge bridge;
+    std::unique_ptr<TestPeer> peer;
+    std::thread writer;
+};
+
+TEST_F(BridgeBacklogTest, AFullQueueStopsTheReadingUntilTheDispatchCatchesUpAndLosesNothing) {
+    ASSERT_TRUE(waitForAFullQueue());
+    // Past the limit by at most what one read brings (and a frame that read completes).
+    EXPECT_LE(bridge.queuedBytes(), CActiveBridge::kMaxQueuedBytes + 64 * 1024);
+    listener.open();
+    ASSERT_TRUE(listener.waitForPackets(kFrames));
+    // Bodies parsed ahead on the network thread and those parsed in the handler read the same; the one
+    // that does not parse is null wherever its parse was tried.
+    const std::vector<std::pair<int, int>> seen = listener.seen();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kFrames));
+    for (int i = 1; i <= kFrames; ++i) {
+        EXPECT_EQ(seen[i - 1], std::make_pair(i, i == kNotJson ? -1 : i));
+    }
+}
+
+TEST_F(BridgeBacklogTest, StopEndsANetworkThreadThatWaitsForRoom) {
+    ASSERT_TRUE(waitForAFullQueue());
+    std::thread stopper([this] { bridge.stop(); });
+    listener.open();  // lets the dispatch thread out of its handler; it then sees the stop
+    stopper.join();
+    EXPECT_EQ(bridge.queuedBytes(), 0u);
+}
+
 TEST_F(BridgeTest, StopWithOpenConnectionsEndsEveryEvent) {
     std::unique_ptr<TestPeer> first, second;
     const int sock = connectPeer(first);
@@ -299,7 +477,7 @@ TEST_F(BridgeTest, StopWithOpenConnectionsEndsEveryEvent) {
     EXPECT_EQ(bridge->start(), -1);
 }
 
-// A poller that remembers what the network thread asked it to watch.
+// A poller that remembers what the network thread asked it to watch, and for how long.
 class WatchRecordingPoller : public SocketPoller {
 public:
     WatchRecordingPoller() : m_inner(makePollSocketPoller()) {}
@@ -308,6 +486,7 @@ public:
             std::lock_guard<std::mutex> guard(m_mutex);
             m_last = watches;
             ++m_waits;
+            m_timeouts.push_back(timeoutMs);
         }
         m_waited.notify_all();
         return m_inner->wait(watches, timeoutMs);
@@ -323,6 +502,10 @@ public:
         m_waited.wait_for(guard, test::kIoWait, [&] { return m_waits >= start + 1; });
         return m_last;
     }
+    std::vector<int> timeouts() {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_timeouts;
+    }
 
 private:
     std::unique_ptr<SocketPoller> m_inner;
@@ -330,6 +513,7 @@ private:
     std::condition_variable m_waited;
     std::vector<Watch> m_last;
     int m_waits = 0;
+    std::vector<int> m_timeouts;
 };
 
 TEST_F(BridgeTest, FullSetLeavesNewConnectionsPending) {
@@ -355,6 +539,21 @@ TEST_F(BridgeTest, FullSetLeavesNewConnectionsPending) {
     EXPECT_EQ(listener.waitForNth(Event::Connect, acceptedBefore + 1) >= 0, true);
     EXPECT_EQ(listener.count(Event::Disconnect, socks.front()), 1);
     EXPECT_EQ(bridge->socketCount(), CActiveBridge::kMaxWatchedSockets);
+}
+
+TEST_F(BridgeTest, NetworkThreadSleepsUntilASocketOrAWakeNeedsIt) {
+    bridge->stop();
+    auto poller = std::make_unique<WatchRecordingPoller>();
+    WatchRecordingPoller* watching = poller.get();
+    startBridge(std::make_unique<CActiveBridge>(std::move(poller)));
+    std::unique_ptr<TestPeer> peer;
+    const int sock = connectPeer(peer);
+    framesBeforeSentinel(*peer, sock);
+    bridge->closeSocket(sock);
+    ASSERT_TRUE(listener.waitForCount(Event::Disconnect, 1, sock));
+    const std::vector<int> timeouts = watching->timeouts();
+    ASSERT_FALSE(timeouts.empty());
+    EXPECT_TRUE(std::all_of(timeouts.begin(), timeouts.end(), [](int ms) { return ms < 0; }));
 }
 
 }  // namespace
