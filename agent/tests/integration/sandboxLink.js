@@ -4,40 +4,18 @@
 // real I/O, every wait bounded.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
 const fs = require("node:fs");
 const net = require("node:net");
-const os = require("node:os");
 const path = require("node:path");
 const { createFlash, createPage } = require("../support/flashStandIn");
 const { decodeFrames } = require("../support/frames");
 const { CLASS_PATHS } = require("../support/harness");
 const { Movie } = require("../../src/Movie");
+const { startSandbox, waitFor } = require(path.resolve(__dirname, "..", "..", "..", "sandbox", "tests", "http",
+  "sandboxServer.js"));
 
 const serverPath = process.env.SANDBOX_SERVER;
 const usable = serverPath && fs.existsSync(serverPath);
-
-async function startServer(t) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "movie-sandbox-"));
-  const child = spawn(serverPath, ["--port", "0", "--data", dir], { stdio: ["ignore", "pipe", "inherit"] });
-  t.after(() => {
-    child.kill();
-    fs.rmSync(dir, { recursive: true, force: true });
-  });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    const timer = setTimeout(() => reject(new Error("server did not start")), 20000);
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(out);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`server exited with ${code}`)));
-  });
-}
 
 // The engine's side of the link: collects the frames the movie sends.
 async function startEngine(t) {
@@ -53,16 +31,6 @@ async function startEngine(t) {
   return engine;
 }
 
-async function waitFor(what, check, ms = 30000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const value = check();
-    if (value) return value;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
 function flashvarsOf(html) {
   const m = /<param name="flashvars" value="([^"]*)">/.exec(html);
   const params = Object.fromEntries(new URLSearchParams(m[1].replace(/&amp;/g, "&")));
@@ -70,7 +38,7 @@ function flashvarsOf(html) {
 }
 
 test("the movie logs in at the sandbox and answers the engine over the link", { skip: !usable && "no sandbox server" }, async (t) => {
-  const base = await startServer(t);
+  const { base } = await startSandbox(t, serverPath);
   const engine = await startEngine(t);
   const html = await (await fetch(`${base}/game.jsp?account=demo1`)).text();
   const web = async (url, options = {}) => {

@@ -6,10 +6,8 @@
 // SANDBOX_SERVER and NODE_PATH (the movie's npm packages); every wait is bounded.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
-const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
+const { startSandbox, waitFor } = require("./sandboxServer");
 
 const AGENT = path.resolve(__dirname, "..", "..", "..", "agent");
 const { createFlash, createPage } = require(path.join(AGENT, "tests", "support", "flashStandIn"));
@@ -17,38 +15,6 @@ const { Movie } = require(path.join(AGENT, "src", "Movie"));
 const { CLASS_PATHS } = require(path.resolve(__dirname, "..", "..", "client", "classes", "classPaths"));
 
 const serverPath = process.env.SANDBOX_SERVER;
-
-async function startServer(t) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sandbox-creation-"));
-  const child = spawn(serverPath, ["--port", "0", "--data", dir], { stdio: ["ignore", "pipe", "inherit"] });
-  t.after(() => {
-    child.kill();
-    fs.rmSync(dir, { recursive: true, force: true });
-  });
-  return new Promise((resolve, reject) => {
-    let out = "";
-    const timer = setTimeout(() => reject(new Error("server did not start")), 20000);
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(out);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`server exited with ${code}`)));
-  });
-}
-
-async function waitFor(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const value = check();
-    if (value) return value;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
 
 // The game page of `user` as a browser position shows it: each load runs a new movie with the page's
 // flashvars; location.reload() loads the page again.
@@ -75,7 +41,7 @@ function gamePage(t, base, flashvars) {
 
 test("accounts without a character make one and reach the castle", { skip: !serverPath && "no sandbox server" },
   async (t) => {
-    const base = await startServer(t);
+    const { base } = await startSandbox(t);
     await Promise.all(["newbie", "partner1"].map(async (user) => {
       const html = await (await fetch(`${base}/game.jsp?account=${user}`)).text();
       const m = /<param name="flashvars" value="([^"]*)">/.exec(html);

@@ -2,30 +2,15 @@
 // "p" is encrypted in JavaScript with the key taken from config.xml. Run by CTest with the server's path.
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
 const crypto = require("node:crypto");
 const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
+const { startSandbox } = require("./sandboxServer");
 
 const serverPath = process.env.SANDBOX_SERVER;
 
 async function startServer(t) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sandbox-http-"));
-  const child = spawn(serverPath, ["--port", "0", "--data", dir], { stdio: ["ignore", "pipe", "inherit"] });
-  t.after(() => {
-    child.kill();
-    fs.rmSync(dir, { recursive: true, force: true });
-  });
-  const base = await new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(out);
-      if (m) resolve(m[1]);
-    });
-    child.on("exit", (code) => reject(new Error(`server exited with ${code}`)));
-  });
+  const { base, dir } = await startSandbox(t);
   return { base, accounts: JSON.parse(fs.readFileSync(path.join(dir, "accounts.json"), "utf8")).accounts };
 }
 
