@@ -1,12 +1,21 @@
-// The movie's side of the local link to the engine: one connection to localhost:10000, opened once, only
-// ever written to. A frame is the code and the body's byte length (both 32-bit big-endian) and the body,
-// the message as UTF-8 JSON. Messages written while not connected are dropped.
+// The movie's side of the local link to the engine: one connection to localhost on the link port (10000,
+// unless the host names another in the flashvar "linkPort"), opened once, only ever written to. A frame
+// is the code and the body's byte length (both 32-bit big-endian) and the body, the message as UTF-8 JSON. Messages written while not connected are dropped.
 const LINK_HOST = "localhost";
 const LINK_PORT = 10000;
 const MAX_BODY = 10240;
 
 const CODE_READY = 4097;
 const CODE_DIAGNOSTIC = 39321;
+
+// The port named by the flashvar "linkPort" when it is a whole number from 1 to 65535, else 10000: a
+// program that runs beside others on their own ports says which one is its own.
+function linkPortOf(parameters) {
+  const text = parameters && typeof parameters.linkPort === "string" ? parameters.linkPort.trim() : "";
+  if (!/^[0-9]{1,5}$/.test(text)) return LINK_PORT;
+  const port = Number(text);
+  return port >= 1 && port <= 65535 ? port : LINK_PORT;
+}
 
 function encodeFrame(code, body) {
   const bytes = new TextEncoder().encode(JSON.stringify(body));
@@ -19,8 +28,9 @@ function encodeFrame(code, body) {
 }
 
 class LocalLink {
-  constructor(flash) {
+  constructor(flash, port = LINK_PORT) {
     this.flash = flash;
+    this.port = port;
     this.socket = null;
   }
 
@@ -32,7 +42,7 @@ class LocalLink {
     socket.onerror = () => {};
     socket.onclose = () => {};
     try {
-      socket.connect(LINK_HOST, LINK_PORT);
+      socket.connect(LINK_HOST, this.port);
     } catch (e) {
       // stays disconnected; reports are dropped
     }
@@ -78,4 +88,4 @@ class LocalLink {
   }
 }
 
-module.exports = { LocalLink, encodeFrame, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };
+module.exports = { LocalLink, encodeFrame, linkPortOf, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };

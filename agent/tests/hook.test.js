@@ -3,7 +3,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const { startMovie, readyMovie, advance, sendTable, command } = require("./support/harness");
-const { LocalLink, encodeFrame } = require("../src/LocalLink");
+const { LocalLink, encodeFrame, linkPortOf } = require("../src/LocalLink");
 const { decodeFrames } = require("./support/frames");
 
 test("no handshake before the class-path table; \"DebugInfo:Const\" once a second meanwhile", async (t) => {
@@ -108,4 +108,23 @@ test("a report too long for the link is replaced by a diagnostic", () => {
   const [only] = decodeFrames(Uint8Array.from(written));
   assert.equal(only.code, 39321);
   assert.match(only.json.logMsg, /4498/);
+});
+
+test("the link port is the flashvar \"linkPort\" when it names a port, else 10000", () => {
+  const cases = [
+    [undefined, 10000], ["", 10000], ["10001", 10001], [" 20000 ", 20000], ["65535", 65535], ["1", 1],
+    ["0", 10000], ["65536", 10000], ["-5", 10000], ["10001x", 10000], ["1e4", 10000], ["0x2711", 10000],
+  ];
+  for (const [value, port] of cases) {
+    assert.equal(linkPortOf(value === undefined ? {} : { linkPort: value }), port, `linkPort=${value}`);
+  }
+  assert.equal(linkPortOf(undefined), 10000);
+  assert.equal(linkPortOf({ linkPort: 10001 }), 10000, "only the flashvars' texts count");
+});
+
+test("a movie told another link port hands over there, and only there", async (t) => {
+  const { flash } = await readyMovie(t, { parameters: { linkPort: "10007" }, linkPort: 10007 });
+  assert.deepEqual(flash.sockets.map((s) => [s.host, s.port]), [["localhost", 10007]]);
+  const [ready] = flash.reports(4097);
+  assert.deepEqual(ready.data, { isReady: 1, readyId: 3 });
 });

@@ -55,7 +55,8 @@ class StandInSocket {
   connect(host, port) {
     this.host = host;
     this.port = port;
-    const allowed = (host === "localhost" || host === "127.0.0.1") && port === 10000 && this.flash.linkAccepts;
+    const allowed =
+      (host === "localhost" || host === "127.0.0.1") && port === this.flash.linkPort && this.flash.linkAccepts;
     queueMicrotask(() => {
       if (!allowed) {
         if (this.onerror) this.onerror(new Error("refused"));
@@ -153,7 +154,8 @@ function createDomain(flash) {
 
 // `web(url, options)` answers {status, text} (or throws) for every URL the movie loads.
 // With `realSocket` the link is a real TCP connection.
-function createFlash({ parameters = {}, page = createPage(), web, available = true, realSocket = false } = {}) {
+function createFlash({ parameters = {}, page = createPage(), web, available = true, realSocket = false,
+  linkPort = 10000 } = {}) {
   const flash = {
     parameters: { ...parameters },
     version: "LNX 10,3,0,0",
@@ -162,6 +164,7 @@ function createFlash({ parameters = {}, page = createPage(), web, available = tr
     loads: [],
     callbacks: {},
     linkAccepts: true,
+    linkPort, // the only port the runtime's bridge lets the movie connect to
     page,
   };
   flash.stage = { element: { ownerDocument: page.document }, root: fakeElement(page.document), width: 1000, height: 600 };

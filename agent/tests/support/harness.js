@@ -32,7 +32,8 @@ async function advance(t, ms, step = 100) {
 // Starts a movie with flashvars `parameters` against a game site built with `siteOptions`.
 // With `script` (the built movie's text) the movie runs as the runtime runs it, as a function of `flash`
 // (shadowing what the page's world has and node's differs in: process, navigator, window).
-async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING, pageFunctions = {}, script } = {}) {
+async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING, pageFunctions = {}, script,
+  linkPort } = {}) {
   await packedLibraries();
   useFakeTime(t, now);
   const site = createGameSite(siteOptions);
@@ -41,7 +42,7 @@ async function startMovie(t, { parameters = {}, siteOptions = {}, now = MORNING,
     IsDesktop: () => flash.callFromPage("SetIsDesktop"),
     ...pageFunctions,
   });
-  flash = createFlash({ parameters: { site: "s1", readyId: "3", ...parameters }, page, web: site.web });
+  flash = createFlash({ parameters: { site: "s1", readyId: "3", ...parameters }, page, web: site.web, linkPort });
   if (script) {
     new Function("flash", "process", "navigator", "window", script)(flash, undefined,
       { appName: "Netscape", userAgent: "" }, globalThis);
