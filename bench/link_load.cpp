@@ -42,6 +42,7 @@
 #include "CWinCriticalLock.h"
 #include "LinkLoad.h"
 #include "ZDEngine.h"
+#include "ZDEngineImpl.h"
 #include "net/Frame.h"
 #include "robot/ReadyIds.h"
 #include "robot/TaskRobot.h"
@@ -92,9 +93,10 @@ class BenchEngine : public ZDEng::ZDEngine {
 public:
     // True once every robot has built its task set and holds more than `tasks` tasks.
     bool taskSetsBuilt(std::size_t robots, std::size_t tasks) {
-        ScopedLock hold(engineLock());
-        if (m_hashRobotBySock.size() != robots) return false;
-        for (const auto& [sock, robot] : m_hashRobotBySock) {
+        ScopedLock hold(ZDEng::ZDEngineImpl::of(*this).engineLock());
+        const auto& registry = ZDEng::ZDEngineImpl::m_hashRobotBySock;
+        if (registry.size() != robots) return false;
+        for (const auto& [sock, robot] : registry) {
             auto* taskRobot = dynamic_cast<ZDEng::TaskRobot*>(robot.get());
             if (!taskRobot || taskRobot->m_rebuildPending || taskRobot->m_pTaskQueue->size() <= tasks) return false;
         }

@@ -61,8 +61,6 @@ public:
     void pageReloaded();
     // The engine reported this position's robot ready.
     void linkReported();
-    // A message the page sent ("窗口信息: " + text, as the browser host emits it).
-    void pageMessage(const QString& message);
 
     State state() const { return m_state; }
     // "loading", "linked", "lost", "backoff", or "off" when switched off.
@@ -73,6 +71,11 @@ public:
     int restarts() const { return m_restarts; }
     // The pause before the next reload of the current series, in seconds (0: at once).
     int nextPauseS() const;
+
+public slots:
+    // A message the page sent ("窗口信息: " + text, as the browser host emits it). A slot: the window
+    // connects the browser host's signal to it by name.
+    void pageMessage(const QString& message);
 
 signals:
     // Emitted on every reload the watchdog makes, with its reason (as in the log line).

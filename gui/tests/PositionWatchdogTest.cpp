@@ -263,6 +263,35 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     EXPECT_EQ(view.watchdog().stateName().toStdString(), "linked");
 }
 
+// A browser host that tells of its page's messages by the signal the program's host has.
+class MessagingBrowser : public QObject, public test::CountingBrowser {
+    Q_OBJECT
+public:
+    using CountingBrowser::CountingBrowser;
+signals:
+    void pageMessage(const QString& message);
+};
+
+TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
+    ShellContext shell;
+    shell.engine = &engine;
+    int reloads = 0;
+    MessagingBrowser* browser = nullptr;
+    shell.browserFactory = [&](CNorrZandrelWindowView&) {
+        auto made = std::make_unique<MessagingBrowser>(reloads);
+        browser = made.get();
+        return made;
+    };
+    CMainFrame frame(shell, QStringLiteral("2.02"));
+    frame.openPosition(1);
+    ASSERT_NE(browser, nullptr);
+
+    emit browser->pageMessage(QStringLiteral("窗口信息: 找不到游戏资源"));
+    clock.advance(1000);
+    frame.findFrame(1)->view()->onTimer();
+    EXPECT_EQ(reloads, 1);
+}
+
 TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
     struct Case {
         const char* ini;
@@ -322,3 +351,5 @@ TEST(RobotSnapshotTest, ReadsTheMembersTheHostUsesStrictly) {
 
 }  // namespace
 }  // namespace norr::gui
+
+#include "PositionWatchdogTest.moc"
