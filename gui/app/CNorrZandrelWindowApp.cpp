@@ -11,6 +11,7 @@
 #include "app/InstanceGuard.h"
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
+#include "browser/BrowserEnvironment.h"
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
@@ -60,6 +61,8 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     prepareWebEngineEnvironment(traceEnabled());
+    // Hidden positions (the window in the tray) keep their timers at full speed.
+    prepareBrowserEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -1,10 +1,21 @@
 // The program's browser host for each position window.
+#include <QDir>
+
+#include "app/AppOptions.h"
+#include "browser/BrowserSettings.h"
 #include "browser/PositionBrowser.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/ShellContext.h"
 
 namespace norr::gui {
 
 std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
-    return std::make_unique<PositionBrowser>(view, BrowserOptions{});
+    BrowserOptions options;
+    options.privateProfile =
+        loadBrowserSettings(QDir::current().absoluteFilePath(QString::fromLatin1(kEndpointsFileName))).privateProfiles;
+    // The engine's link port, which the movie is told and the only one it may connect to.
+    options.linkPort = view.shell().endpoints.linkPort;
+    return std::make_unique<PositionBrowser>(view, options);
 }
 
 }  // namespace norr::gui

@@ -10,9 +10,15 @@ namespace norr::gui {
 
 GameWebPage::GameWebPage(QWebEngineProfile* profile, std::function<void(const QString&)> onMessage, QObject* parent)
     : QWebEnginePage(profile, parent), m_onMessage(std::move(onMessage)) {
-    // No second window: its address loads here instead.
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { load(request.requestedUrl()); });
+    // No second window: its address loads here instead. Only the user opens one, though: a script (an
+    // advertisement's frame, say) that opens a window on its own would otherwise send the game page away.
+    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (!request.isUserInitiated()) {
+            emit newWindowRefused(request.requestedUrl());
+            return;
+        }
+        load(request.requestedUrl());
+    });
 }
 
 QString GameWebPage::pageText(const QString& caught) {

@@ -1,6 +1,7 @@
 // The policy of a position's web page: the page's alert, prompt and confirm show nothing and hand their
-// text to the position; a new window opens its address in the same page; a navigation to the hook
-// marker is cancelled and its text handed on as well.
+// text to the position; a new window that the user opened (a click, a key) opens its address in the same
+// page, and one that a script opened by itself is refused; a navigation to the hook marker is cancelled
+// and its text handed on as well.
 //
 // The page hook script (pageHooks.js, in the page's own world of every frame) turns alert, prompt and
 // confirm into a native alert of the marker followed by the text and returns true; this class catches
@@ -25,6 +26,10 @@ public:
     // The page's text from a caught dialog or marker address: everything after the first marker, every
     // marker removed; the whole text when it holds no marker.
     static QString pageText(const QString& caught);
+
+signals:
+    // A new window that no user action opened was not loaded.
+    void newWindowRefused(const QUrl& url);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;

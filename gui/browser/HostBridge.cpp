@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <vector>
 
 #include "browser/MovieFile.h"
 
@@ -30,9 +31,9 @@ HostBridge::HostBridge(int position, QString movieResource, quint16 linkPort, Sw
       m_onGameObject(std::move(onGameObject)) {}
 
 HostBridge::~HostBridge() {
-    for (auto& [id, socket] : m_sockets) {
-        socket->disconnect(this);
-        socket->abort();
+    for (auto& [id, link] : m_sockets) {
+        link.socket->disconnect(this);
+        link.socket->abort();
     }
 }
 
@@ -41,7 +42,8 @@ QString HostBridge::readMovie(const QString& address) const {
     return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
-QVariantMap HostBridge::gameObjectFound(const QString& framePath, const QVariantMap& attributes) {
+QVariantMap HostBridge::gameObjectFound(const QString& framePath, const QVariantMap& attributes,
+                                        const QString& origin) {
     static const QRegularExpression pathPattern(QStringLiteral("^(\\d{1,3}(\\.\\d{1,3})*)?$"));
     QVariantMap answer;
     if (!m_onGameObject || !pathPattern.match(framePath).hasMatch()) {
@@ -49,7 +51,11 @@ QVariantMap HostBridge::gameObjectFound(const QString& framePath, const QVariant
     }
     const GameObjectAttributes object{attribute(attributes, "Movie"), attribute(attributes, "flashvars"),
                                       attribute(attributes, "data")};
-    const MovieSwapResult result = m_onGameObject(framePath, object);
+    const MovieSwapResult result = m_onGameObject(framePath, origin, object);
+    if (result.movie || result.data) {
+        // The page's earlier movie, if any, is replaced: its link ends, as its Flash object's would.
+        closeAllSockets();
+    }
     if (result.movie) {
         answer.insert(QStringLiteral("movie"), *result.movie);
     }
@@ -59,14 +65,14 @@ QVariantMap HostBridge::gameObjectFound(const QString& framePath, const QVariant
     return answer;
 }
 
-int HostBridge::openSocket(const QString& host, int port) {
+int HostBridge::openSocket(const QString& host, int port, const QString& owner) {
     const bool isLink = (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost")) && port == m_linkPort;
     if (!isLink || static_cast<int>(m_sockets.size()) >= kMaxSockets) {
         return -1;
     }
     const int id = m_nextSocketId++;
     auto* socket = new QTcpSocket(this);
-    m_sockets[id] = socket;
+    m_sockets[id] = Link{socket, owner};
     connect(socket, &QTcpSocket::connected, this, [this, id] { emit socketEvent(id, QStringLiteral("connect"), {}); });
     connect(socket, &QTcpSocket::disconnected, this, [this, id] {
         dropSocket(id);
@@ -89,14 +95,15 @@ int HostBridge::openSocket(const QString& host, int port) {
 
 bool HostBridge::writeSocket(int id, const QString& base64) {
     const auto it = m_sockets.find(id);
-    if (it == m_sockets.end() || it->second->state() != QAbstractSocket::ConnectedState) {
+    if (it == m_sockets.end() || it->second.socket->state() != QAbstractSocket::ConnectedState) {
         return false;
     }
+    QTcpSocket* socket = it->second.socket;
     const QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
-    if (it->second->bytesToWrite() + bytes.size() > kMaxPendingBytes) {
+    if (socket->bytesToWrite() + bytes.size() > kMaxPendingBytes) {
         return false;
     }
-    return it->second->write(bytes) == bytes.size();
+    return socket->write(bytes) == bytes.size();
 }
 
 void HostBridge::closeSocket(int id) {
@@ -104,11 +111,35 @@ void HostBridge::closeSocket(int id) {
     if (it == m_sockets.end()) {
         return;
     }
-    QTcpSocket* socket = it->second;
+    QTcpSocket* socket = it->second.socket;
     m_sockets.erase(it);
     socket->disconnect(this);
     socket->disconnectFromHost();
     socket->deleteLater();
+}
+
+void HostBridge::pageStarted() {
+    closeAllSockets();
+}
+
+void HostBridge::documentGone(const QString& owner) {
+    closeSocketsWhere([&](const QString& of) { return of == owner; });
+}
+
+void HostBridge::closeAllSockets() {
+    closeSocketsWhere([](const QString&) { return true; });
+}
+
+void HostBridge::closeSocketsWhere(const std::function<bool(const QString& owner)>& close) {
+    std::vector<int> ids;
+    for (const auto& [id, link] : m_sockets) {
+        if (close(link.owner)) {
+            ids.push_back(id);
+        }
+    }
+    for (const int id : ids) {
+        closeSocket(id);
+    }
 }
 
 void HostBridge::dropSocket(int id) {
@@ -116,8 +147,8 @@ void HostBridge::dropSocket(int id) {
     if (it == m_sockets.end()) {
         return;
     }
-    it->second->disconnect(this);
-    it->second->deleteLater();
+    it->second.socket->disconnect(this);
+    it->second.socket->deleteLater();
     m_sockets.erase(it);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "browser/BrowserProfiles.h"
 #include "browser/ClassPathTable.h"
 #include "browser/GameWebPage.h"
 #include "browser/HostBridge.h"
@@ -59,18 +60,21 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
           }
           return options;
       }()),
-      m_profile(std::make_unique<QWebEngineProfile>()),  // off the record: cookies and storage of its own
+      m_privateProfile(m_options.privateProfile ? std::make_unique<QWebEngineProfile>() : nullptr),
+      m_profile(m_privateProfile ? m_privateProfile.get()
+                                 : persistentProfile(profilePath(m_options.workDir, m_state.position()))),
       m_blocker(std::make_unique<MovieAddressBlocker>()),
       m_bridge(std::make_unique<HostBridge>(m_state.position(), m_options.movieResource, m_options.linkPort,
-                                            [this](const QString& frame, const GameObjectAttributes& object) {
-                                                return swapMovie(frame, object);
+                                            [this](const QString& frame, const QString& origin,
+                                                   const GameObjectAttributes& object) {
+                                                return swapMovie(frame, origin, object);
                                             })),
       m_channel(std::make_unique<QWebChannel>()) {
     static const bool resourcesReady = (initBrowserResources(), true);
     Q_UNUSED(resourcesReady);
     m_moviePath = QDir(m_options.workDir).absoluteFilePath(movieFileName(m_state.position()));
     m_profile->setUrlRequestInterceptor(m_blocker.get());
-    m_page = std::make_unique<GameWebPage>(m_profile.get(), [this](const QString& text) {
+    m_page = std::make_unique<GameWebPage>(m_profile, [this](const QString& text) {
         const QString message = kWindowInfo + text;
         handlePageMessage(message);
         trace(QStringLiteral("Alert:") + message);
@@ -81,8 +85,17 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
     installScripts();
 
     connect(m_page.get(), &QWebEnginePage::loadStarted, this, [this] { m_gameFrame.reset(); });
-    connect(m_page.get(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        m_extraFlashvars = captureGameParameters(url.toString(QUrl::FullyEncoded), m_extraFlashvars);
+    connect(m_page.get(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) { m_site.pageAddress(url); });
+    // The page's lifecycle stays Active, hidden or not: Qt only recommends freezing a hidden page
+    // (recommendedState), and this browser never follows that; Chromium's timers of hidden pages run at
+    // full speed by the switches of prepareBrowserEnvironment().
+    // A renderer that dies takes every document with it, and no document can say so.
+    connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        trace(QStringLiteral("renderer gone: the page's links are closed"));
+        m_bridge->closeAllSockets();
+    });
+    connect(m_page.get(), &GameWebPage::newWindowRefused, this, [this](const QUrl& url) {
+        trace(QStringLiteral("new window refused (no user action): ") + url.toString());
     });
 
     m_control = new WebBrowserControl(&view);
@@ -96,6 +109,10 @@ PositionBrowser::~PositionBrowser() {
 }
 
 QWidget* PositionBrowser::widget() { return m_control.data(); }
+
+QString PositionBrowser::profilePath(const QString& workDir, int position) {
+    return QDir(workDir).absoluteFilePath(QStringLiteral("profiles/") + QString::number(position));
+}
 
 void PositionBrowser::installScripts() {
     QWebEngineScriptCollection& scripts = m_page->scripts();
@@ -156,7 +173,26 @@ void PositionBrowser::sendClassPathTable() {
     m_state.queueMovieCallOnce(QString::fromStdString(classPathReply()));
 }
 
-MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const GameObjectAttributes& object) {
+bool PositionBrowser::admitsGameObject(const QString& framePath, const QString& origin) const {
+    // The top document's origin is the page's own: the runtime's word is checked against the address the
+    // browser committed. A frame's origin cannot be checked here; the runtime, in a world of its own that
+    // no page reaches, read it from the frame's location.
+    if (framePath.isEmpty() && origin != GameSite::originOf(m_page->url())) {
+        trace(QStringLiteral("game object refused: reported origin %1, page %2").arg(origin, m_page->url().toString()));
+        return false;
+    }
+    if (!m_site.admits(origin)) {
+        trace(QStringLiteral("game object refused: origin %1 is not the game's %2").arg(origin, m_site.origin()));
+        return false;
+    }
+    return true;
+}
+
+MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QString& origin,
+                                           const GameObjectAttributes& object) {
+    if (!admitsGameObject(framePath, origin)) {
+        return {};
+    }
     if (!m_swapLimit.allow()) {
         // A page re-creating its game object again and again: the object stays as the page made it.
         trace(QStringLiteral("swap refused (frame \"%1\"): more than %2 swaps within %3 s")
@@ -181,8 +217,8 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const GameO
     }
     trace(QStringLiteral("find taget: Game.swf"));
     trace(QStringLiteral("try to replace Loading.swf with:") + m_moviePath);
-    MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_extraFlashvars, m_state.position());
-    m_extraFlashvars = result.extraFlashvars;
+    MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_site.flashvarsFor(origin), m_state.position());
+    m_site.swapped(origin, result.extraFlashvars);
     if (result.movie) {
         trace(QStringLiteral("taget replaced with:") + *result.movie);
     }

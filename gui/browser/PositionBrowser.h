@@ -2,6 +2,11 @@
 // movie runtime laid into every frame, the swap of the game object for the program's movie, the calls
 // into the movie and the class-path reply.
 //
+// The profile keeps the position's cookies and storage under the working directory (profiles/N), apart
+// from every other position's, unless the options ask for an off-the-record one. The game object is
+// swapped only in documents of the game's origin (GameSite), and the movie's links close with the page
+// that holds the movie (HostBridge), also when the page's renderer dies.
+//
 // Threads: GUI thread only. The engine's threads reach the position only through its PositionState
 // (the movie-call queue, under its own lock).
 #pragma once
@@ -12,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "browser/GameSite.h"
 #include "browser/RateLimit.h"
 #include "shell/BrowserHost.h"
 
@@ -32,6 +38,7 @@ struct BrowserOptions {
     QString workDir;                 // where the movie file is written; empty: the current directory
     quint16 linkPort = 10000;        // the engine's link, the only address the movie may connect to
     QString movieResource = QStringLiteral(":/norrwisp/movie.js");  // the program's movie
+    bool privateProfile = false;     // off the record instead of workDir/profiles/N
 };
 
 class PositionBrowser : public QObject, public BrowserHost {
@@ -60,32 +67,39 @@ public:
     // Queues the class-path reply behind the calls already queued, unless one is waiting already.
     void sendClassPathTable();
 
-    const QString& extraFlashvars() const { return m_extraFlashvars; }
+    const QString& extraFlashvars() const { return m_site.extraFlashvars(); }
     const QString& moviePath() const { return m_moviePath; }
     // The frame path of the game object last swapped ("" for the top document), if any.
     const std::optional<QString>& gameFrame() const { return m_gameFrame; }
     GameWebPage* page() const { return m_page.get(); }
+    HostBridge& bridge() const { return *m_bridge; }
+    QWebEngineProfile& profile() const { return *m_profile; }
+    // Where a position's persistent profile lives: workDir/profiles/N.
+    static QString profilePath(const QString& workDir, int position);
 
 signals:
     // Every message the page sent (as passed to handlePageMessage).
     void pageMessage(const QString& message);
 
 private:
-    MovieSwapResult swapMovie(const QString& framePath, const GameObjectAttributes& object);
+    MovieSwapResult swapMovie(const QString& framePath, const QString& origin, const GameObjectAttributes& object);
+    // Whether a game object that the runtime reported in `origin` may be swapped; traces why not.
+    bool admitsGameObject(const QString& framePath, const QString& origin) const;
     void installScripts();
     void trace(const QString& text) const;
 
     CNorrZandrelWindowView& m_view;
     PositionState& m_state;
     const BrowserOptions m_options;
-    QString m_extraFlashvars;
+    GameSite m_site;
     QString m_moviePath;
     std::optional<QString> m_gameFrame;
     RateLimit m_swapLimit{kMaxSwaps, kSwapWindowMs};
     bool m_swapRefusalLogged = false;  // the current run of refused swaps has its log line
 
     // Destroyed in reverse order: the view before its page, the page before its channel and profile.
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<QWebEngineProfile> m_privateProfile;  // off the record, when the options ask for it
+    QWebEngineProfile* m_profile;                         // that one, or the process's persistent one
     std::unique_ptr<MovieAddressBlocker> m_blocker;
     std::unique_ptr<HostBridge> m_bridge;
     std::unique_ptr<QWebChannel> m_channel;

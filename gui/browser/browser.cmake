@@ -6,6 +6,10 @@ find_package(Qt6 REQUIRED COMPONENTS WebChannel)
 list(APPEND NORRWISP_GUI_SOURCES
   browser/ClassPathTable.h browser/ClassPathTable.cpp
   browser/CreateBrowserHost.cpp
+  browser/BrowserEnvironment.h browser/BrowserEnvironment.cpp
+  browser/BrowserProfiles.h browser/BrowserProfiles.cpp
+  browser/BrowserSettings.h browser/BrowserSettings.cpp
+  browser/GameSite.h browser/GameSite.cpp
   browser/GameWebPage.h browser/GameWebPage.cpp
   browser/HostBridge.h browser/HostBridge.cpp
   browser/MovieAddressBlocker.h browser/MovieAddressBlocker.cpp
@@ -43,12 +47,17 @@ list(APPEND NORRWISP_GUI_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/qrc_browser_movie.c
 cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC Qt6::WebChannel)
 
 add_executable(browser_tests
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserEnvironmentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ClassPathTableTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GameOriginTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/GameSiteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MovieFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MovieSwapTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PositionLifecycleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RateLimitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TestWebServer.h ${CMAKE_CURRENT_LIST_DIR}/tests/TestWebServer.cpp
 )

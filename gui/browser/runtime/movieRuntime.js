@@ -8,6 +8,12 @@
 // first one found to the host, applies the swapped addresses the host answers with and has that frame's
 // runtime play the movie. Runtimes of frames reach the hub as `window.top[KEY]`, which exists only in
 // this world, never in the page's.
+//
+// A movie's link dies with its document, as a Flash movie's socket died with the movie: every socket is
+// opened on behalf of one document (a random token of that document's runtime), the runtime of a
+// document that is hidden for good ("pagehide": navigation, reload, unload, removal of its frame) tells
+// the host to close that document's sockets, and a new top document's hub starts by telling the host
+// that the page is new, which closes whatever an earlier document left open.
 (function () {
   "use strict";
   var KEY = "__norrwispRuntime";
@@ -16,6 +22,13 @@
   var GAME_OBJECT = "GameSwf";
   var VERSION = "LNX 10,3,0,0";
   var isTop = window === window.top;
+  var DOCUMENT = documentToken();
+
+  function documentToken() {
+    var words = new Uint32Array(4);
+    crypto.getRandomValues(words);
+    return Array.prototype.map.call(words, function (w) { return ("0000000" + w.toString(16)).slice(-8); }).join("");
+  }
 
   function topRuntime() {
     try {
@@ -53,10 +66,20 @@
     socket._event(kind, detail);
   }
 
+  // The document `token` is gone: the host closes its sockets (their movie hears nothing more).
+  function documentGone(token) {
+    sockets.forEach(function (socket, id) {
+      if (socket._owner === token) sockets.delete(id);
+    });
+    callHost("documentGone", [token]);
+  }
+
   if (isTop && typeof qt !== "undefined" && qt.webChannelTransport) {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       bridge = channel.objects.norrwispBridge;
       bridge.socketEvent.connect(onSocketEvent);
+      // First of all this document's calls: nothing of an earlier page may keep its link.
+      bridge.pageStarted();
       waiting.splice(0).forEach(function (fn) { fn(bridge); });
     });
   }
@@ -100,8 +123,15 @@
     var found = element ? { element: element, win: window, path: [] } : searchFrames(window, []);
     if (!found || swapped.has(found.element)) return;
     swapped.add(found.element);
-    callHost("gameObjectFound", [found.path.join("."), attributesOf(found.element)]).then(function (answer) {
-      if (!answer) return;
+    var origin = "null";
+    try {
+      origin = String(found.win.location.origin);
+    } catch (e) {
+      origin = "null";
+    }
+    callHost("gameObjectFound", [found.path.join("."), attributesOf(found.element), origin]).then(function (answer) {
+      // Not swapped (another origin than the game's, say): nothing plays, whatever the object names.
+      if (!answer || (typeof answer.movie !== "string" && typeof answer.data !== "string")) return;
       var element = found.element;
       if (typeof answer.movie === "string") {
         element.setAttribute("Movie", answer.movie);
@@ -158,6 +188,13 @@
     return btoa(text);
   }
 
+  // The hub that holds this document's sockets, once one was opened.
+  var socketHub = null;
+
+  window.addEventListener("pagehide", function () {
+    if (socketHub) socketHub.documentGone(DOCUMENT);
+  });
+
   function makeSocketClass(hub) {
     return class Socket {
       constructor() {
@@ -167,11 +204,13 @@
         this.onerror = null;
         this._id = -1;
         this._out = [];
+        this._owner = DOCUMENT;
       }
 
       connect(host, port) {
         var self = this;
-        hub.callHost("openSocket", [String(host), Number(port)]).then(function (id) {
+        socketHub = hub;
+        hub.callHost("openSocket", [String(host), Number(port), DOCUMENT]).then(function (id) {
           if (typeof id !== "number" || id < 0) {
             self._event("error", "connection refused: only the engine's link may be reached");
             return;
@@ -373,6 +412,7 @@
     play: play,
     search: isTop ? search : function () {},
     callHost: callHost,
+    documentGone: documentGone,
     sockets: sockets,
   };
   Object.defineProperty(window, KEY, { value: Object.freeze(runtime) });

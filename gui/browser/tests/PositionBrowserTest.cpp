@@ -4,19 +4,10 @@
 // that looks for the bridge. Every wait is bounded; nothing waits on time for behaviour.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QtEndian>
-#include <functional>
-#include <map>
 
 #include "Clock.h"
+#include "PositionBrowserFixture.h"
 #include "TestWebServer.h"
 #include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
@@ -28,119 +19,33 @@ namespace {
 
 using test::TestWebServer;
 
-constexpr int kWaitMs = 120000;  // the machine may be heavily loaded; a pass takes far less
-
-// Collects the frames (code, body) the movie writes to the link.
-class LinkServer : public QObject {
-public:
-    LinkServer() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    m_bytes += s->readAll();
-                    decode();
-                });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    std::vector<std::pair<int, QByteArray>> frames;
-
-private:
-    void decode() {
-        while (m_bytes.size() >= 8) {
-            const auto length = qFromBigEndian<quint32>(m_bytes.constData() + 4);
-            if (m_bytes.size() < 8 + static_cast<qsizetype>(length)) return;
-            frames.emplace_back(qFromBigEndian<qint32>(m_bytes.constData()), m_bytes.mid(8, length));
-            m_bytes.remove(0, 8 + length);
-        }
-    }
-    QTcpServer m_server;
-    QByteArray m_bytes;
-};
-
-class PositionBrowserTest : public ::testing::Test {
-protected:
-    // Chromium refuses to run as root with its sandbox; the tests run as root on the build machines.
-    static void SetUpTestSuite() { qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); }
-
-    PositionBrowserTest() {
-        shell.browserFactory = [this](CNorrZandrelWindowView& view) {
-            BrowserOptions options;
-            options.workDir = dir.path();
-            options.linkPort = link.port();
-            options.movieResource = QStringLiteral(NORRWISP_TEST_MOVIE);
-            auto browser = std::make_unique<PositionBrowser>(view, options);
-            const int n = view.positionNumber();
-            browsers[n] = browser.get();
-            QObject::connect(browser.get(), &PositionBrowser::pageMessage,
-                             [this, n](const QString& message) { messages[n] << message; });
-            return browser;
-        };
-    }
-
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > kWaitMs) return false;
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return true;
-    }
-    bool got(int position, const QString& message) const {
-        const auto it = messages.find(position);
-        return it != messages.end() && it->second.contains(message);
-    }
-    bool gotStarting(int position, const QString& prefix) const {
-        const auto it = messages.find(position);
-        if (it == messages.end()) return false;
-        for (const QString& m : it->second) {
-            if (m.startsWith(prefix)) return true;
-        }
-        return false;
-    }
-    std::unique_ptr<CNorrZandrelWindowView> open(int position) {
-        auto view = std::make_unique<CNorrZandrelWindowView>(shell, position);
-        view->resize(800, 600);
-        view->show();
-        return view;
-    }
-    QByteArray gameObject(const QString& flashvars) const {
-        return QStringLiteral("<object id=\"GameSwf\" type=\"application/x-shockwave-flash\" width=\"300\" height=\"200\" "
-                              "Movie=\"Loading.swf?v=7\" data=\"Loading.swf?v=7\" flashvars=\"%1&amp;linkPort=%2\">"
-                              "<param name=\"Movie\" value=\"Loading.swf?v=7\"></object>")
-            .arg(flashvars)
-            .arg(link.port())
-            .toUtf8();
-    }
-
-    QTemporaryDir dir;
-    TestWebServer server;
-    LinkServer link;
-    ShellContext shell;
-    std::map<int, PositionBrowser*> browsers;
-    std::map<int, QStringList> messages;
-    const QString info = QStringLiteral("窗口信息: ");
-};
+using PositionBrowserTest = test::PositionBrowserFixture;
 
 TEST_F(PositionBrowserTest, EntryPageDialogsNewWindowAndOwnProfiles) {
     norr::ManualClock clock(4242);
     norr::ScopedClock useClock(clock);
     server.setCookie("seat=1");
     server.page("/entry.html",
-                "<html><body><script>"
+                "<html><body style='margin:0'>"
+                "<a href='/second.html' target='_blank' style='display:block;height:400px' "
+                "onclick=\"alert('clicked')\">more</a><script>"
                 "var r = prompt('p1'); alert('a1 ' + r + ' ' + typeof r); confirm('c1');"
-                "window.open('/second.html', '_blank');"
+                "window.open('/popup.html', '_blank');"
+                "requestAnimationFrame(function () { requestAnimationFrame(function () { alert('painted'); }); });"
                 "</script></body></html>");
     server.page("/second.html", "<html><body>second</body></html>");
     shell.endpoints.entryUrl = server.base() + "/";
 
     auto first = open(1);
-    ASSERT_TRUE(waitFor([&] { return browsers[1]->page()->url().path() == "/second.html"; }));
+    QUrl refused;
+    QObject::connect(browsers[1]->page(), &GameWebPage::newWindowRefused, [&](const QUrl& url) { refused = url; });
+    // The script's own window.open is refused; the user's click on a link to a new window loads it here.
+    ASSERT_TRUE(waitFor([&] { return refused.path() == "/popup.html" && got(1, info + "painted"); }));
+    EXPECT_EQ(browsers[1]->page()->url().path(), "/entry.html");
+    ASSERT_TRUE(click(1, QPoint(100, 100), [&] { return got(1, info + "clicked"); }));
+    ASSERT_TRUE(waitFor([&] { return browsers[1]->page()->url().path() == "/second.html"; }))
+        << messages[1].join("\n").toStdString();
+    EXPECT_FALSE(server.requested("/popup.html"));
     EXPECT_EQ(messages[1].mid(0, 3), (QStringList{info + "p1", info + "a1 true boolean", info + "c1"}));
     const auto* entry = server.find("/entry.html");
     ASSERT_TRUE(entry);

@@ -6,6 +6,7 @@
 //   "movie got:" + text                                        for every CallMethod call, in order
 //   "movie library:" + value                                   test.Answer from the library /lib.js, when served
 // Every CallMethod text is also sent on the link as a frame of code 4113 with the text as its body.
+// Callbacks for the page: "StartTicks" starts a 10 ms interval timer, "Ticks" answers how often it fired.
 /* global flash */
 (function () {
   var ei = flash.externalInterface;
@@ -31,6 +32,14 @@
     }
     return true;
   });
+
+  var ticks = 0;
+  var ticker = null;
+  ei.addCallback("StartTicks", function () {
+    if (!ticker) ticker = setInterval(function () { ticks++; }, 10);
+    return true;
+  });
+  ei.addCallback("Ticks", function () { return ticks; });
 
   var port = Number(p.linkPort || 10000);
   var stray = new flash.Socket();

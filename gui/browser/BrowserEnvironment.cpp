@@ -1,0 +1,48 @@
+#include "browser/BrowserEnvironment.h"
+
+#include <QList>
+#include <QtGlobal>
+
+namespace norr::gui {
+namespace {
+
+const char* const kSwitches[] = {
+    "--disable-background-timer-throttling",
+    "--disable-renderer-backgrounding",
+    "--disable-backgrounding-occluded-windows",
+};
+const QByteArray kDisableFeatures = "--disable-features=";
+const QByteArray kFeature = "IntensiveWakeUpThrottling";
+
+}  // namespace
+
+QByteArray withFullSpeedSwitches(const QByteArray& flags) {
+    // Qt WebEngine splits the variable at spaces; so do we.
+    QList<QByteArray> words = flags.simplified().split(' ');
+    words.removeAll(QByteArray());
+    for (const char* wanted : kSwitches) {
+        if (!words.contains(QByteArray(wanted))) {
+            words.append(wanted);
+        }
+    }
+    // Chromium keeps only the last --disable-features it is given: add to that one.
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].startsWith(kDisableFeatures)) {
+            last = i;
+        }
+    }
+    if (last < 0) {
+        words.append(kDisableFeatures + kFeature);
+    } else if (!words[last].mid(kDisableFeatures.size()).split(',').contains(kFeature)) {
+        QByteArray& list = words[last];
+        list += (list.size() > kDisableFeatures.size() ? "," : "") + kFeature;
+    }
+    return words.join(' ');
+}
+
+void prepareBrowserEnvironment() {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withFullSpeedSwitches(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+}
+
+}  // namespace norr::gui
