@@ -56,6 +56,7 @@ add_executable(browser_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MovieFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MovieSwapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserFixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserLimitsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PositionBrowserTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PositionLifecycleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RateLimitTest.cpp
