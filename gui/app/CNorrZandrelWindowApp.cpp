@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "alerts/AlertSettings.h"
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
@@ -116,6 +117,8 @@ bool CNorrZandrelWindowApp::initInstance() {
     const QString endpointsFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName));
     m_shell.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
     m_shell.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
+    m_shell.alertSettings = loadAlertSettings(endpointsFile);
+    m_shell.iniPath = endpointsFile;
 
     // A second copy ends here, silently.
     m_instance = std::make_unique<InstanceGuard>();

@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTimer>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "history/HistorySummary.h"
 #include "history/HistoryTime.h"
 #include "history/HistoryWriter.h"
+#include "schedule/ScheduleModel.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
@@ -99,6 +101,12 @@ void ControlChannel::handleLine(const QString& line) {
         answer(QStringLiteral("reloaded %1").arg(position));
     } else if (command == QLatin1String("status")) {
         reportStatus();
+    } else if (command == QLatin1String("schedule") && position) {
+        ScheduleModel schedule;
+        schedule.update(m_shell.engine ? m_shell.engine->describeRobot(position) : std::string());
+        for (const QString& text : schedule.commandLines(position)) {
+            answer(text);
+        }
     } else if (command == QLatin1String("stats") || command == QLatin1String("history")) {
         answerFromHistory(command, argument, trimmed);
     } else if (command == QLatin1String("quit")) {
@@ -191,7 +199,17 @@ void ControlChannel::reportStatus() {
 }
 
 void ControlChannel::selectTab(const QString& caption) {
-    for (QTabWidget* tabs : windowInFront(m_mainFrame)->findChildren<QTabWidget*>()) {
+    // Every tab bar (a tab widget's too) of the window in front; in the main window those of the active
+    // position window first, since each position window has the same tabs.
+    QWidget* front = windowInFront(m_mainFrame);
+    QList<QTabBar*> bars;
+    if (front == &m_mainFrame) {
+        if (QMdiSubWindow* active = m_mainFrame.mdiArea()->activeSubWindow()) {
+            bars = active->findChildren<QTabBar*>();
+        }
+    }
+    bars += front->findChildren<QTabBar*>();
+    for (QTabBar* tabs : bars) {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == caption) {
                 tabs->setCurrentIndex(i);

@@ -5,7 +5,8 @@
 //   open N         opens position N or brings it forward (the positions pane's button)
 //   close N        the position's close button, with its question answered yes
 //   settings N     the position's settings button (the settings window opens modally)
-//   tab CAPTION    selects the tab of that caption in the window in front
+//   tab CAPTION    selects the tab of that caption in the window in front (in the main window, the
+//                  active position window's first: "游戏页面" or "日程")
 //   click TEXT     presses the visible button whose caption or object name is TEXT in the window in front
 //   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
 //   robots         whether the engine has a robot for each position: "control: robot N yes|no"
@@ -15,6 +16,10 @@
 //                  watchdog=STATE" (linked: the robot reported ready since the page last loaded and is
 //                  still there; run: the robot's auto-play; await: the reply it awaits and for how long;
 //                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff or off)
+//   schedule N     position N's robot's queue in due order, one line per task, "control: schedule N
+//                  LABEL DUE_IN_S STATE" (LABEL with its spaces as "%20" and "%" as "%25"; DUE_IN_S whole
+//                  seconds until due, rounded down, negative when overdue; STATE waiting, selected or
+//                  done), then "control: schedule N end tasks=K robot=yes|no run=yes|no await=CODE/Ss|-"
 //   stats N        from the history: position N's latest figures, "control: stats N figures name=NAME
 //                  level=L gold=G exp=E/MAX stamina=S hp=H/MAX point=P at=TIME" (or "figures none"), then
 //                  today's chores per family, "control: stats N chore FAMILY success=S failure=F", and

@@ -4,11 +4,17 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
+#include "alerts/Alerts.h"
+#include "schedule/PositionGlance.h"
+#include "schedule/ScheduleModel.h"
 #include "shell/CChildFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
+#include "shell/LogEcho.h"
+#include "shell/SettingsHooks.h"
 #include "shell/ShellContext.h"
 #include "stats/StatsWindow.h"
 
@@ -53,6 +59,28 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     }
 }
 
+
+    Alerts::Sinks sinks;
+    sinks.log = [this](int position, const QString& text) {
+        if (const auto state = m_shell.positions.find(position)) {
+            const QString line = state->appendLog(text);
+            if (m_shell.echo) m_shell.echo->push(line);
+        }
+    };
+    if (m_tray) {  // none without a notification area, and none headless (no platform tray there)
+        sinks.notify = [this](const QString& title, const QString& text) {
+            m_tray->showMessage(title, text, QSystemTrayIcon::Information);
+        };
+    }
+    sinks.positionSettings = [](int position) { return storedPositionSettings(position); };
+    sinks.characterName = [this](int position) {
+        const auto state = m_shell.positions.find(position);
+        return state ? QString::fromStdString(state->player().nickName) : QString();
+    };
+    m_alerts = std::make_unique<Alerts>(m_shell.alertSettings, m_shell.chores, std::move(sinks));
+    m_shell.alerts = m_alerts.get();
+    connect(&m_lookTimer, &QTimer::timeout, this, &CMainFrame::lookAtPositions);
+    m_lookTimer.start(1000);
 CMainFrame::~CMainFrame() {
     // The position windows leave the registry before the shell forgets the output pane.
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
@@ -62,6 +90,7 @@ CMainFrame::~CMainFrame() {
     m_shell.activePosition = 0;
     if (m_tray) {
         m_tray->hide();
+    m_shell.alerts = nullptr;
     }
 }
 
@@ -94,6 +123,34 @@ void CMainFrame::openPosition(int position) {
 
 void CMainFrame::activePositionChanged(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CChildFrame*>(window);
+void CMainFrame::lookAtPositions() {
+    for (int position = 1; position <= NameSlots::kPositions; ++position) {
+        GlanceFacts facts;
+        std::optional<bool> linked;
+        if (CChildFrame* frame = findFrame(position)) {
+            const CNorrZandrelWindowView& view = *frame->view();
+            ScheduleModel schedule;
+            schedule.update(view.robotSnapshot());
+            const std::optional<RobotSnapshot>& robot = schedule.snapshot();
+            const ZDEng::PlayerInfo player = view.state().player();
+            facts.open = true;
+            // As `status` counts it: a robot of the page before a reload is no link of this page's.
+            facts.linked = robot && robot->ready && view.watchdog().freshLink();
+            facts.running = robot && robot->running;
+            facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
+            facts.level = player.grades;
+            facts.gold = player.gold;
+            if (const SnapshotTask* next = schedule.nextChore()) {
+                facts.next = *next;
+            }
+            linked = facts.linked;
+        }
+        m_positions->panel()->setGlance(position, glanceText(facts));
+        m_alerts->observeLink(position, linked);
+    }
+    m_alerts->checkDailies();
+}
+
     if (frame && frame->view()) {
         m_shell.activePosition = frame->view()->positionNumber();
         setWindowTitle(m_baseTitle + QStringLiteral(" - [") + frame->document().title + QStringLiteral("]"));

@@ -1,6 +1,9 @@
 // The main window: the positions pane on the left, the output pane on the right, the position windows
 // (maximised MDI children) in between, the tray icon, and a toolbar whose "统计" opens the statistics
 // window. Title "Norrwisp 版本" + the engine version, with the active position's title added.
+// Once a second it refreshes the positions pane's glance lines and lets its alerts look at each
+// position; alerts reach the user through the tray icon's notifications (where there is a tray) and
+// the position's log.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -8,10 +11,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <memory>
 
 namespace norr::gui {
 
 struct ShellContext;
+class Alerts;
 class CChildFrame;
 class COutputWnd;
 class GameControl;
@@ -32,6 +38,10 @@ public:
     bool isShown() const { return m_shown; }
     // The tray icon's click: hide when shown, otherwise show and bring to the front.
     void toggleShown();
+    Alerts& alerts() const { return *m_alerts; }
+    // One look at every position (the once-a-second timer's work; tests call it instead of waiting):
+    // the glance lines and the alerts' view of each position's link and chores.
+    void lookAtPositions();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -47,6 +57,8 @@ private:
     GameControl* m_positions;
     QSystemTrayIcon* m_tray = nullptr;  // null where there is no notification area
     bool m_shown = true;
+    std::unique_ptr<Alerts> m_alerts;
+    QTimer m_lookTimer;
 };
 
 }  // namespace norr::gui

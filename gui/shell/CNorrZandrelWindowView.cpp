@@ -4,7 +4,10 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "alerts/Alerts.h"
 #include "app/EngineHandle.h"
+#include "schedule/PositionPages.h"
+#include "schedule/ScheduleView.h"
 #include "shell/COutputWnd.h"
 #include "shell/EngineCommands.h"
 #include "shell/LogEcho.h"
@@ -60,11 +63,12 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     if (m_shell.browserFactory) {
         m_browser = m_shell.browserFactory(*this);
     }
-    if (m_browser) {
-        layout->addWidget(m_browser->widget(), 1);
-    } else {
-        layout->addStretch(1);
-    }
+    // The game page and the position's schedule, as tabs or side by side.
+    auto* schedule = new ScheduleView([this] {
+        return m_shell.engine ? m_shell.engine->describeRobot(positionNumber()) : std::string();
+    });
+    m_pages = new PositionPages(m_browser ? m_browser->widget() : nullptr, schedule, m_shell.iniPath, this);
+    layout->addWidget(m_pages, 1);
     m_watchdog = std::make_unique<PositionWatchdog>(
         position, m_shell.watchdog,
         PositionWatchdog::Hooks{[this] { return robotSnapshot(); },
@@ -75,12 +79,15 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
                                 [this](const QString& text) { log(text); }});
     connect(m_watchdog.get(), &PositionWatchdog::restarted, this, [this](int number, const QString& reason) {
         if (m_shell.watchdogRestarted) m_shell.watchdogRestarted(number, reason);
+        if (m_shell.alerts) m_shell.alerts->watchdogRestarted(number, reason);
     });
     // The program's browser host tells of the page's messages (the movie's fatal texts among them) by a
     // signal; a host without one leaves the watchdog to its time limits.
     if (auto* source = dynamic_cast<QObject*>(m_browser.get());
         source && source->metaObject()->indexOfSignal("pageMessage(QString)") >= 0) {
         connect(source, SIGNAL(pageMessage(QString)), m_watchdog.get(), SLOT(pageMessage(QString)));
+        // A refused login is also the user's to know.
+        if (m_shell.alerts) m_shell.alerts->watchPageMessages(position, source);
     }
     connect(&m_timer, &QTimer::timeout, this, &CNorrZandrelWindowView::onTimer);
     m_timer.start(100);

@@ -2,7 +2,8 @@
 // the position's browser. Its 100 ms timer runs the queued movie calls, carries out the window changes
 // the engine's callbacks asked for (ready, lower box) and copies a changed log to the output pane when
 // this position is the current one. It also drives the position's watchdog, which reloads the page of a
-// position that stopped playing.
+// position that stopped playing. Below its buttons the game page and the position's schedule share the
+// window (PositionPages).
 //
 // Threads: GUI thread only. The engine's threads reach this position only through its PositionState.
 #pragma once
@@ -20,6 +21,7 @@
 namespace norr::gui {
 
 struct ShellContext;
+class PositionPages;
 
 class CNorrZandrelWindowView : public QWidget {
     Q_OBJECT
@@ -44,6 +46,7 @@ public:
     QPushButton* settingsButton() const { return m_settingsButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     PositionWatchdog& watchdog() const { return *m_watchdog; }
+    PositionPages* pages() const { return m_pages; }
 
     // Loads the game page again as F5 would (the `reload N` command); the watchdog waits for a new link.
     void reloadPage();
@@ -79,6 +82,7 @@ private:
     QPushButton* m_closeButton;
     QLabel* m_positionLabel;
     QLabel* m_contactLink;
+    PositionPages* m_pages = nullptr;
     QTimer m_timer;
 };
 

@@ -68,6 +68,7 @@ void EngineRouter::onDebug(int robotId, const char* text) {
         if (m_shell.history) {
             m_shell.history->recordDebug(robotId, line);
         }
+        m_shell.chores.record(robotId, EngineLine::Debug, line);
     }
 }
 
@@ -81,6 +82,7 @@ void EngineRouter::onLog(int robotId, const char* text) {
     if (m_shell.history) {
         m_shell.history->recordLog(robotId, converted);
     }
+    m_shell.chores.record(robotId, EngineLine::Log, converted);
     if (m_shell.echo) {
         m_shell.echo->push(line);
     }

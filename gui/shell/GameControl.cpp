@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "schedule/PositionGlance.h"
 #include "shell/NameSlots.h"
 
 namespace norr::gui {
@@ -23,6 +24,12 @@ NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWid
         connect(button, &QPushButton::clicked, this, [this, position] { emit positionRequested(position); });
         layout->addWidget(button);
         m_buttons[i] = button;
+        auto* glance = new QLabel(glanceText(GlanceFacts{}), this);
+        glance->setObjectName(QStringLiteral("glance%1").arg(i + 1));
+        glance->setTextFormat(Qt::PlainText);
+        glance->setWordWrap(true);
+        layout->addWidget(glance);
+        m_glances[i] = glance;
     }
     m_captions = captions;
     layout->addStretch(1);
@@ -36,6 +43,13 @@ void NorrGameControlDlg::refreshCaptions() {
         for (int i = 0; i < NameSlots::kPositions; ++i) {
             m_buttons[i]->setText(literalButtonText(m_captions[i]));
         }
+    }
+}
+
+void NorrGameControlDlg::setGlance(int position, const QString& text) {
+    QLabel* label = glance(position);
+    if (label->text() != text) {
+        label->setText(text);
     }
 }
 

@@ -1,12 +1,15 @@
 // The positions pane "游戏入口": five buttons, one per position, captioned with the position's prefix
 // and its character's name, refreshed every 100 ms when a name changed. A button asks the main frame to
 // open (or bring forward) its position. A name is shown as the game reported it: a push button draws
-// plain text, and an "&" in a name is kept rather than taken for a shortcut mark.
+// plain text, and an "&" in a name is kept rather than taken for a shortcut mark. Under each button a
+// plain-text line shows the position at a glance (level, gold, state, next chore: PositionGlance), set
+// by the main frame once a second; the captions stay the buttons' alone.
 //
 // Threads: GUI thread only; reads NameSlots, which engine threads write under its own lock.
 #pragma once
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -25,6 +28,9 @@ public:
     const QString& caption(int position) const { return m_captions.at(position - 1); }
     // One timer tick: rebuilds the captions when any name changed.
     void refreshCaptions();
+    // The glance line under a position's button.
+    QLabel* glance(int position) const { return m_glances.at(position - 1); }
+    void setGlance(int position, const QString& text);
 
 signals:
     void positionRequested(int position);
@@ -32,6 +38,7 @@ signals:
 private:
     NameSlots& m_names;
     std::array<QPushButton*, 5> m_buttons{};
+    std::array<QLabel*, 5> m_glances{};
     NameSlots::Captions m_captions;
     QTimer m_timer;
 };

@@ -17,4 +17,14 @@ bool sendPositionSettings([[maybe_unused]] EngineHandle& engine, int position) {
 #endif
 }
 
+Json::Value storedPositionSettings([[maybe_unused]] int position) {
+#if defined(NORRWISP_HAVE_SETTINGS_STORE)
+    Json::Value document;
+    programSettingsStore().loadPosition(position, document);
+    return document;
+#else
+    return norr::defaultSettingsDocument();
+#endif
+}
+
 }  // namespace norr::gui

@@ -3,7 +3,7 @@
 // settings go out, how the user is asked, how a browser is made).
 //
 // Threads: the members are set up on the GUI thread before the engine starts and not replaced later.
-// positions, names, currentPosition and activePosition are safe on any thread; the widgets and
+// positions, names, chores, currentPosition and activePosition are safe on any thread; the widgets and
 // functions marked "GUI thread" are used there only.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <atomic>
 #include <functional>
 
+#include "alerts/AlertSettings.h"
+#include "alerts/ChoreTally.h"
 #include "app/AppOptions.h"
 #include "shell/BrowserHost.h"
 #include "shell/NameSlots.h"
@@ -21,6 +23,7 @@ class QWidget;
 
 namespace norr::gui {
 
+class Alerts;
 class COutputWnd;
 class EngineHandle;
 class HistoryWriter;
@@ -40,6 +43,10 @@ struct ShellContext {
     QString historyPath;            // the history database that the statistics and line commands read
     COutputWnd* outputPane = nullptr;  // not owned; GUI thread
 
+    QString iniPath;                // norrwisp.ini, where the windows keep the user's view choices; empty: not kept
+    AlertSettings alertSettings;    // which alerts are on
+    ChoreTally chores;              // today's successful chores; filled by the engine router, read by the alerts
+    Alerts* alerts = nullptr;       // not owned; the main frame's alerts while it exists; GUI thread
     // Sends a position's settings to the engine; called on the engine's dispatch thread.
     std::function<bool(int position)> sendSettings;
     // Asks OK/Cancel with an exclamation icon; true for OK. GUI thread.

@@ -3,22 +3,10 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "shell/IniSwitch.h"
+
 namespace norr::gui {
 namespace {
-
-// A switch as people write one; `fallback` for anything else.
-bool switchValue(const QSettings& file, const QString& key, bool fallback) {
-    const QString text = file.value(key).toString().trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes") ||
-        text == QLatin1String("on")) {
-        return true;
-    }
-    if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("no") ||
-        text == QLatin1String("off")) {
-        return false;
-    }
-    return fallback;
-}
 
 // Whole seconds, at least 1; `fallback` for anything else.
 int secondsValue(const QSettings& file, const QString& key, int fallback) {
@@ -33,7 +21,7 @@ WatchdogSettings loadWatchdogSettings(const QString& path) {
     QSettings file(path, QSettings::IniFormat);
     file.beginGroup(QStringLiteral("watchdog"));
     WatchdogSettings settings;
-    settings.enabled = switchValue(file, QStringLiteral("enabled"), settings.enabled);
+    settings.enabled = iniSwitch(file, QStringLiteral("enabled"), settings.enabled);
     settings.linkTimeoutS = secondsValue(file, QStringLiteral("link_timeout_s"), settings.linkTimeoutS);
     settings.relinkTimeoutS = secondsValue(file, QStringLiteral("relink_timeout_s"), settings.relinkTimeoutS);
     settings.replyTimeoutS = secondsValue(file, QStringLiteral("reply_timeout_s"), settings.replyTimeoutS);

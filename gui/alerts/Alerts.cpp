@@ -1,0 +1,137 @@
+#include "alerts/Alerts.h"
+
+#include <QPointer>
+#include <utility>
+
+#include "alerts/DailyChores.h"
+
+namespace norr::gui {
+namespace {
+
+const QString kLogPrefix = QStringLiteral("提醒: ");
+// How the browser host marks a page's message, and how the movie ends a login refusal.
+const QString kPageMessagePrefix = QStringLiteral("窗口信息: ");
+const QString kLoginErrorSuffix = QStringLiteral("，3秒后返回登录页面");
+
+// Carries one source's page messages to the alerts of one position; a child of the source.
+class PageMessageRelay : public QObject {
+    Q_OBJECT
+public:
+    PageMessageRelay(int position, Alerts& alerts, QObject* source)
+        : QObject(source), m_position(position), m_alerts(&alerts) {}
+
+public slots:
+    void take(const QString& message) {
+        if (m_alerts) m_alerts->pageMessage(m_position, message);
+    }
+
+private:
+    const int m_position;
+    QPointer<Alerts> m_alerts;
+};
+
+}  // namespace
+
+Alerts::Alerts(const AlertSettings& settings, ChoreTally& tally, Sinks sinks, QObject* parent)
+    : QObject(parent), m_settings(settings), m_tally(tally), m_sinks(std::move(sinks)) {}
+
+Alerts::PositionAlerts* Alerts::slot(int position) {
+    return position >= 1 && position <= kPositions ? &m_positions[static_cast<size_t>(position - 1)] : nullptr;
+}
+
+void Alerts::pageMessage(int position, const QString& message) {
+    PositionAlerts* state = slot(position);
+    const QString text = message.startsWith(kPageMessagePrefix) ? message.mid(kPageMessagePrefix.size()) : message;
+    if (!state || !text.endsWith(kLoginErrorSuffix) || state->loginAlerted) {
+        return;
+    }
+    state->loginAlerted = true;
+    if (m_settings.loginFailed) {
+        raise(position, QStringLiteral("登录失败（%1）").arg(text.chopped(kLoginErrorSuffix.size())));
+    }
+}
+
+void Alerts::watchdogRestarted(int position, const QString& reason) {
+    if (PositionAlerts* state = slot(position)) {
+        // The reload drops the link: no second alert when it goes.
+        state->linked = false;
+        stopped(position, *state, reason);
+    }
+}
+
+void Alerts::observeLink(int position, std::optional<bool> linked) {
+    PositionAlerts* state = slot(position);
+    if (!state) {
+        return;
+    }
+    if (!linked) {  // closed: a reopened position starts afresh (the day's daily alert stays given)
+        *state = PositionAlerts{false, false, false, 0, state->dailiesDay};
+        return;
+    }
+    if (*linked) {
+        state->linked = true;
+        state->lostLooks = 0;
+        state->loginAlerted = false;
+        state->stopAlerted = false;
+        return;
+    }
+    if (state->linked && ++state->lostLooks >= kLostLooks) {
+        state->linked = false;
+        stopped(position, *state, QStringLiteral("连接已断开"));
+    }
+}
+
+void Alerts::stopped(int position, PositionAlerts& state, const QString& reason) {
+    if (state.stopAlerted) {
+        return;
+    }
+    state.stopAlerted = true;
+    if (m_settings.stoppedPlaying) {
+        raise(position, QStringLiteral("已停止挂机（%1）").arg(reason));
+    }
+}
+
+void Alerts::checkDailies() {
+    for (int position = 1; position <= kPositions; ++position) {
+        const auto successes = m_tally.takeChanged(position);
+        PositionAlerts& state = *slot(position);
+        const int today = todayKey();
+        if (!successes || !m_settings.dailiesDone || state.dailiesDay == today || !m_sinks.positionSettings) {
+            continue;
+        }
+        const std::vector<DailyChore> dailies = switchedOnDailies(m_sinks.positionSettings(position));
+        if (!allDailiesDone(dailies, *successes)) {
+            continue;
+        }
+        state.dailiesDay = today;
+        QStringList names;
+        for (const DailyChore& chore : dailies) {
+            names << chore.family;
+        }
+        raise(position, QStringLiteral("今日日常已全部完成（%1）").arg(names.join(QStringLiteral("、"))));
+    }
+}
+
+void Alerts::watchPageMessages(int position, QObject* source) {
+    if (!source || source->metaObject()->indexOfSignal("pageMessage(QString)") < 0) {
+        return;
+    }
+    auto* relay = new PageMessageRelay(position, *this, source);
+    // By the signal's name: the browser host is not known to this layer.
+    connect(source, SIGNAL(pageMessage(QString)), relay, SLOT(take(QString)));
+}
+
+void Alerts::raise(int position, const QString& text) {
+    if (m_sinks.log) {
+        m_sinks.log(position, kLogPrefix + text);
+    }
+    if (m_sinks.notify) {
+        const QString name = m_sinks.characterName ? m_sinks.characterName(position) : QString();
+        const QString title = QStringLiteral("Norrwisp 位置%1").arg(position);
+        m_sinks.notify(name.isEmpty() ? title : title + QLatin1Char(' ') + name, text);
+    }
+}
+
+}  // namespace norr::gui
+
+#include "Alerts.moc"

@@ -1,0 +1,236 @@
+// The alerts: each kind fires once per trouble, is armed again by a new link, respects its switch, and
+// the daily one comes once per position and day (the day from the clock seam); the [alerts] loader; and
+// the wiring from the engine's lines and the page's messages to the position's log.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <json/value.h>
+
+#include "Clock.h"
+#include "FakeEngine.h"
+#include "MessagingBrowser.h"
+#include "Gbk.h"
+#include "SettingsDocument.h"
+#include "SettingsKeys.h"
+#include "alerts/AlertSettings.h"
+#include "alerts/Alerts.h"
+#include "alerts/DailyChores.h"
+#include "history/ChoreOutcomes.h"
+#include "settings/SettingsStore.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/EngineRouter.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+namespace {
+
+namespace keys = norr::SettingsKeys;
+
+const QString kLoginRefused = QStringLiteral("窗口信息: 服务器繁忙，3秒后返回登录页面");
+
+// A settings document with these daily chores switched on.
+Json::Value settingsWith(bool signin, bool boss, bool hauling) {
+    Json::Value document = norr::defaultSettingsDocument();
+    document[keys::kSectionBasic][keys::kAutoSignin] = signin ? 1 : 0;
+    document[keys::kSectionMilitary][keys::kWorldBoss] = boss ? 1 : 0;
+    document[keys::kSectionMilitary][keys::kBattlefieldHauling] = hauling ? 1 : 0;
+    return document;
+}
+
+class AlertsTest : public ::testing::Test {
+protected:
+    AlertsTest() { clock.setLocalTime({2026, 3, 2, 14, 10, 0, 0, 0}); }
+
+    std::unique_ptr<Alerts> make(AlertSettings settings = {}) {
+        Alerts::Sinks sinks;
+        sinks.log = [this](int position, const QString& text) { logged << QStringLiteral("%1 %2").arg(position).arg(text); };
+        sinks.notify = [this](const QString& title, const QString& text) { notified << title + QStringLiteral(" | ") + text; };
+        sinks.positionSettings = [this](int) { return settings_; };
+        sinks.characterName = [](int position) { return position == 1 ? QStringLiteral("北风") : QString(); };
+        return std::make_unique<Alerts>(settings, tally, std::move(sinks));
+    }
+    void success(int position, const char* logLine) { tally.record(position, EngineLine::Log, QString::fromUtf8(logLine)); }
+
+    norr::ManualClock clock;
+    norr::ScopedClock scopedClock{clock};
+    ChoreTally tally;
+    Json::Value settings_ = settingsWith(true, true, false);
+    QStringList logged;
+    QStringList notified;
+};
+
+TEST_F(AlertsTest, ARefusedLoginAlertsOnceUntilThePositionLinksAgain) {
+    auto alerts = make();
+    alerts->pageMessage(1, kLoginRefused);
+    alerts->pageMessage(1, kLoginRefused);
+    alerts->pageMessage(1, QStringLiteral("窗口信息: 找不到游戏资源"));  // the watchdog's business
+    alerts->pageMessage(2, QStringLiteral("窗口信息: DebugInfo:Const"));
+    EXPECT_EQ(logged, QStringList{QStringLiteral("1 提醒: 登录失败（服务器繁忙）")});
+    EXPECT_EQ(notified, QStringList{QStringLiteral("Norrwisp 位置1 北风 | 登录失败（服务器繁忙）")});
+
+    alerts->observeLink(1, true);
+    alerts->pageMessage(1, kLoginRefused);
+    EXPECT_EQ(logged.size(), 2);
+}
+
+TEST_F(AlertsTest, APositionThatStopsPlayingAlertsOncePerStop) {
+    auto alerts = make();
+    // Never linked: not linked is no news (the watchdog's reload will be).
+    alerts->observeLink(2, false);
+    alerts->observeLink(2, false);
+    EXPECT_TRUE(logged.isEmpty());
+
+    alerts->observeLink(2, true);
+    alerts->observeLink(2, false);  // one look may be a window closing
+    EXPECT_TRUE(logged.isEmpty());
+    alerts->observeLink(2, false);
+    alerts->watchdogRestarted(2, QStringLiteral("连接断开60秒后仍未恢复"));
+    alerts->observeLink(2, false);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("2 提醒: 已停止挂机（连接已断开）")});
+    EXPECT_EQ(notified, QStringList{QStringLiteral("Norrwisp 位置2 | 已停止挂机（连接已断开）")});
+
+    // Linked again, then the watchdog reloads a stuck robot: one alert, and the link its reload drops
+    // is not a second one.
+    alerts->observeLink(2, true);
+    alerts->watchdogRestarted(2, QStringLiteral("等待回复4131已超过600秒"));
+    alerts->observeLink(2, false);
+    alerts->observeLink(2, false);
+    EXPECT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged.last(), QStringLiteral("2 提醒: 已停止挂机（等待回复4131已超过600秒）"));
+
+    // A window closed and opened again starts afresh.
+    alerts->observeLink(2, std::nullopt);
+    alerts->watchdogRestarted(2, QStringLiteral("页面载入120秒后仍未连上"));
+    EXPECT_EQ(logged.size(), 3);
+}
+
+TEST_F(AlertsTest, DailyChoresDoneAlertOncePerPositionAndDay) {
+    auto alerts = make();
+    success(1, "已经签到");
+    alerts->checkDailies();
+    EXPECT_TRUE(logged.isEmpty());  // the world boss is still to come
+
+    success(1, "打世界boss完毕");
+    success(1, "未进入世界boss");  // a failure counts for nothing
+    alerts->checkDailies();
+    success(1, "打世界boss完毕");
+    alerts->checkDailies();
+    EXPECT_EQ(logged, QStringList{QStringLiteral("1 提醒: 今日日常已全部完成（签到、世界boss）")});
+
+    // The next day starts from nothing.
+    clock.setLocalTime({2026, 3, 3, 0, 5, 0, 0, 0});
+    success(1, "打世界boss完毕");
+    alerts->checkDailies();
+    EXPECT_EQ(logged.size(), 1);
+    success(1, "正在执行: 执行签到任务");
+    alerts->checkDailies();
+    EXPECT_EQ(logged.size(), 2);
+
+    // Hauling counts twice a day; a position with no daily chore switched on is never done.
+    settings_ = settingsWith(false, false, true);
+    success(2, "战场拉矿成功");
+    alerts->checkDailies();
+    EXPECT_EQ(logged.size(), 2);
+    success(2, "战场拉矿成功");
+    alerts->checkDailies();
+    EXPECT_EQ(logged.last(), QStringLiteral("2 提醒: 今日日常已全部完成（战场拉矿）"));
+    settings_ = settingsWith(false, false, false);
+    success(3, "已经签到");
+    alerts->checkDailies();
+    EXPECT_EQ(logged.size(), 3);
+}
+
+TEST_F(AlertsTest, ASwitchedOffKindSaysNothing) {
+    struct Case {
+        AlertSettings settings;
+        int expected;  // alerts of the three kinds below that are on
+    };
+    int day = 10;
+    for (const Case& c : {Case{{false, true, true}, 2}, Case{{true, false, true}, 2}, Case{{true, true, false}, 2},
+                          Case{{false, false, false}, 0}}) {
+        logged.clear();
+        notified.clear();
+        clock.setLocalTime({2026, 3, ++day, 22, 0, 0, 0, 0});  // a day of its own: the tally starts afresh
+        auto alerts = make(c.settings);
+        alerts->pageMessage(1, kLoginRefused);
+        alerts->observeLink(2, true);
+        alerts->observeLink(2, false);
+        alerts->observeLink(2, false);
+        success(3, "已经签到");
+        success(3, "打世界boss完毕");
+        alerts->checkDailies();
+        EXPECT_EQ(logged.size(), c.expected);
+        EXPECT_EQ(notified.size(), c.expected);
+    }
+}
+
+TEST(AlertSettingsTest, ReadsItsGroupWithEveryAlertOnUnlessSwitchedOff) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("norrwisp.ini"));
+    struct Case {
+        const char* ini;
+        bool login, stopped, dailies;
+    };
+    const Case cases[] = {
+        {"", true, true, true},
+        {"[alerts]\nlogin_failed=false\nstopped_playing=off\ndailies_done=0\n", false, false, false},
+        {"[alerts]\nlogin_failed=maybe\nstopped_playing=\ndailies_done=NO\n", true, true, false},
+        {"[watchdog]\nlogin_failed=false\n", true, true, true},
+    };
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.ini);
+        file.close();
+        const AlertSettings settings = loadAlertSettings(path);
+        EXPECT_EQ(settings.loginFailed, c.login) << c.ini;
+        EXPECT_EQ(settings.stoppedPlaying, c.stopped) << c.ini;
+        EXPECT_EQ(settings.dailiesDone, c.dailies) << c.ini;
+    }
+    EXPECT_TRUE(loadAlertSettings(dir.filePath(QStringLiteral("missing.ini"))).dailiesDone);
+}
+
+TEST(DailyChoresTest, NamesFamiliesOfTheOutcomeTable) {
+    const std::vector<DailyChore> all = switchedOnDailies(settingsWith(true, true, true));
+    ASSERT_EQ(all.size(), 3u);
+    for (const DailyChore& chore : all) {
+        EXPECT_TRUE(choreFamilies().contains(chore.family)) << chore.family.toStdString();
+    }
+    EXPECT_TRUE(switchedOnDailies(norr::defaultSettingsDocument()).empty());
+}
+
+TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
+    norr::ManualClock clock;
+    norr::ScopedClock scopedClock{clock};
+    QTemporaryDir dir;
+    configureProgramSettingsStore(dir.filePath(QStringLiteral("data")).toStdString(), [](const std::string&) {});
+    programSettingsStore().savePosition(1, settingsWith(true, false, false));
+    test::FakeEngine engine;
+    ShellContext shell;
+    shell.engine = &engine;
+    EngineRouter router{shell};
+    int reloads = 0;
+    test::MessagingBrowser* browser = nullptr;
+    shell.browserFactory = [&](CNorrZandrelWindowView&) {
+        auto made = std::make_unique<test::MessagingBrowser>(reloads);
+        browser = made.get();
+        return made;
+    };
+    CMainFrame frame(shell, QStringLiteral("2.02"));
+    frame.openPosition(1);
+    ASSERT_NE(browser, nullptr);
+
+    emit browser->pageMessage(kLoginRefused);
+    router.onLog(1, norr::toGbk("已经签到").c_str());
+    frame.lookAtPositions();
+    const QString log = frame.findFrame(1)->view()->state().logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 登录失败（服务器繁忙）"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 今日日常已全部完成（签到）"))) << log.toStdString();
+    configureProgramSettingsStore("data", [](const std::string&) {});
+}
+
+}  // namespace
+}  // namespace norr::gui

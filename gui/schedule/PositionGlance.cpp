@@ -1,0 +1,23 @@
+#include "schedule/PositionGlance.h"
+
+#include "schedule/ScheduleModel.h"
+
+namespace norr::gui {
+
+QString glanceText(const GlanceFacts& facts) {
+    if (!facts.open) {
+        return QStringLiteral("未打开");
+    }
+    QString state = !facts.linked ? QStringLiteral("未连接")
+                    : facts.running ? QStringLiteral("挂机中")
+                                    : QStringLiteral("已连接");
+    if (facts.linked && facts.next) {
+        state += QStringLiteral(" · %1 %2").arg(facts.next->label, ScheduleModel::countdownText(facts.next->dueInMs));
+    }
+    if (!facts.hasPlayer) {
+        return state;
+    }
+    return QStringLiteral("等级 %1  金币 %2\n").arg(facts.level).arg(facts.gold) + state;
+}
+
+}  // namespace norr::gui

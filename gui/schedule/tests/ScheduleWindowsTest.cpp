@@ -1,0 +1,199 @@
+// The schedule in the windows, against a recording engine: the view's rows after a tick, its placement
+// beside the game page and the kept choice, the positions pane's glance lines, and the `schedule N` and
+// `tab 日程` line commands.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSettings>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cstdio>
+#include <cstring>
+
+#include "FakeEngine.h"
+#include "app/ControlChannel.h"
+#include "schedule/PositionGlance.h"
+#include "schedule/PositionPages.h"
+#include "schedule/ScheduleView.h"
+#include "shell/CChildFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CNorrZandrelWindowView.h"
+#include "shell/GameControl.h"
+#include "shell/ShellContext.h"
+
+namespace norr::gui {
+namespace {
+
+using test::FakeEngine;
+
+// A snapshot of a playing robot whose levy is due in `levyMs` and whose prayer runs now, its reply
+// awaited for `awaitMs` (0: not awaited).
+std::string playing(int levyMs, int awaitMs) {
+    return R"({"robotId":1,"ready":true,"running":true,"awaitCode":)" + std::to_string(awaitMs ? 4530 : 0) +
+           R"(,"awaitMs":)" + std::to_string(awaitMs) +
+           R"(,"sinceRequestMs":2000,"sinceReplyMs":5000,"tasks":[
+        {"label":"祈祷","code":4530,"reply":4530,"priority":4.1,"quiet":false,"state":"selected","dueInMs":-1500},
+        {"label":"签到任务询问","code":4113,"reply":0,"priority":9.2,"quiet":true,"state":"waiting","dueInMs":20000},
+        {"label":"内政征收","code":4131,"reply":4131,"priority":9.1,"quiet":false,"state":"waiting","dueInMs":)" +
+           std::to_string(levyMs) + "}]}";
+}
+
+QStringList column(const QTableWidget& table, int column) {
+    QStringList out;
+    for (int row = 0; row < table.rowCount(); ++row) out << table.item(row, column)->text();
+    return out;
+}
+
+TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
+    FakeEngine engine;
+    ScheduleView view([&engine] { return engine.describeRobot(1); });
+    view.refresh();
+    EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("未连接"));
+    EXPECT_TRUE(view.table()->isHidden());
+    EXPECT_EQ(view.table()->rowCount(), 0);
+
+    engine.snapshots[1] = playing(65000, 12000);
+    view.refresh();
+    const QTableWidget& table = *view.table();
+    EXPECT_FALSE(table.isHidden());
+    EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("挂机中"));
+    EXPECT_EQ(view.awaitLabel()->text(), QStringLiteral("waiting for reply 4530 since 12 s"));
+    EXPECT_EQ(view.stateLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(column(table, ScheduleView::TaskColumn),
+              (QStringList{QStringLiteral("祈祷"), QStringLiteral("签到任务询问"), QStringLiteral("内政征收")}));
+    EXPECT_EQ(column(table, ScheduleView::CountdownColumn),
+              (QStringList{QStringLiteral("逾期 0:01"), QStringLiteral("0:20"), QStringLiteral("1:05")}));
+    EXPECT_EQ(column(table, ScheduleView::StateColumn),
+              (QStringList{QStringLiteral("执行中"), QStringLiteral("等待"), QStringLiteral("等待")}));
+    EXPECT_EQ(column(table, ScheduleView::CodeColumn),
+              (QStringList{QStringLiteral("4530"), QStringLiteral("4113"), QStringLiteral("4131")}));
+    EXPECT_TRUE(table.item(0, ScheduleView::TaskColumn)->font().bold());
+    EXPECT_FALSE(table.item(2, ScheduleView::TaskColumn)->font().bold());
+
+    // A second later the engine's due times fell by a second, and so do the countdowns; the reply came.
+    engine.snapshots[1] = playing(64000, 0);
+    view.refresh();
+    EXPECT_EQ(table.item(2, ScheduleView::CountdownColumn)->text(), QStringLiteral("1:04"));
+    EXPECT_TRUE(view.awaitLabel()->isHidden());
+
+    // The robot went: the empty state again.
+    engine.snapshots.erase(1);
+    view.refresh();
+    EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("未连接"));
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
+class PositionScheduleTest : public ::testing::Test {
+protected:
+    PositionScheduleTest() {
+        shell.engine = &engine;
+        shell.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
+        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        frame->show();
+    }
+    CNorrZandrelWindowView* view(int position) const {
+        CChildFrame* child = frame->findFrame(position);
+        return child ? child->view() : nullptr;
+    }
+    // The answers to one command line.
+    std::vector<std::string> ask(const QString& line) {
+        std::FILE* out = std::tmpfile();
+        ControlChannel(shell, *frame, out).handleLine(line);
+        std::rewind(out);
+        std::vector<std::string> lines;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out)) lines.emplace_back(buffer, std::strlen(buffer) - 1);
+        std::fclose(out);
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    FakeEngine engine;
+    ShellContext shell;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(PositionScheduleTest, TheScheduleIsATabBesideTheGamePageOrBesideItAsTheUserLastChose) {
+    frame->openPosition(1);
+    PositionPages& pages = *view(1)->pages();
+    ASSERT_EQ(pages.placement(), SchedulePlacement::Tab);
+    EXPECT_TRUE(pages.tabBar()->isVisible());
+    EXPECT_FALSE(pages.schedule()->isVisible());
+
+    // `tab 日程` brings the schedule of the active position to the front.
+    EXPECT_EQ(ask(QStringLiteral("tab 日程")), std::vector<std::string>{"control: tab 日程"});
+    EXPECT_TRUE(pages.schedule()->isVisible());
+
+    // The user puts it beside the page; a position opened later finds it there.
+    pages.schedule()->placementButton()->click();
+    EXPECT_EQ(pages.placement(), SchedulePlacement::Side);
+    EXPECT_FALSE(pages.tabBar()->isVisible());
+    EXPECT_TRUE(pages.schedule()->isVisible());
+    EXPECT_EQ(QSettings(shell.iniPath, QSettings::IniFormat).value(QStringLiteral("view/schedule")).toString(),
+              QStringLiteral("side"));
+    frame->openPosition(2);
+    EXPECT_EQ(view(2)->pages()->placement(), SchedulePlacement::Side);
+
+    view(2)->pages()->schedule()->placementButton()->click();
+    frame->openPosition(3);
+    EXPECT_EQ(view(3)->pages()->placement(), SchedulePlacement::Tab);
+}
+
+TEST_F(PositionScheduleTest, ScheduleCommandListsTheQueueWithItsEndLine) {
+    engine.snapshots[1] = playing(65000, 12000);
+    EXPECT_EQ(ask(QStringLiteral("schedule 1")),
+              (std::vector<std::string>{"control: schedule 1 祈祷 -2 selected", "control: schedule 1 签到任务询问 20 waiting",
+                                        "control: schedule 1 内政征收 65 waiting",
+                                        "control: schedule 1 end tasks=3 robot=yes run=yes await=4530/12s"}));
+    EXPECT_EQ(ask(QStringLiteral("schedule 2")),
+              std::vector<std::string>{"control: schedule 2 end tasks=0 robot=no run=no await=-"});
+    EXPECT_EQ(ask(QStringLiteral("schedule 9")), std::vector<std::string>{"control: unknown schedule 9"});
+    EXPECT_EQ(ask(QStringLiteral("schedule")), std::vector<std::string>{"control: unknown schedule"});
+}
+
+TEST(PositionGlanceTest, SaysLevelGoldStateAndTheNextChore) {
+    SnapshotTask levy;
+    levy.label = QStringLiteral("内政征收");
+    levy.dueInMs = 299000;
+    struct Case {
+        GlanceFacts facts;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {{}, "未打开"},
+        {{true, false, false, false, 0, 0, std::nullopt}, "未连接"},
+        {{true, false, false, true, 35, 120000, levy}, "等级 35  金币 120000\n未连接"},
+        {{true, true, false, true, 35, 120000, std::nullopt}, "等级 35  金币 120000\n已连接"},
+        {{true, true, true, true, 35, 120000, levy}, "等级 35  金币 120000\n挂机中 · 内政征收 4:59"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(glanceText(c.facts).toStdString(), c.text);
+    }
+}
+
+TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaptions) {
+    frame->openPosition(1);
+    frame->openPosition(2);
+    engine.snapshots[1] = playing(65000, 0);
+    ZDEng::PlayerInfo player;
+    player.nickName = "<b>北风</b>";
+    player.grades = 35;
+    player.gold = 120000;
+    view(1)->state().markReady(player);
+    shell.names.setName(1, QString::fromStdString(player.nickName));
+    view(1)->onTimer();  // the window takes the ready report: the link is this page's
+    frame->lookAtPositions();
+    frame->positionsPane()->panel()->refreshCaptions();
+
+    const NorrGameControlDlg& pane = *frame->positionsPane()->panel();
+    EXPECT_EQ(pane.glance(1)->text(), QStringLiteral("等级 35  金币 120000\n挂机中 · 祈祷 逾期 0:01"));
+    EXPECT_EQ(pane.glance(1)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pane.glance(2)->text(), QStringLiteral("未连接"));
+    EXPECT_EQ(pane.glance(3)->text(), QStringLiteral("未打开"));
+    EXPECT_EQ(ask(QStringLiteral("names"))[0], "control: pane 1 位置一： <b>北风</b>");
+}
+
+}  // namespace
+}  // namespace norr::gui
