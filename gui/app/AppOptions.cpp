@@ -1,7 +1,9 @@
 #include "app/AppOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace norr::gui {
@@ -11,6 +13,8 @@ const QString kGroup = QStringLiteral("endpoints");
 const QString kVersionServerKey = QStringLiteral("version_server");
 const QString kEntryUrlKey = QStringLiteral("entry_url");
 const QString kContactUrlKey = QStringLiteral("contact_url");
+const QString kLinkPortKey = QStringLiteral("link_port");
+const QString kInstancesDir = QStringLiteral("instances");
 
 std::optional<std::vector<int>> parsePositions(const QString& text) {
     std::vector<int> positions;
@@ -46,6 +50,31 @@ std::optional<ServerAddress> parseServerAddress(const QString& text) {
     return address;
 }
 
+std::optional<quint16> parsePort(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    const int port = trimmed.toInt();
+    if (port < 1 || port > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<quint16>(port);
+}
+
+bool isInstanceName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString effectiveWorkDir(const AppOptions& options) {
+    if (!options.workDir.isEmpty() || options.instance.isEmpty()) {
+        return options.workDir;
+    }
+    return kInstancesDir + QLatin1Char('/') + options.instance;
+}
+
 std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
     const QCommandLineOption headless(QStringLiteral("headless"), QStringLiteral("Show no window; print the log."));
@@ -64,7 +93,12 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
                                       QStringLiteral("URL"));
     const QCommandLineOption contactUrl(QStringLiteral("contact-url"), QStringLiteral("Contact page."),
                                         QStringLiteral("URL"));
-    parser.addOptions({headless, positions, run, control, report, workDir, versionServer, entryUrl, contactUrl});
+    const QCommandLineOption instance(QStringLiteral("instance"), QStringLiteral("Name of this instance."),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption linkPort(QStringLiteral("link-port"), QStringLiteral("Port of the local link."),
+                                      QStringLiteral("N"));
+    parser.addOptions({headless, positions, run, control, report, workDir, versionServer, entryUrl, contactUrl,
+                       instance, linkPort});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -97,6 +131,21 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     if (parser.isSet(contactUrl)) {
         options.contactUrl = parser.value(contactUrl);
     }
+    if (parser.isSet(instance)) {
+        // The name goes into file names (the lock, the working directory, the profiles) as it is.
+        if (!isInstanceName(parser.value(instance))) {
+            error = QStringLiteral("--instance takes a name of 1 to 32 letters, digits, _ and -");
+            return std::nullopt;
+        }
+        options.instance = parser.value(instance);
+    }
+    if (parser.isSet(linkPort)) {
+        options.linkPort = parsePort(parser.value(linkPort));
+        if (!options.linkPort) {
+            error = QStringLiteral("--link-port takes a port from 1 to 65535");
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
@@ -115,6 +164,15 @@ Endpoints loadEndpoints(const QString& path) {
     endpoints.versionServer = file.value(kVersionServerKey).toString().trimmed();
     endpoints.entryUrl = file.value(kEntryUrlKey).toString().trimmed();
     endpoints.contactUrl = file.value(kContactUrlKey).toString().trimmed();
+    // Not written into a new file: a missing or empty key is the default port.
+    const QString linkPort = file.value(kLinkPortKey).toString().trimmed();
+    if (!linkPort.isEmpty()) {
+        if (const auto port = parsePort(linkPort)) {
+            endpoints.linkPort = *port;
+        } else {
+            endpoints.badLinkPort = linkPort;
+        }
+    }
     return endpoints;
 }
 
@@ -123,6 +181,10 @@ Endpoints resolveEndpoints(const Endpoints& fromFile, const AppOptions& options)
     if (options.versionServer) endpoints.versionServer = *options.versionServer;
     if (options.entryUrl) endpoints.entryUrl = *options.entryUrl;
     if (options.contactUrl) endpoints.contactUrl = *options.contactUrl;
+    if (options.linkPort) {
+        endpoints.linkPort = *options.linkPort;
+        endpoints.badLinkPort.clear();  // the file's bad value is not used
+    }
     return endpoints;
 }
 

@@ -1,12 +1,17 @@
 // What the program is told at start: the command line and the endpoint settings file.
 //
-//   Norrwisp [--headless] [--positions 1,3] [--run] [--control] [--workdir DIR]
-//            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL]
-//   Norrwisp --report [--workdir DIR]     prints the last day's summary from the history and ends
+//   Norrwisp [--headless] [--positions 1,3] [--run] [--control] [--workdir DIR] [--instance NAME]
+//            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL] [--link-port N]
+//   Norrwisp --report [--workdir DIR] [--instance NAME]   prints the last day's summary and ends
 //
-// The endpoints (the maker's version server, entry page and contact page) live in "norrwisp.ini" in the
-// working directory, beside the settings file; the command line overrides them for one run. None has a
-// default: no version server means no version check, no entry page means a blank page.
+// The endpoints (the maker's version server, entry page, contact page and the local link's port) live in
+// "norrwisp.ini" in the working directory, beside the settings file; the command line overrides them for
+// one run. No version server means no version check, no entry page means a blank page; the link's port
+// is 10000 unless one is named.
+//
+// A named instance (--instance NAME) is a program of its own beside the others of the same user: its
+// own instance lock, working directory (by default), browser profiles and window title. Without a name
+// the program is the one of old.
 //
 // Threads: GUI thread, during start-up.
 #pragma once
@@ -18,10 +23,15 @@
 
 namespace norr::gui {
 
+// The local link's port when nothing names another; the movie uses it when it is told none.
+inline constexpr quint16 kDefaultLinkPort = 10000;
+
 struct Endpoints {
     QString versionServer;  // "HOST[:PORT]"; empty: the check is skipped
     QString entryUrl;       // the site address to which "/entry.html" is added
     QString contactUrl;     // the page behind the "Norrwisp客服" link
+    quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
+    QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
 };
 
 struct ServerAddress {
@@ -31,6 +41,10 @@ struct ServerAddress {
 
 // "HOST" or "HOST:PORT"; nullopt for an empty host or a port outside 1..65535.
 std::optional<ServerAddress> parseServerAddress(const QString& text);
+// A port from 1 to 65535 written as a plain decimal number (blanks around it allowed); nullopt otherwise.
+std::optional<quint16> parsePort(const QString& text);
+// An instance name: 1 to 32 of A-Z, a-z, 0-9, "_" and "-", so it fits a file name as it is.
+bool isInstanceName(const QString& name);
 
 struct AppOptions {
     bool headless = false;
@@ -38,9 +52,16 @@ struct AppOptions {
     bool control = false;          // --control: line commands on standard input (ControlChannel)
     bool report = false;           // --report: print the history's summary of the last day, then end
     std::vector<int> positions;    // opened at start, in the order given
-    QString workDir;               // empty: the current directory
+    QString workDir;               // as given; empty: see effectiveWorkDir()
+    QString instance;              // --instance NAME; empty: the unnamed program
     std::optional<QString> versionServer, entryUrl, contactUrl;  // overrides of the file
+    std::optional<quint16> linkPort;                             // override of the file's link_port
 };
+
+// The working directory a run uses: --workdir when given; else "instances/NAME" below the current
+// directory for a named instance, so that instances started in one place keep apart; else empty (the
+// current directory).
+QString effectiveWorkDir(const AppOptions& options);
 
 // Parses the arguments (the program name first). Texts that are not options (a file name, say) are
 // ignored. On a bad option returns nullopt and sets `error`.

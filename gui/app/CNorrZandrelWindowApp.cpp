@@ -96,10 +96,10 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_exitCode = kStartupFailed;
 
     // One working directory for the settings file, the endpoint file, the movie files and the browser
-    // profiles: the program cannot run without writing there.
-    if (!m_options.workDir.isEmpty()) {
-        if (!QDir().mkpath(m_options.workDir) || !QDir::setCurrent(m_options.workDir)) {
-            showMessage(QStringLiteral("Norrwisp: cannot use the working directory ") + m_options.workDir);
+    // profiles: the program cannot run without writing there. A named instance has one of its own.
+    if (const QString dir = effectiveWorkDir(m_options); !dir.isEmpty()) {
+        if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
+            showMessage(QStringLiteral("Norrwisp: cannot use the working directory ") + dir);
             return false;
         }
     }
@@ -120,10 +120,15 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.iniPath = endpointsFile;
 
-    // A second copy ends here, silently.
-    m_instance = std::make_unique<InstanceGuard>();
+    // A second copy (of the same instance) ends here, silently.
+    m_instance = std::make_unique<InstanceGuard>(m_options.instance);
     if (!m_instance->held()) {
         m_instance.reset();
+        return false;
+    }
+    if (!m_shell.endpoints.badLinkPort.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
+                        .arg(endpointsFile, m_shell.endpoints.badLinkPort));
         return false;
     }
 
@@ -144,6 +149,7 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.autoRun = m_options.autoRun;
+    m_shell.instance = m_options.instance;
     m_shell.historyPath = historyFile;
     const HistorySettings history =
         loadHistorySettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
@@ -169,8 +175,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.engine = m_engine.get();
     m_shell.sendSettings = [engine = m_engine.get()](int position) { return sendPositionSettings(*engine, position); };
     m_engine->setListener(this);
+    m_engine->setListenPort(m_shell.endpoints.linkPort);
     if (!m_engine->start()) {
-        const int port = m_engine->listenPort();
+        const int port = m_shell.endpoints.linkPort;
         m_shell.engine = nullptr;
         m_engine.reset();
         showMessage(QStringLiteral("Norrwisp: cannot listen on 127.0.0.1:%1, the port on which the game pages' movies "

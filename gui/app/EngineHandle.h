@@ -22,6 +22,8 @@ public:
     virtual void setListener(ZDEng::ZDEngineListener* listener) = 0;
     // Starts the local server; false if it cannot listen.
     virtual bool start() = 0;
+    // Chooses the local server's port before start(); an engine that cannot choose keeps 10000.
+    virtual void setListenPort(int /*port*/) {}
     // The port the local server listens on (or would listen on before start), for messages.
     virtual int listenPort() const { return 10000; }
     // A host command as compact JSON; true when one robot received it.

@@ -5,7 +5,14 @@
 
 namespace norr::gui {
 
-InstanceGuard::InstanceGuard(const QString& directory) {
+QString InstanceGuard::lockName(const QString& instance) {
+    if (instance.isEmpty()) {
+        return QString::fromLatin1(kLockName);
+    }
+    return QStringLiteral("NorrZandrelWindow_Mutex-") + instance + QStringLiteral(".lock");
+}
+
+InstanceGuard::InstanceGuard(const QString& instance, const QString& directory) {
     QString dir = directory;
     if (dir.isEmpty()) {
         dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -14,7 +21,7 @@ InstanceGuard::InstanceGuard(const QString& directory) {
         dir = QDir::tempPath();
     }
     QDir().mkpath(dir);
-    auto lock = std::make_unique<QLockFile>(QDir(dir).absoluteFilePath(QString::fromLatin1(kLockName)));
+    auto lock = std::make_unique<QLockFile>(QDir(dir).absoluteFilePath(lockName(instance)));
     // Only a lock whose owner is gone is stale, however old it is.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {

@@ -11,6 +11,7 @@ class ZDEngineHandle : public EngineHandle {
 public:
     void setListener(ZDEng::ZDEngineListener* listener) override { m_engine.setZDEngineListener(listener); }
     bool start() override { return m_engine.start(); }
+    void setListenPort(int port) override { m_engine.setListenPort(port); }
     int listenPort() const override { return m_engine.listenPort(); }
     bool onCommand(const std::string& json) override { return ZDEng::ZDEngine::onCommand(json.c_str()); }
     void delRobotById(int robotId) override { m_engine.delRobotById(robotId); }

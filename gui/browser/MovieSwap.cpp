@@ -8,6 +8,8 @@ namespace {
 
 const QString kLoaderName = QStringLiteral("Loading.swf");
 const QString kGamePage = QStringLiteral("game.jsp?");
+// The port a movie told nothing connects to.
+constexpr quint16 kDefaultMovieLinkPort = 10000;
 
 // Appends the game parameters: "&" when the address has a "?" after its first character, else "?".
 QString withParameters(QString address, const QString& extraFlashvars) {
@@ -45,18 +47,22 @@ QString captureGameParameters(const QString& location, const QString& extraFlash
 }
 
 MovieSwapResult swapMovieAddresses(const GameObjectAttributes& object, const QString& moviePath,
-                                   const QString& extraFlashvars, int position) {
+                                   const QString& extraFlashvars, int position, quint16 linkPort) {
+    // Last in the address, so that it wins over a "linkPort" among the game parameters before it.
+    const QString portParameter =
+        linkPort == kDefaultMovieLinkPort ? QString() : QStringLiteral("&linkPort=") + QString::number(linkPort);
     MovieSwapResult result;
     result.extraFlashvars = extraFlashvars;
     if (object.movie) {
         result.extraFlashvars += QStringLiteral("&") + object.flashvars.value_or(QString());
         QString movie = *object.movie;
         movie = withParameters(movie.replace(kLoaderName, moviePath), result.extraFlashvars);
-        result.movie = movie + QStringLiteral("&readyId=") + QString::number(position);
+        result.movie = movie + QStringLiteral("&readyId=") + QString::number(position) + portParameter;
     }
     if (object.data) {
         QString data = *object.data;
-        result.data = withParameters(data.replace(kLoaderName, moviePath), result.extraFlashvars);
+        data = withParameters(data.replace(kLoaderName, moviePath), result.extraFlashvars);
+        result.data = portParameter.isEmpty() ? data : withParameters(data, portParameter.mid(1));
     }
     return result;
 }

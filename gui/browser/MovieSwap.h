@@ -35,9 +35,10 @@ struct MovieSwapResult {
 };
 
 // Replaces "Loading.swf" by `moviePath` in the object's addresses and appends the game parameters, the
-// object's flashvars and (to "Movie" only) "&readyId=" + position.
+// object's flashvars and (to "Movie" only) "&readyId=" + position. A link port other than 10000 is told
+// to the movie by "&linkPort=" + port at the end of both addresses; with 10000 they stay as they were.
 MovieSwapResult swapMovieAddresses(const GameObjectAttributes& object, const QString& moviePath,
-                                   const QString& extraFlashvars, int position);
+                                   const QString& extraFlashvars, int position, quint16 linkPort = 10000);
 
 // `text` as a JavaScript string literal in double quotes: backslashes, quotes, line breaks and other
 // control characters escaped, so the script passes exactly `text` on.

@@ -217,7 +217,8 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
     }
     trace(QStringLiteral("find taget: Game.swf"));
     trace(QStringLiteral("try to replace Loading.swf with:") + m_moviePath);
-    MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_site.flashvarsFor(origin), m_state.position());
+    MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_site.flashvarsFor(origin), m_state.position(),
+                                                m_options.linkPort);
     m_site.swapped(origin, result.extraFlashvars);
     if (result.movie) {
         trace(QStringLiteral("taget replaced with:") + *result.movie);

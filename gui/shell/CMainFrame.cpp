@@ -23,7 +23,9 @@ namespace norr::gui {
 CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* parent)
     : QMainWindow(parent),
       m_shell(shell),
-      m_baseTitle(QStringLiteral("Norrwisp 版本") + version),
+      // A named instance says its name, so that windows of instances side by side tell apart.
+      m_baseTitle(QStringLiteral("Norrwisp 版本") + version +
+                  (shell.instance.isEmpty() ? QString() : QStringLiteral(" (") + shell.instance + QStringLiteral(")"))),
       m_mdi(new QMdiArea(this)),
       m_output(new COutputWnd(this)),
       m_positions(new GameControl(shell.names, this)) {

@@ -38,6 +38,7 @@ struct ShellContext {
     Endpoints endpoints;
     WatchdogSettings watchdog;      // each position window's watchdog takes these limits when it opens
     bool autoRun = false;           // headless --run: auto-play on when a robot is ready
+    QString instance;               // --instance NAME; empty for the unnamed program
     LogEcho* echo = nullptr;        // not owned; headless copy of the log lines, or null
     HistoryWriter* history = nullptr;  // not owned; records lines, figures and outcomes, or null when off
     QString historyPath;            // the history database that the statistics and line commands read

@@ -8,6 +8,11 @@
 namespace norr::gui {
 namespace {
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(AppOptionsTest, HeadlessRunWithPositionsAndEndpointOverrides) {
     QString error;
     const auto options = parseCommandLine(
@@ -21,11 +26,40 @@ TEST(AppOptionsTest, HeadlessRunWithPositionsAndEndpointOverrides) {
     EXPECT_EQ(options->positions, (std::vector<int>{1, 3}));
     EXPECT_EQ(options->workDir, "/tmp/w");
 
-    const Endpoints file{"file-server", "http://file", "http://contact"};
+    const Endpoints file{"file-server", "http://file", "http://contact", 10005, {}};
     const Endpoints resolved = resolveEndpoints(file, *options);
     EXPECT_EQ(resolved.versionServer, "10.1.2.3:8080");
     EXPECT_EQ(resolved.entryUrl, "http://127.0.0.1:8000");
     EXPECT_EQ(resolved.contactUrl, "http://contact");
+    EXPECT_EQ(resolved.linkPort, 10005);
+    EXPECT_TRUE(options->instance.isEmpty());
+    EXPECT_EQ(effectiveWorkDir(*options), "/tmp/w");
+}
+
+TEST(AppOptionsTest, InstanceAndLinkPort) {
+    QString error;
+    const auto named = parseCommandLine({"Norrwisp", "--instance", "farm_2-b", "--link-port", "10002"}, error);
+    ASSERT_TRUE(named) << error.toStdString();
+    EXPECT_EQ(named->instance, "farm_2-b");
+    EXPECT_EQ(named->linkPort, 10002);
+    // A named instance works in a directory of its own unless told one.
+    EXPECT_EQ(effectiveWorkDir(*named), "instances/farm_2-b");
+    AppOptions told = *named;
+    told.workDir = QStringLiteral("/srv/w");
+    EXPECT_EQ(effectiveWorkDir(told), "/srv/w");
+
+    // The command line's port wins over the file's, also over a bad one.
+    const Endpoints fromFile{{}, {}, {}, 10007, QStringLiteral("x")};
+    EXPECT_EQ(resolveEndpoints(fromFile, *named).linkPort, 10002);
+    EXPECT_TRUE(resolveEndpoints(fromFile, *named).badLinkPort.isEmpty());
+
+    // Without the options: the program of old.
+    const auto plain = parseCommandLine({"Norrwisp"}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->instance.isEmpty());
+    EXPECT_FALSE(plain->linkPort);
+    EXPECT_TRUE(effectiveWorkDir(*plain).isEmpty());
+    EXPECT_EQ(resolveEndpoints(Endpoints{}, *plain).linkPort, 10000);
 }
 
 TEST(AppOptionsTest, BadValuesAreRejected) {
@@ -36,6 +70,17 @@ TEST(AppOptionsTest, BadValuesAreRejected) {
         {"Norrwisp", "--version-server", ":80"},
         {"Norrwisp", "--version-server", "host:0"},
         {"Norrwisp", "--no-such-option"},
+        {"Norrwisp", "--instance", ""},
+        {"Norrwisp", "--instance", "../up"},
+        {"Norrwisp", "--instance", "a b"},
+        {"Norrwisp", "--instance", "a/b"},
+        {"Norrwisp", "--instance", "名字"},
+        {"Norrwisp", "--instance", QString(33, QLatin1Char('a'))},
+        {"Norrwisp", "--link-port", "0"},
+        {"Norrwisp", "--link-port", "65536"},
+        {"Norrwisp", "--link-port", "-1"},
+        {"Norrwisp", "--link-port", "10001x"},
+        {"Norrwisp", "--link-port", ""},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -58,6 +103,8 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath(kEndpointsFileName);
     const Endpoints first = loadEndpoints(path);
+    EXPECT_EQ(first.linkPort, 10000);
+    EXPECT_FALSE(QString::fromUtf8(readAll(path)).contains("link_port")) << "a new file is written as it always was";
     EXPECT_TRUE(first.versionServer.isEmpty());
     EXPECT_TRUE(first.entryUrl.isEmpty());
     QFile file(path);
@@ -67,6 +114,29 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     const Endpoints second = loadEndpoints(path);
     EXPECT_EQ(second.versionServer, "127.0.0.1:81");
     EXPECT_EQ(second.entryUrl, "http://127.0.0.1:8000");
+    EXPECT_EQ(second.linkPort, 10000);
+}
+
+TEST(AppOptionsTest, LinkPortFromTheFile) {
+    const struct {
+        const char* value;
+        quint16 port;
+        const char* bad;
+    } cases[] = {
+        {"10001", 10001, ""}, {" 20000 ", 20000, ""}, {"", 10000, ""},
+        {"0", 10000, "0"},    {"70000", 10000, "70000"}, {"ten", 10000, "ten"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kEndpointsFileName);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[endpoints]\nentry_url=http://e\nlink_port=") + c.value + "\n");
+        file.close();
+        const Endpoints endpoints = loadEndpoints(path);
+        EXPECT_EQ(endpoints.linkPort, c.port) << c.value;
+        EXPECT_EQ(endpoints.badLinkPort.toStdString(), c.bad) << c.value;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,20 @@ TEST(MovieSwapTest, AddressRules) {
     }
 }
 
+TEST(MovieSwapTest, ALinkPortOtherThan10000IsToldAtTheEndOfBothAddresses) {
+    const GameObjectAttributes object{"Loading.swf?v=7", "a=b", "Loading.swf"};
+    const auto told = swapMovieAddresses(object, kPath, "sid=1", 2, 10001);
+    EXPECT_EQ(told.movie, kPath + "?v=7&sid=1&a=b&readyId=2&linkPort=10001");
+    EXPECT_EQ(told.data, kPath + "?sid=1&a=b&linkPort=10001");
+    EXPECT_EQ(told.extraFlashvars, "sid=1&a=b");  // not kept for the next swap
+    const auto bare = swapMovieAddresses({std::nullopt, std::nullopt, "Loading.swf"}, kPath, "", 2, 10001);
+    EXPECT_EQ(bare.data, kPath + "?linkPort=10001");
+    // The default port: the addresses as a movie of old gets them.
+    const auto plain = swapMovieAddresses(object, kPath, "sid=1", 2, 10000);
+    EXPECT_EQ(plain.movie, kPath + "?v=7&sid=1&a=b&readyId=2");
+    EXPECT_EQ(plain.data, kPath + "?sid=1&a=b");
+}
+
 TEST(MovieSwapTest, SwappingAgainAppendsTheFlashvarsAgain) {
     const auto first = swapMovieAddresses({"Loading.swf", "a=b", std::nullopt}, kPath, "s=1", 3);
     const auto second = swapMovieAddresses({*first.movie, "a=b", std::nullopt}, kPath, first.extraFlashvars, 3);
