@@ -70,13 +70,25 @@ wait_for "$trace" "位置1: $chore" 120
 sleep 2
 shot 3-after-save.png
 
+# Position 1's schedule ("日程", a tab beside its game page unless the user put it beside the page): the
+# queue in due order with its countdowns and the selected task; `schedule 1` says the same in lines.
+send "tab 日程"
+wait_for "$answers" "control: tab 日程" 30
+send "schedule 1"
+wait_for "$answers" "control: schedule 1 end tasks=" 30
+grep -q "control: schedule 1 $chore " "$answers" || { echo "gui-tour: no $chore in the schedule" >&2; exit 1; }
+sleep 2
+shot 4-schedule.png
+send "tab 游戏页面"
+wait_for "$answers" "control: tab 游戏页面" 30
+
 # The statistics window ("统计" on the main window's toolbar) over what the tour has played so far: the
 # figures of position 1, then the chores per day and their outcomes.
 send "click 统计"
 wait_for "$answers" "control: clicked 统计" 30
 sleep 4  # the window reads the history on a worker, then draws
-shot 4-statistics.png
+shot 5-statistics.png
 send "tab 任务"
 wait_for "$answers" "control: tab 任务" 30
 sleep 2
-shot 5-statistics-chores.png
+shot 6-statistics-chores.png

@@ -4,8 +4,9 @@
 #   1-main-window.png   a position's game page, the positions pane with the character's name, log lines
 #   2-settings.png      the settings window, a choice just changed (single challenge on)
 #   3-after-save.png    after saving: the robot's queue took the new chore ("正在执行: 单人竞技查询")
-#   4-statistics.png    the statistics window ("统计"): position 1's gold, experience and level so far
-#   5-statistics-chores.png  its chores tab: chores per day by family, successes against failures
+#   4-schedule.png      position 1's schedule ("日程"): its queue in due order with the countdowns
+#   5-statistics.png    the statistics window ("统计"): position 1's gold, experience and level so far
+#   6-statistics-chores.png  its chores tab: chores per day by family, successes against failures
 #
 #   bash scripts/gui-tour.sh [OUTPUT_DIR]      (default: tour-shots/, not committed)
 # Builds what is missing first (NORRWISP_BUILD_DIR, default build). Exits non-zero when a step fails.
