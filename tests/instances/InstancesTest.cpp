@@ -53,8 +53,10 @@ protected:
 
         ASSERT_TRUE(m_sandbox.start(QStringLiteral(SANDBOX_BIN),
                                     {"--port", "0", "--data", m_sandboxData.path(), "--autologin"}, m_environment));
-        ASSERT_TRUE(m_sandbox.waitForText(QStringLiteral("/entry.html"), 60 * kSecond)) << m_sandbox.output().toStdString();
-        const auto site = QRegularExpression(QStringLiteral("(http://[^/\\s]+)/entry\\.html")).match(m_sandbox.output());
+        ASSERT_TRUE(m_sandbox.waitForText(QStringLiteral("/entry.html"), 60 * kSecond))
+            << m_sandbox.output().toStdString();
+        static const QRegularExpression address(QStringLiteral("(http://[^/\\s]+)/entry\\.html"));
+        const auto site = address.match(m_sandbox.output());
         ASSERT_TRUE(site.hasMatch()) << m_sandbox.output().toStdString();
         m_site = site.captured(1);
 
@@ -89,8 +91,9 @@ protected:
     }
 
     std::string trouble(const Instance& instance) const {
-        return "--- " + instance.name.toStdString() + " output\n" + instance.program.output().right(4000).toStdString() +
-               "\n--- standard error (end)\n" + instance.program.errorTail(40).toStdString();
+        return "--- " + instance.name.toStdString() + " output\n" +
+               instance.program.output().right(4000).toStdString() + "\n--- standard error (end)\n" +
+               instance.program.errorTail(40).toStdString();
     }
 
     // The character name in the positions pane's caption of position 1.
