@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -174,6 +176,22 @@ protected:
         return match.hasMatch() ? match.captured(1).trimmed() : QString();
     }
 
+    // The robot's queue as `schedule N` lists it: label -> whole seconds until due, for the waiting tasks.
+    QMap<QString, int> waitingTasks(int position) {
+        const qsizetype from = m_program.output().size();
+        m_program.send(QStringLiteral("schedule %1").arg(position));
+        QMap<QString, int> tasks;
+        if (!m_program.waitForText(QStringLiteral("control: schedule %1 end ").arg(position), 30 * kSecond, from)) {
+            return tasks;
+        }
+        const QRegularExpression line(QStringLiteral("control: schedule %1 (\\S+) (-?\\d+) waiting\\n").arg(position));
+        for (auto it = line.globalMatch(m_program.output(), from); it.hasNext();) {
+            const auto match = it.next();
+            tasks.insert(match.captured(1), match.captured(2).toInt());
+        }
+        return tasks;
+    }
+
     QTemporaryDir m_work, m_runtime, m_sandboxData;
     QProcessEnvironment m_environment;
     ChildProcess m_sandbox;
@@ -215,6 +233,28 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     EXPECT_TRUE(captionTwo.startsWith(namelessTwo) && captionTwo.size() > namelessTwo.size())
         << captionTwo.toStdString();
     EXPECT_NE(captionOne.mid(namelessOne.size()).toStdString(), captionTwo.mid(namelessTwo.size()).toStdString());
+
+    // The schedule lists position 1's queued chores, and their countdowns fall with the clock: a task due
+    // in minutes (not run in between) is due as many seconds sooner as have passed between the two
+    // answers (give or take the rounding to whole seconds and the time the answers took).
+    QElapsedTimer clock;
+    clock.start();
+    const QMap<QString, int> before = waitingTasks(1);
+    const qint64 firstAnswered = clock.elapsed();
+    m_program.waitUntil([](const QString&) { return false; }, 3 * kSecond);
+    const qint64 secondAsked = clock.elapsed();
+    const QMap<QString, int> after = waitingTasks(1);
+    const qint64 secondAnswered = clock.elapsed();
+    QString later;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.value() > 120 && after.contains(it.key()) && (later.isEmpty() || it.value() > before[later])) {
+            later = it.key();
+        }
+    }
+    ASSERT_FALSE(later.isEmpty()) << "no task due in minutes in the schedule\n" << trouble();
+    const int fell = before[later] - after[later];
+    EXPECT_GE(fell, (secondAsked - firstAnswered) / kSecond - 1) << later.toStdString();
+    EXPECT_LE(fell, secondAnswered / kSecond + 1) << later.toStdString();
     if (HasFailure()) {
         return;
     }
