@@ -246,7 +246,7 @@ for i in "${!plan[@]}"; do
   struck_at[$i]=$(now)
   pending+=("$i")
   "fault_${plan[i]}"
-  say "fault $((i + 1)) at +$(( $(now) - phase_start ))s: $what"
+  say "fault $((i + 1)) at +$(( struck_at[$i] - phase_start ))s: $what"
 done
 check_until $((phase_start + phase)) || true
 say "faults over; waiting up to ${settle}s for every position to play"
