@@ -59,8 +59,6 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
         });
         m_tray->show();
     }
-}
-
 
     Alerts::Sinks sinks;
     sinks.log = [this](int position, const QString& text) {
@@ -83,6 +81,8 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     m_shell.alerts = m_alerts.get();
     connect(&m_lookTimer, &QTimer::timeout, this, &CMainFrame::lookAtPositions);
     m_lookTimer.start(1000);
+}
+
 CMainFrame::~CMainFrame() {
     // The position windows leave the registry before the shell forgets the output pane.
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
@@ -90,9 +90,9 @@ CMainFrame::~CMainFrame() {
     }
     m_shell.outputPane = nullptr;
     m_shell.activePosition = 0;
+    m_shell.alerts = nullptr;
     if (m_tray) {
         m_tray->hide();
-    m_shell.alerts = nullptr;
     }
 }
 
@@ -123,8 +123,6 @@ void CMainFrame::openPosition(int position) {
     m_shell.currentPosition = position;
 }
 
-void CMainFrame::activePositionChanged(QMdiSubWindow* window) {
-    auto* frame = qobject_cast<CChildFrame*>(window);
 void CMainFrame::lookAtPositions() {
     for (int position = 1; position <= NameSlots::kPositions; ++position) {
         GlanceFacts facts;
@@ -153,6 +151,8 @@ void CMainFrame::lookAtPositions() {
     m_alerts->checkDailies();
 }
 
+void CMainFrame::activePositionChanged(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<CChildFrame*>(window);
     if (frame && frame->view()) {
         m_shell.activePosition = frame->view()->positionNumber();
         setWindowTitle(m_baseTitle + QStringLiteral(" - [") + frame->document().title + QStringLiteral("]"));

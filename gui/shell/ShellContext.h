@@ -43,11 +43,11 @@ struct ShellContext {
     HistoryWriter* history = nullptr;  // not owned; records lines, figures and outcomes, or null when off
     QString historyPath;            // the history database that the statistics and line commands read
     COutputWnd* outputPane = nullptr;  // not owned; GUI thread
-
     QString iniPath;                // norrwisp.ini, where the windows keep the user's view choices; empty: not kept
     AlertSettings alertSettings;    // which alerts are on
     ChoreTally chores;              // today's successful chores; filled by the engine router, read by the alerts
     Alerts* alerts = nullptr;       // not owned; the main frame's alerts while it exists; GUI thread
+
     // Sends a position's settings to the engine; called on the engine's dispatch thread.
     std::function<bool(int position)> sendSettings;
     // Asks OK/Cancel with an exclamation icon; true for OK. GUI thread.
