@@ -9,6 +9,7 @@
 
 #include "LinkLoad.h"
 #include "ZDEngine.h"
+#include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
 #include "task/WatingTaskQueue.h"
@@ -19,7 +20,7 @@ namespace {
 class SnapshotEngine : public ZDEng::ZDEngine {
 public:
     using ZDEngine::addRobot;
-    using ZDEngine::findRobotBySock;
+    static ZDEng::BasicRobot* findRobotBySock(int sock) { return ZDEng::ZDEngineImpl::findRobotBySock(sock); }
 };
 
 // A robot for `sock`, handshaken as position 1, every chore switched on and its task set built.

@@ -46,13 +46,13 @@ void CheckingHost::onLog(int, const char* text) { require(text != nullptr && std
 
 void FuzzEngine::tickAll() {
     std::vector<int> socks;
-    for (const auto& entry : m_hashRobotBySock) socks.push_back(entry.first);
+    for (const auto& entry : ZDEng::ZDEngineImpl::m_hashRobotBySock) socks.push_back(entry.first);
     for (int sock : socks) {
         if (auto* robot = dynamic_cast<ZDEng::TaskRobot*>(findRobotBySock(sock))) robot->tick();
     }
 }
 
-void FuzzEngine::clearRobots() { m_hashRobotBySock.clear(); }
+void FuzzEngine::clearRobots() { ZDEng::ZDEngineImpl::m_hashRobotBySock.clear(); }
 
 norr::ManualClock& fuzzClock() {
     static norr::ManualClock clock;

@@ -12,6 +12,7 @@
 
 #include "Clock.h"
 #include "ZDEngine.h"
+#include "ZDEngineImpl.h"
 #include "robot/TaskRobot.h"
 
 namespace ZDEngFuzz {
@@ -26,12 +27,12 @@ public:
     void onLog(int robotId, const char* text) override;
 };
 
-// The engine with its registry opened to the targets.
+// The engine with its registry (ZDEngineImpl) opened to the targets.
 class FuzzEngine : public ZDEng::ZDEngine {
 public:
     using ZDEngine::addRobot;
     using ZDEngine::delRobot;
-    using ZDEngine::findRobotBySock;
+    static ZDEng::BasicRobot* findRobotBySock(int sock) { return ZDEng::ZDEngineImpl::findRobotBySock(sock); }
     // Ticks every registered robot as the loop does, whatever the engine state.
     void tickAll();
     // Drops every robot.

@@ -5,11 +5,8 @@
 // engine's threads (see ZDEngineListener); texts and records handed to it are valid only during the call.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #if defined(ZDENG_BUILDING)
 #define ZDENG_API __attribute__((visibility("default")))
@@ -17,17 +14,10 @@
 #define ZDENG_API
 #endif
 
-class CWinCriticalLock;
-
-namespace ZD::Net {
-class ZDPacket;
-class CActiveBridge;
-}  // namespace ZD::Net
-
 namespace ZDEng {
 
 class ZDNetWorkListener;
-class BasicRobot;
+class ZDEngineImpl;
 
 // The character's figures, filled from the movie's player object. Texts are the bytes the movie sent.
 struct PlayerInfo {
@@ -79,10 +69,10 @@ public:
 // which stops the local server (its threads end) before the robots go.
 //
 // Threads: the host's thread calls the public operations; the server's threads reach the engine through
-// its ZDNetWorkListener. The engine lock (re-entrant, held by ZDNetWorkListener) guards the registry and
-// every robot; the host-callback lock m_CrtToEngineListener (re-entrant, taken after the engine lock)
-// guards the listener's replacement and every host command. Both may be taken again by the thread that
-// holds them, so the host may call onCommand from inside a callback.
+// its ZDNetWorkListener. Inside (ZDEngineImpl, not part of this header), the engine lock guards the
+// registry and every robot, and the host-callback lock m_CrtToEngineListener, taken after it, guards the
+// listener's replacement and every host command. Both are re-entrant, so the host may call onCommand
+// and describeRobot from inside a callback.
 class ZDENG_API ZDEngine {
 public:
     ZDEngine();
@@ -147,44 +137,21 @@ public:
     int listenPort() const;
 
 protected:
+    // One pass of the loop: ticks every robot while Running (the dispatch thread, inside the engine lock).
     void loop();
+    // Registers a robot for a new connection, unless one is registered for `sock`.
     void addRobot(int sock);
+    // Destroys the robot of `sock` and forgets it.
     void delRobot(int sock);
+    // Hands a received packet (a ZDPacket) to the robot of its socket.
     void dispatchMsg(char* packet);
-
-    // The first robot in registry order whose id is robotId, or null. Inside the engine lock.
-    static BasicRobot* findRobotById(int robotId);
-    // The robot registered for sock, or null; never creates an entry. Inside the engine lock.
-    static BasicRobot* findRobotBySock(int sock);
-    // The engine lock, for callers outside the server's threads that must read robots.
-    CWinCriticalLock& engineLock();
 
 private:
     friend class ZDNetWorkListener;
+    friend class ZDEngineImpl;
 
-    // Runs a call into robots. A robot destroyed while a call into it is still on the stack (the host
-    // may drop a robot from inside a callback) is kept until the outermost call returns.
-    template <class Call>
-    void callRobots(Call&& call);
-    void releaseRobot(std::unique_ptr<BasicRobot> robot);
-
-    std::unique_ptr<ZDNetWorkListener> m_pNetListener;
-    int m_state;
-    int m_listenPort = 10000;
-    int m_robotCallDepth = 0;                                // engine lock
-    std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots;  // engine lock
-
-    // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
-    static ZDEngine* m_pInstance;                    // the one engine, for the static entry points
-    static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
-    static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
-    // The host's listener, not owned; null until set. Atomic because debug and log lines read it
-    // without the host-callback lock, on every engine thread.
-    static std::atomic<ZDEngineListener*> m_zdEngineListener;
-
-protected:
-    // The robot registry, keyed by socket; guarded by the engine lock.
-    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;
+    std::unique_ptr<ZDEngineImpl> m_pImpl;  // the registry, the locks, the server's listener
+    int m_state;                            // EngineState; changed inside the engine lock
 };
 
 }  // namespace ZDEng

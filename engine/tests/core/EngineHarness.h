@@ -18,6 +18,7 @@
 #include "CWinCriticalLock.h"
 #include "Clock.h"
 #include "ZDEngine.h"
+#include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
 
@@ -92,23 +93,26 @@ Json::Value json(const std::string& text);
 // A received packet as the server makes it.
 std::unique_ptr<ZD::Net::ZDPacket> makePacket(int code, const std::string& body, int sock = 7);
 
-// The engine with its protected parts opened for tests. Robot reads go through withRobot, which holds
-// the engine lock as the engine's own threads do.
+// The engine with its protected operations and its insides (ZDEngineImpl) opened for tests. Robot reads
+// go through withRobot, which holds the engine lock as the engine's own threads do.
 class EngineProbe : public ZDEng::ZDEngine {
 public:
     using ZDEngine::addRobot;
     using ZDEngine::delRobot;
     using ZDEngine::dispatchMsg;
-    using ZDEngine::findRobotById;
-    using ZDEngine::findRobotBySock;
     using ZDEngine::loop;
-    using ZDEngine::engineLock;
+
+    ZDEng::ZDEngineImpl& impl() { return ZDEng::ZDEngineImpl::of(*this); }
+    CWinCriticalLock& engineLock() { return impl().engineLock(); }
+    static ZDEng::BasicRobot* findRobotById(int robotId) { return ZDEng::ZDEngineImpl::findRobotById(robotId); }
+    static ZDEng::BasicRobot* findRobotBySock(int sock) { return ZDEng::ZDEngineImpl::findRobotBySock(sock); }
 
     // Every robot, in registry order.
     std::vector<ZDEng::TaskRobot*> robots() {
         ScopedLock hold(engineLock());
         std::vector<ZDEng::TaskRobot*> out;
-        for (const auto& entry : m_hashRobotBySock) out.push_back(dynamic_cast<ZDEng::TaskRobot*>(entry.second.get()));
+        for (const auto& entry : ZDEng::ZDEngineImpl::m_hashRobotBySock)
+            out.push_back(dynamic_cast<ZDEng::TaskRobot*>(entry.second.get()));
         return out;
     }
 

@@ -1,0 +1,59 @@
+#include "ZDEngineImpl.h"
+
+#include "ZDNetWorkListener.h"
+#include "net/CActiveBridge.h"
+#include "robot/BasicRobot.h"
+
+namespace ZDEng {
+
+ZDEngineImpl* ZDEngineImpl::m_pInstance = nullptr;
+CWinCriticalLock* ZDEngineImpl::m_CrtToEngineListener = nullptr;
+ZD::Net::CActiveBridge* ZDEngineImpl::m_pBridge = nullptr;
+std::atomic<ZDEngineListener*> ZDEngineImpl::m_zdEngineListener{nullptr};
+std::unordered_map<int, std::unique_ptr<BasicRobot>> ZDEngineImpl::m_hashRobotBySock;
+
+ZDEngineImpl::ZDEngineImpl(ZDEngine* engine) : m_pEngine(engine) {
+    m_pInstance = this;
+    m_pBridge = new ZD::Net::CActiveBridge();
+    m_pNetListener = std::make_unique<ZDNetWorkListener>(engine);
+    m_zdEngineListener = nullptr;
+    m_CrtToEngineListener = new CWinCriticalLock(4000);
+}
+
+ZDEngineImpl::~ZDEngineImpl() {
+    // The server's threads call into the listener and the robots, so they end first.
+    m_pBridge->stop();
+    delete m_pBridge;
+    m_pBridge = nullptr;
+    m_hashRobotBySock.clear();
+    m_retiredRobots.clear();
+    m_pNetListener.reset();
+    delete m_CrtToEngineListener;
+    m_CrtToEngineListener = nullptr;
+    m_zdEngineListener = nullptr;
+    m_pInstance = nullptr;
+}
+
+CWinCriticalLock& ZDEngineImpl::engineLock() { return m_pNetListener->m_lock; }
+
+BasicRobot* ZDEngineImpl::findRobotById(int robotId) {
+    for (const auto& [sock, robot] : m_hashRobotBySock) {
+        if (robot && robot->m_robotId == robotId) return robot.get();
+    }
+    return nullptr;
+}
+
+BasicRobot* ZDEngineImpl::findRobotBySock(int sock) {
+    auto it = m_hashRobotBySock.find(sock);
+    return it == m_hashRobotBySock.end() ? nullptr : it->second.get();
+}
+
+void ZDEngineImpl::releaseRobot(std::unique_ptr<BasicRobot> robot) {
+    if (m_robotCallDepth > 0) {
+        m_retiredRobots.push_back(std::move(robot));
+    } else {
+        robot.reset();
+    }
+}
+
+}  // namespace ZDEng

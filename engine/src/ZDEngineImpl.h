@@ -1,0 +1,101 @@
+// The engine's insides, kept out of the public header: the server's listener (which holds the engine
+// lock), the robot registry, the robots retired while a call into them is still on the stack, and the
+// process-wide state that the static entry points reach. The engine's own sources include this header,
+// and so do the tests, fuzz targets and benchmarks that look inside an engine.
+//
+// Threads: the registry, the retired robots and every robot are guarded by the engine lock
+// (engineLock(), re-entrant). m_CrtToEngineListener (re-entrant, taken after the engine lock) guards the
+// listener's replacement and every host command; m_zdEngineListener is atomic because debug and log
+// lines read it without that lock, on every engine thread. The rest is set up and torn down by the
+// engine's constructor and destructor on the host's thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "CWinCriticalLock.h"
+#include "ZDEngine.h"
+
+namespace ZD::Net {
+class CActiveBridge;
+}
+
+namespace ZDEng {
+
+class BasicRobot;
+class ZDNetWorkListener;
+
+class ZDEngineImpl {
+public:
+    explicit ZDEngineImpl(ZDEngine* engine);
+    ~ZDEngineImpl();
+    ZDEngineImpl(const ZDEngineImpl&) = delete;
+    ZDEngineImpl& operator=(const ZDEngineImpl&) = delete;
+
+    // The insides of `engine`.
+    static ZDEngineImpl& of(ZDEngine& engine) { return *engine.m_pImpl; }
+    // The insides of the process's engine, or null when there is none.
+    static ZDEngineImpl* instance() { return m_pInstance; }
+    // The engine lock: the server's threads hold it around every call into robots, and every other
+    // caller that reads or changes robots takes it too.
+    CWinCriticalLock& engineLock();
+
+    // The first robot in registry order whose id is robotId, or null. Inside the engine lock.
+    static BasicRobot* findRobotById(int robotId);
+    // The robot registered for sock, or null; never creates an entry. Inside the engine lock.
+    static BasicRobot* findRobotBySock(int sock);
+
+    // Calls f(robot) for every robot registered when the walk begins, in registry order, skipping any
+    // dropped meanwhile. Inside the engine lock, within callRobots.
+    template <class F>
+    void forEachRobot(F&& f);
+    // Runs a call into robots. A robot destroyed while a call into it is still on the stack (the host
+    // may drop a robot from inside a callback) is kept until the outermost call returns.
+    template <class Call>
+    void callRobots(Call&& call);
+    // Destroys a robot taken out of the registry, or keeps it until the outermost call into robots
+    // returns. Inside the engine lock.
+    void releaseRobot(std::unique_ptr<BasicRobot> robot);
+
+    ZDEngine* m_pEngine;                                       // the engine these are the insides of
+    std::unique_ptr<ZDNetWorkListener> m_pNetListener;         // the server's listener; holds the engine lock
+    int m_listenPort = 10000;
+    int m_robotCallDepth = 0;                                  // engine lock
+    std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots;  // engine lock
+
+    // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
+    static ZDEngineImpl* m_pInstance;                // the one engine's insides, for the static entry points
+    static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
+    static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
+    static std::atomic<ZDEngineListener*> m_zdEngineListener;  // the host's listener, not owned
+    // The robot registry, keyed by socket; guarded by the engine lock.
+    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;
+};
+
+template <class F>
+void ZDEngineImpl::forEachRobot(F&& f) {
+    std::vector<int> socks;
+    socks.reserve(m_hashRobotBySock.size());
+    for (const auto& [sock, robot] : m_hashRobotBySock) {
+        if (robot) socks.push_back(sock);
+    }
+    for (int sock : socks) {
+        if (BasicRobot* robot = findRobotBySock(sock)) f(*robot);
+    }
+}
+
+template <class Call>
+void ZDEngineImpl::callRobots(Call&& call) {
+    struct Depth {
+        ZDEngineImpl& impl;
+        explicit Depth(ZDEngineImpl& i) : impl(i) { ++impl.m_robotCallDepth; }
+        ~Depth() {
+            if (--impl.m_robotCallDepth == 0) impl.m_retiredRobots.clear();
+        }
+    } depth(*this);
+    call();
+}
+
+}  // namespace ZDEng
