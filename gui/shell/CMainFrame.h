@@ -38,7 +38,6 @@ public:
     bool isShown() const { return m_shown; }
     // The tray icon's click: hide when shown, otherwise show and bring to the front.
     void toggleShown();
-    Alerts& alerts() const { return *m_alerts; }
     // One look at every position (the once-a-second timer's work; tests call it instead of waiting):
     // the glance lines and the alerts' view of each position's link and chores.
     void lookAtPositions();

@@ -1,7 +1,8 @@
 // The whole product at work: the sandbox game serves two demo accounts, Norrwisp (headless) opens
 // positions 1 and 2 with the demo settings file, the injected movie logs each account in and connects to
-// the engine, the robots report ready, receive their settings and play. Then position 2 is closed (its
-// robot goes, position 1 plays on) and opened again (a new robot becomes ready).
+// the engine, the robots report ready, receive their settings and play; position 1's schedule counts
+// down with the clock. Then position 2 is closed (its robot goes, position 1 plays on) and opened again
+// (a new robot becomes ready).
 //
 // The program is driven through its line commands (--control) and watched through its headless log
 // echo: "H:M:S 位置N: text" per log line. Every wait is bounded; the bounds are generous because two
