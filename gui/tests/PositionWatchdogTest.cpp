@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "CountingBrowser.h"
 #include "FakeEngine.h"
+#include "MessagingBrowser.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
@@ -263,22 +264,13 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     EXPECT_EQ(view.watchdog().stateName().toStdString(), "linked");
 }
 
-// A browser host that tells of its page's messages by the signal the program's host has.
-class MessagingBrowser : public QObject, public test::CountingBrowser {
-    Q_OBJECT
-public:
-    using CountingBrowser::CountingBrowser;
-signals:
-    void pageMessage(const QString& message);
-};
-
 TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
     ShellContext shell;
     shell.engine = &engine;
     int reloads = 0;
-    MessagingBrowser* browser = nullptr;
+    test::MessagingBrowser* browser = nullptr;
     shell.browserFactory = [&](CNorrZandrelWindowView&) {
-        auto made = std::make_unique<MessagingBrowser>(reloads);
+        auto made = std::make_unique<test::MessagingBrowser>(reloads);
         browser = made.get();
         return made;
     };
@@ -351,5 +343,3 @@ TEST(RobotSnapshotTest, ReadsTheMembersTheHostUsesStrictly) {
 
 }  // namespace
 }  // namespace norr::gui
-
-#include "PositionWatchdogTest.moc"
