@@ -13,8 +13,11 @@
 //               fast as the socket takes them; then the same bytes through the reference reader (one
 //               thread, epoll, 64 KiB reads, headers parsed, bodies parsed with the same jsoncpp reader,
 //               no queues)
+// Each throughput figure comes with the process's CPU time per frame in that phase (all its threads, the
+// writers included), which shows the work done apart from how much of the machine the run was given.
 // The last line sums it up:
-//   link-load: conns=C frames=N engine_fps=X reference_fps=Y ratio=Z p50_us=A p99_us=B idle_cpu_pct=I rss_kib_per_robot=R
+//   link-load: conns=C frames=N engine_fps=X reference_fps=Y ratio=Z p50_us=A p99_us=B idle_cpu_pct=I
+//              rss_kib_per_robot=R engine_cpu_us=E reference_cpu_us=F
 #include <arpa/inet.h>
 #include <json/reader.h>
 #include <netinet/in.h>
@@ -67,7 +70,8 @@ struct Options {
 
 // The host's side: counts handled frames and stamps the handler's time of each numbered one.
 // Called on the engine's threads; the counters are atomics, the stamps are written by the dispatch
-// thread only and read after the phase is over.
+// thread only and read after the phase is over. waitForHandled sleeps until a count is reached (one
+// wake, so the waiting costs the measured run nothing per frame).
 class BenchHost : public ZDEng::ZDEngineListener {
 public:
     void onCommand(int, int type, const char* data) override {
@@ -77,15 +81,30 @@ public:
             const auto* player = reinterpret_cast<const ZDEng::PlayerInfo*>(data);
             if (stamps && player->exp >= 0 && static_cast<std::size_t>(player->exp) < stamps->size())
                 (*stamps)[static_cast<std::size_t>(player->exp)] = Clock::now();
-            ++handled;
+            if (++handled == awaited.load()) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                m_reached.notify_all();
+            }
         }
     }
     void onDebug(int, const char*) override {}
     void onLog(int, const char*) override {}
 
+    void waitForHandled(long count, const char* what) {
+        awaited = count;
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (!m_reached.wait_for(guard, std::chrono::seconds(120), [&] { return handled.load() >= count; }))
+            fail(std::string("timed out waiting for ") + what);
+    }
+
     std::atomic<int> ready{0};
     std::atomic<long> handled{0};
+    std::atomic<long> awaited{-1};
     std::vector<Clock::time_point>* stamps = nullptr;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_reached;
 };
 
 // The engine with its robots opened to the benchmark (read under the engine lock).
@@ -226,7 +245,7 @@ std::pair<long, long> latency(const Options& o) {
         written[static_cast<std::size_t>(seq)] = Clock::now();
         writeAll(running.fds[static_cast<std::size_t>(seq % 5)], frames[static_cast<std::size_t>(seq)]);
     }
-    waitFor([&] { return running.host.handled.load() - before == total; }, "the latency frames");
+    running.host.waitForHandled(before + total, "the latency frames");
     running.host.stamps = nullptr;
     std::vector<long> micros;
     for (int seq = 0; seq < total; ++seq) {
@@ -253,19 +272,40 @@ void writeStreams(const std::vector<int>& fds, const std::vector<std::string>& d
     for (auto& w : writers) w.join();
 }
 
-double engineFramesPerSecond(const Options& o, const std::vector<std::string>& data) {
+// Frames per second, and the process's CPU microseconds per frame.
+struct Throughput {
+    double fps = 0;
+    double cpuMicros = 0;
+};
+
+// Measures from construction to done(): wall time and the process's CPU time over `frames`.
+class PhaseMeter {
+public:
+    explicit PhaseMeter(long frames) : m_frames(static_cast<double>(frames)) {}
+    Throughput done() const {
+        const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
+        return {m_frames / seconds, (cpuSeconds() - m_cpu) * 1e6 / m_frames};
+    }
+
+private:
+    double m_frames;
+    Clock::time_point m_start = Clock::now();
+    double m_cpu = cpuSeconds();
+};
+
+Throughput engineThroughput(const Options& o, const std::vector<std::string>& data) {
     RunningEngine running(o.conns);
     const long total = static_cast<long>(o.conns) * o.frames;
-    const auto start = Clock::now();
+    const PhaseMeter meter(total);
     std::thread writer([&] { writeStreams(running.fds, data); });
-    waitFor([&] { return running.host.handled.load() >= total; }, "the engine's frames");
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    running.host.waitForHandled(total, "the engine's frames");
+    const Throughput result = meter.done();
     writer.join();
-    return static_cast<double>(total) / seconds;
+    return result;
 }
 
 // The reference: one thread, epoll, 64 KiB reads, headers parsed, bodies parsed, nothing queued.
-double referenceFramesPerSecond(const Options& o, const std::vector<std::string>& data) {
+Throughput referenceThroughput(const Options& o, const std::vector<std::string>& data) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -281,7 +321,7 @@ double referenceFramesPerSecond(const Options& o, const std::vector<std::string>
         peers.push_back(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     }
     const long total = static_cast<long>(o.conns) * o.frames;
-    const auto start = Clock::now();
+    const PhaseMeter meter(total);
     std::thread writer([&] { writeStreams(clients, data); });
 
     Json::CharReaderBuilder builder;
@@ -323,14 +363,14 @@ double referenceFramesPerSecond(const Options& o, const std::vector<std::string>
             in.erase(0, at);
         }
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Throughput result = meter.done();
     writer.join();
     if (parsed != total) fail("the reference parsed " + std::to_string(parsed) + " of " + std::to_string(total));
     ::close(poll);
     for (int fd : clients) ::close(fd);
     for (int fd : peers) ::close(fd);
     ::close(listener);
-    return static_cast<double>(total) / seconds;
+    return result;
 }
 
 Options parse(int argc, char** argv) {
@@ -365,12 +405,13 @@ int main(int argc, char** argv) {
     std::printf("latency: p50 %ld us, p99 %ld us at 1000 frames/s over 5 connections\n", p50, p99);
     std::fflush(stdout);
     const std::vector<std::string> data = streams(o);
-    const double engineFps = engineFramesPerSecond(o, data);
-    const double referenceFps = referenceFramesPerSecond(o, data);
-    std::printf("throughput: engine %.0f frames/s, reference %.0f frames/s\n", engineFps, referenceFps);
+    const Throughput engine = engineThroughput(o, data);
+    const Throughput reference = referenceThroughput(o, data);
+    std::printf("throughput: engine %.0f frames/s (%.1f us CPU a frame), reference %.0f frames/s (%.1f us CPU a frame)\n",
+                engine.fps, engine.cpuMicros, reference.fps, reference.cpuMicros);
     std::printf("link-load: conns=%d frames=%ld engine_fps=%.0f reference_fps=%.0f ratio=%.2f p50_us=%ld p99_us=%ld "
-                "idle_cpu_pct=%.2f rss_kib_per_robot=%ld\n",
-                o.conns, static_cast<long>(o.conns) * o.frames, engineFps, referenceFps, engineFps / referenceFps, p50,
-                p99, idle, rssPerRobot);
+                "idle_cpu_pct=%.2f rss_kib_per_robot=%ld engine_cpu_us=%.1f reference_cpu_us=%.1f\n",
+                o.conns, static_cast<long>(o.conns) * o.frames, engine.fps, reference.fps, engine.fps / reference.fps,
+                p50, p99, idle, rssPerRobot, engine.cpuMicros, reference.cpuMicros);
     return 0;
 }

@@ -12,13 +12,12 @@ namespace ZDEng {
 
 namespace {
 
-// The prefix and the packet's body in one string, built with one allocation and one copy of the body.
-std::string debugLine(std::string_view prefix, const ZD::Net::ZDPacket& packet) {
-    const std::string_view body = packet.bodyView();
-    std::string line;
-    line.reserve(prefix.size() + body.size());
-    line.append(prefix).append(body);
-    return line;
+// The prefix and the packet's body as one C string, in a buffer of the calling thread's own that keeps
+// its capacity from one packet to the next (the text is valid until that thread's next call).
+const char* debugLine(std::string_view prefix, const ZD::Net::ZDPacket& packet) {
+    thread_local std::string line;
+    line.assign(prefix).append(packet.bodyView());
+    return line.c_str();
 }
 
 }  // namespace
@@ -36,14 +35,14 @@ void ZDNetWorkListener::onConnect(int sock) {
 void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, debugLine("recv from network : ", *packet).c_str());
+    ZDEngine::outputDebugBySock(sock, debugLine("recv from network : ", *packet));
     m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
 }
 
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, debugLine("send to network : ", *packet).c_str());
+    ZDEngine::outputDebugBySock(sock, debugLine("send to network : ", *packet));
 }
 
 void ZDNetWorkListener::onDisconnect(int sock) {

@@ -46,13 +46,9 @@ struct CActiveBridge::Received {
     PacketRef packet;
     std::shared_ptr<Connection> from;  // the connection it was read from
     std::size_t bytes;                 // its frame's size, header included
-    bool parsedAhead;                  // its body was parsed on the network thread
 };
 
 namespace {
-
-// Spent packets the dispatch thread gathers before it gives them back to the network thread.
-constexpr std::size_t kSpentGiveBack = 64;
 
 // Moves everything in `from` to the end of `to` and leaves `from` empty; into an empty `to` it only
 // swaps, so the two vectors keep trading their capacity instead of allocating.
@@ -109,9 +105,6 @@ void CActiveBridge::stop() {
         m_readBatch.clear();
         m_readBatchBytes = 0;
         m_queuedBytes = 0;
-        m_spent.clear();
-        m_spentDispatched.clear();
-        m_spentToFree.clear();
     }
     {
         ScopedLock guard(m_sendLock);
@@ -237,10 +230,7 @@ void CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
         packet->takeBody(std::move(frame.body));
         packet->setCode(frame.code);
         packet->setSock(connection->sock);
-        // The dispatch thread is behind: take the parse off it (the result is cached in the packet).
-        const bool parseAhead = m_queuedBytes.load(std::memory_order_relaxed) + m_readBatchBytes >= kParseAheadBytes;
-        if (parseAhead) packet->getJson();
-        m_readBatch.push_back(Received{PacketRef::fromShared(std::move(packet)), connection, bytes, parseAhead});
+        m_readBatch.push_back(Received{PacketRef::fromShared(std::move(packet)), connection, bytes});
         m_readBatchBytes += bytes;
     }
     handOver();
@@ -254,10 +244,8 @@ void CActiveBridge::handOver() {
         moveAll(m_readBatch, m_recvQueue);
         m_queuedBytes += m_readBatchBytes;
         wake = m_dispatchWaiting;
-        m_spentToFree.swap(m_spent);
     }
     m_readBatchBytes = 0;
-    m_spentToFree.clear();
     if (wake) m_recvSignal.notify_one();
     waitForRoom();
 }
@@ -448,22 +436,10 @@ void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
             notify([sock, packet](NetWorkListener& listener) { listener.onRecv(sock, packet); });
             notify([](NetWorkListener& listener) { listener.onTimer(); });
         }
-        if (received.parsedAhead) {
-            m_spentDispatched.push_back(std::move(received.packet));
-            if (m_spentDispatched.size() >= kSpentGiveBack) giveBackSpent();
-        } else {
-            received.packet = PacketRef();
-        }
+        received.packet = PacketRef();
         released(received.bytes);
     }
     batch.clear();
-    giveBackSpent();
-}
-
-void CActiveBridge::giveBackSpent() {
-    if (m_spentDispatched.empty()) return;
-    std::lock_guard<std::mutex> guard(m_recvLock);
-    moveAll(m_spentDispatched, m_spent);
 }
 
 void CActiveBridge::senderThread() {

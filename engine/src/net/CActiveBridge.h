@@ -11,9 +11,8 @@
 // The receive queue is handed over in batches: the network thread queues every whole frame of one read
 // under one lock and wakes the dispatch thread only when it is waiting; the dispatch thread takes the
 // whole queue under that lock and dispatches it without holding it, so reading goes on meanwhile. When
-// the dispatch thread falls behind (kParseAheadBytes queued), the network thread parses the bodies it
-// queues, so the two threads share that work; when kMaxQueuedBytes are queued it stops reading until
-// the dispatch thread is down to kResumeQueuedBytes (the peers then wait in TCP's flow control).
+// kMaxQueuedBytes are queued the network thread stops reading until the dispatch thread is down to
+// kResumeQueuedBytes (the peers then wait in TCP's flow control).
 //
 // Locks, outermost first: whatever the listener takes, then a connection's own write lock (held while
 // a frame is written to it and while its descriptor is released), then m_setLock (held only while the
@@ -61,10 +60,8 @@ public:
     static constexpr int kDefaultPort = 10000;
     static constexpr int kMaxWatchedSockets = 100;  // the listening socket and up to 99 connections
     static constexpr int kSignalMaximum = 100;
-    // Frame bytes (headers and bodies) received and not yet dispatched: from this many on, the network
-    // thread parses the bodies it queues; above the maximum it reads nothing more until the dispatch
-    // thread is down to the resume mark.
-    static constexpr std::size_t kParseAheadBytes = 16 * 1024;
+    // Frame bytes (headers and bodies) received and not yet dispatched: above the maximum the network
+    // thread reads nothing more until the dispatch thread is down to the resume mark.
     static constexpr std::size_t kMaxQueuedBytes = 256 * 1024;
     static constexpr std::size_t kResumeQueuedBytes = 128 * 1024;
 
@@ -140,7 +137,6 @@ private:
     std::chrono::milliseconds timerWait();
     void dispatchBatch(std::vector<Received>& batch);
     void released(std::size_t bytes);
-    void giveBackSpent();
     void wakeWaiters();
     void closeDropped();
     void closeConnection(Connection& connection);
@@ -177,11 +173,6 @@ private:
     std::atomic<std::size_t> m_queuedBytes{0};  // received, not yet dispatched
     std::vector<Received> m_readBatch;        // network thread: frames of the current read, not yet handed over
     std::size_t m_readBatchBytes = 0;         // network thread
-    // Packets the network thread parsed, on their way back to it to be destroyed: a parsed body is many
-    // small allocations, and the allocator serves a thread best with what that thread itself freed.
-    std::vector<PacketRef> m_spent;           // guarded by m_recvLock
-    std::vector<PacketRef> m_spentDispatched; // dispatch thread: not yet given back
-    std::vector<PacketRef> m_spentToFree;     // network thread: taken back, destroyed outside the lock
 
     std::thread m_senderThread;
     std::thread m_networkThread;

@@ -1,9 +1,8 @@
 // A frame of the local link held in memory: its code, its body and the socket it came from or goes to.
 // A packet's fields are set by the thread that makes it (network thread for received frames, the
 // sending caller for outgoing ones) before it is queued, and only read afterwards, so it needs no lock.
-// getJson caches its result in the packet, so it belongs to whichever thread holds the packet: the
-// network thread may parse a received packet before it queues it (when the dispatch thread is behind),
-// the dispatch thread parses it otherwise; the queue's lock orders the two.
+// getJson caches its result in the packet and is meant for the thread that consumes the packet (the
+// dispatch thread for received ones).
 #pragma once
 
 #include <json/value.h>

@@ -359,7 +359,7 @@ TEST(BridgeDispatchTest, AFrameWakesTheDispatchThreadAndEveryPacketIsFollowedByA
 }
 
 // Holds the dispatch thread inside its first onRecv until opened, and records each packet's code with
-// the "n" of its parsed body (-1 when the body is not JSON).
+// the "n" of its parsed body.
 class GateListener : public NetWorkListener {
 public:
     void onRecv(int, ZDPacket* packet) override {
@@ -397,7 +397,6 @@ private:
 class BridgeBacklogTest : public ::testing::Test {
 protected:
     static constexpr int kFrames = 3000;
-    static constexpr int kNotJson = 1500;  // the frame whose body does not parse
 
     void SetUp() override {
         bridge.m_host = "127.0.0.1";
@@ -409,7 +408,7 @@ protected:
         std::string bytes;
         const std::string padding(1000, ' ');
         for (int i = 1; i <= kFrames; ++i) {
-            bytes += encodeFrame(i, i == kNotJson ? "{\"n\":" : "{\"n\":" + std::to_string(i) + "}" + padding);
+            bytes += encodeFrame(i, "{\"n\":" + std::to_string(i) + "}" + padding);
         }
         // The peer's writes block once the bridge stops reading; they end when it reads again or closes.
         writer = std::thread([this, all = std::move(bytes)] { peer->write(all); });
@@ -441,13 +440,9 @@ TEST_F(BridgeBacklogTest, AFullQueueStopsTheReadingUntilTheDispatchCatchesUpAndL
     EXPECT_LE(bridge.queuedBytes(), CActiveBridge::kMaxQueuedBytes + 64 * 1024);
     listener.open();
     ASSERT_TRUE(listener.waitForPackets(kFrames));
-    // Bodies parsed ahead on the network thread and those parsed in the handler read the same; the one
-    // that does not parse is null wherever its parse was tried.
     const std::vector<std::pair<int, int>> seen = listener.seen();
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kFrames));
-    for (int i = 1; i <= kFrames; ++i) {
-        EXPECT_EQ(seen[i - 1], std::make_pair(i, i == kNotJson ? -1 : i));
-    }
+    for (int i = 1; i <= kFrames; ++i) EXPECT_EQ(seen[i - 1], std::make_pair(i, i));
 }
 
 TEST_F(BridgeBacklogTest, StopEndsANetworkThreadThatWaitsForRoom) {
