@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -286,6 +287,22 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     EXPECT_TRUE(m_program.waitForText(logPrefix(2) + QStringLiteral("正在执行: "), 120 * kSecond, beforeOpen))
         << trouble();
     EXPECT_EQ(robotAnswer(1).toStdString(), "yes");
+
+    // The history database holds this run: position 1's figures, its chores' outcomes and its log lines,
+    // as a second program reading the file (--report) finds them.
+    QProcess report;
+    report.setProcessEnvironment(m_environment);
+    report.start(QStringLiteral(NORRWISP_BIN), {"--report", "--workdir", m_work.path()});
+    ASSERT_TRUE(report.waitForFinished(60 * kSecond));
+    const QString summary = QString::fromUtf8(report.readAllStandardOutput());
+    EXPECT_EQ(report.exitCode(), 0) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(QStringLiteral("report: position 1 name=\\S+ level=\\d+ gold="))))
+        << summary.toStdString();
+    const QRegularExpression total(QStringLiteral("report: position 1 total success=(\\d+) failure=\\d+ log_lines=(\\d+)"));
+    const QRegularExpressionMatch totals = total.match(summary);
+    ASSERT_TRUE(totals.hasMatch()) << summary.toStdString();
+    EXPECT_GT(totals.captured(1).toInt(), 0) << summary.toStdString();
+    EXPECT_GT(totals.captured(2).toInt(), 0) << summary.toStdString();
 }
 
 }  // namespace
