@@ -19,7 +19,7 @@ std::string setRunCommand(int robotId, bool run);
 
 // A ready handshake (code 4097) that reports `readyId`, with a player object as the movie sends it.
 std::string readyBody(int readyId);
-// A successful player-information reply (code 4098) of about 600 bytes, as the movie sends it: the
+// A successful player-information reply (code 4098) of about 480 bytes, as the movie sends it: the
 // envelope, the player's figures in "data" (with `seq` as "exp", so a listener can tell the frames
 // apart) and two chat messages.
 std::string playerInfoBody(int seq);
