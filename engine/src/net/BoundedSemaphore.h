@@ -1,5 +1,6 @@
 // A counting semaphore with a ceiling: a release that would pass the maximum is dropped. The bridge
-// counts queued packets with it; every wake drains its whole queue, so a dropped release loses nothing.
+// counts queued outgoing packets with it; every wake drains the whole send queue, so a dropped release
+// loses nothing.
 // (std::counting_semaphore makes a release past its maximum undefined.) Safe to call from any thread;
 // its own mutex guards the count.
 #pragma once

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"twoFramesInOneSegment", encodeFrame(1, "a") + encodeFrame(2, "b"), {{1, "a"}, {2, "b"}}},
         WireCase{"zeroByteInBody", encodeFrame(5, std::string("{\0}", 3)), {{5, std::string("{\0}", 3)}}},
         WireCase{"negativeCodeYieldsNothing", encodeFrame(-4, "x") + encodeFrame(6, "y"), {{6, "y"}}},
-        // More frames than the receive signal counts: every wake drains the whole queue.
-        WireCase{"burstBeyondTheSignalMaximum", wire(manyFrames(300)), manyFrames(300)}),
+        // Many frames in one write: read and handed over in batches, whole and in order.
+        WireCase{"burstOfManyFrames", wire(manyFrames(300)), manyFrames(300)}),
     [](const ::testing::TestParamInfo<WireCase>& param) { return std::string(param.param.name); });
 
 TEST_F(BridgeTest, OversizeLengthDropsOnlyThatConnection) {
