@@ -8,8 +8,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QList>
 #include <QtGlobal>
+
+#include "browser/BrowserEnvironment.h"
 
 namespace norr::gui {
 namespace {
@@ -42,18 +43,7 @@ bool privateDirectory(const QString& path) {
 QString fallbackRuntimeDirectory() { return QDir::tempPath() + QStringLiteral("/runtime-") + userName(); }
 
 void addChromiumFlag(const QByteArray& flag) {
-    QByteArray flags = qgetenv(kFlagsVariable);
-    const qsizetype equals = flag.indexOf('=');
-    const QByteArray name = equals < 0 ? flag : flag.left(equals);
-    for (const QByteArray& present : flags.split(' ')) {
-        if (present == flag || (equals >= 0 && present.startsWith(name + '='))) {
-            return;
-        }
-    }
-    if (!flags.trimmed().isEmpty()) {
-        flags = flags.trimmed() + ' ';
-    }
-    qputenv(kFlagsVariable, flags.trimmed().isEmpty() ? flag : flags + flag);
+    qputenv(kFlagsVariable, withChromiumFlag(qgetenv(kFlagsVariable), flag));
 }
 
 void prepareWebEngineEnvironment(bool trace) {

@@ -16,15 +16,28 @@ const QByteArray kFeature = "IntensiveWakeUpThrottling";
 
 }  // namespace
 
-QByteArray withFullSpeedSwitches(const QByteArray& flags) {
+QByteArray withChromiumFlag(const QByteArray& flags, const QByteArray& flag) {
     // Qt WebEngine splits the variable at spaces; so do we.
     QList<QByteArray> words = flags.simplified().split(' ');
     words.removeAll(QByteArray());
-    for (const char* wanted : kSwitches) {
-        if (!words.contains(QByteArray(wanted))) {
-            words.append(wanted);
+    const qsizetype equals = flag.indexOf('=');
+    const QByteArray named = equals < 0 ? QByteArray() : flag.left(equals + 1);
+    for (const QByteArray& present : words) {
+        if (present == flag || (!named.isEmpty() && present.startsWith(named))) {
+            return words.join(' ');
         }
     }
+    words.append(flag);
+    return words.join(' ');
+}
+
+QByteArray withFullSpeedSwitches(const QByteArray& flags) {
+    QByteArray joined = flags;
+    for (const char* wanted : kSwitches) {
+        joined = withChromiumFlag(joined, wanted);
+    }
+    QList<QByteArray> words = joined.split(' ');
+    words.removeAll(QByteArray());
     // Chromium keeps only the last --disable-features it is given: add to that one.
     qsizetype last = -1;
     for (qsizetype i = 0; i < words.size(); ++i) {

@@ -14,6 +14,11 @@
 
 namespace norr::gui {
 
+// `flags` (a QTWEBENGINE_CHROMIUM_FLAGS value, split at spaces as Qt WebEngine does) with `flag` added at
+// the end unless it is there already (or, for a "--name=value" flag, any value of that name: the user's
+// choice wins). Every program switch joins the user's flags this way.
+QByteArray withChromiumFlag(const QByteArray& flags, const QByteArray& flag);
+
 // `flags` (the user's QTWEBENGINE_CHROMIUM_FLAGS) with the switches added that it lacks; a
 // --disable-features list of the user's is extended, not replaced.
 QByteArray withFullSpeedSwitches(const QByteArray& flags);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 #include "CountingBrowser.h"
+#include "shell/ShellContext.h"
 
 namespace norr::gui::test {
 
@@ -14,6 +16,20 @@ public:
     using CountingBrowser::CountingBrowser;
 signals:
     void pageMessage(const QString& message);
+};
+
+// Gives every position window the shell opens a MessagingBrowser; `last` is the one made last, and
+// `reloads` counts the reloads of all of them.
+struct MessagingBrowsers {
+    explicit MessagingBrowsers(ShellContext& shell) {
+        shell.browserFactory = [this](CNorrZandrelWindowView&) {
+            auto made = std::make_unique<MessagingBrowser>(reloads);
+            last = made.get();
+            return made;
+        };
+    }
+    int reloads = 0;
+    MessagingBrowser* last = nullptr;
 };
 
 }  // namespace norr::gui::test

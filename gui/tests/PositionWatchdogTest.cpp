@@ -267,21 +267,15 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
 TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
     ShellContext shell;
     shell.engine = &engine;
-    int reloads = 0;
-    test::MessagingBrowser* browser = nullptr;
-    shell.browserFactory = [&](CNorrZandrelWindowView&) {
-        auto made = std::make_unique<test::MessagingBrowser>(reloads);
-        browser = made.get();
-        return made;
-    };
+    test::MessagingBrowsers browsers{shell};
     CMainFrame frame(shell, QStringLiteral("2.02"));
     frame.openPosition(1);
-    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(browsers.last, nullptr);
 
-    emit browser->pageMessage(QStringLiteral("窗口信息: 找不到游戏资源"));
+    emit browsers.last->pageMessage(QStringLiteral("窗口信息: 找不到游戏资源"));
     clock.advance(1000);
     frame.findFrame(1)->view()->onTimer();
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(browsers.reloads, 1);
 }
 
 TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {

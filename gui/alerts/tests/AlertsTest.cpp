@@ -212,18 +212,12 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     ShellContext shell;
     shell.engine = &engine;
     EngineRouter router{shell};
-    int reloads = 0;
-    test::MessagingBrowser* browser = nullptr;
-    shell.browserFactory = [&](CNorrZandrelWindowView&) {
-        auto made = std::make_unique<test::MessagingBrowser>(reloads);
-        browser = made.get();
-        return made;
-    };
+    test::MessagingBrowsers browsers{shell};
     CMainFrame frame(shell, QStringLiteral("2.02"));
     frame.openPosition(1);
-    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(browsers.last, nullptr);
 
-    emit browser->pageMessage(kLoginRefused);
+    emit browsers.last->pageMessage(kLoginRefused);
     router.onLog(1, norr::toGbk("已经签到").c_str());
     frame.lookAtPositions();
     const QString log = frame.findFrame(1)->view()->state().logText();
