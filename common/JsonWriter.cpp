@@ -1,9 +1,11 @@
 #include "JsonWriter.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <memory>
+#include <utility>
+
+#include "JsonReader.h"
 
 namespace norr {
 
@@ -23,17 +25,6 @@ const Json::StreamWriterBuilder& compactBuilder() {
     return builder;
 }
 
-const Json::CharReaderBuilder& strictReaderBuilder() {
-    static const Json::CharReaderBuilder builder = [] {
-        Json::CharReaderBuilder b;
-        b["collectComments"] = false;
-        b["allowComments"] = false;
-        b["failIfExtra"] = true;
-        return b;
-    }();
-    return builder;
-}
-
 }  // namespace
 
 std::string writeJson(const Json::Value& value) {
@@ -43,16 +34,11 @@ std::string writeJson(const Json::Value& value) {
 }
 
 bool parseJson(std::string_view text, Json::Value& out) {
-    out = Json::Value();
-    std::unique_ptr<Json::CharReader> reader(strictReaderBuilder().newCharReader());
+    const std::unique_ptr<Json::CharReader> reader = newJsonReader(JsonSyntax::Strict);
     Json::Value parsed;
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
-    } catch (const Json::Exception&) {
-        return false;  // jsoncpp throws, rather than fails, on nesting deeper than its limit
-    }
-    out = std::move(parsed);
-    return true;
+    const bool ok = readJson(*reader, text, parsed);
+    out = ok ? std::move(parsed) : Json::Value();
+    return ok;
 }
 
 }  // namespace norr

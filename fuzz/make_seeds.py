@@ -138,8 +138,21 @@ def task_set():
     write("task_set", "deep_nesting", b'{"' + gbk("基本背包") + b'":' + DEEP_OBJECT + b"}")
     write("task_set", "cr_at_end", settings_doc(b"1") + b"\r")
 
+def json_parse():
+    write("json_parse", "ready", READY)
+    for code, body in REPLIES.items():
+        write("json_parse", "reply_%d" % code, body)
+    write("json_parse", "numbers", b"[0,-0,-0.0,3.0,1e2,1E+2,9223372036854775807,-9223372036854775808,"
+                                   b"9223372036854775808,18446744073709551615,18446744073709551616,1e400,1e-400]")
+    write("json_parse", "strings", b'["\\u0000","\\ud83d\\ude00","\\udc00","\\"\\\\\\/\\b\\f\\n\\r\\t"]')
+    write("json_parse", "gbk", b'{"' + gbk("基本背包") + b'":{"' + gbk("自动捐献") + b'":1}}')
+    write("json_parse", "duplicates", b'{"a":1,"a":[2],"b\\u0000c":3}')
+    write("json_parse", "lenient", b"\xEF\xBB\xBF// note\n{\"a\":01,/* x */\"b\":[1,],} trailing")
+    write("json_parse", "deep_nesting", DEEP_OBJECT)
+
 if __name__ == "__main__":
     frame_reader()
     robot()
     on_command()
     task_set()
+    json_parse()

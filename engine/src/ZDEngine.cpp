@@ -1,10 +1,9 @@
 #include "ZDEngine.h"
 
-#include <json/reader.h>
-
 #include <utility>
 
 #include "CWinCriticalLock.h"
+#include "JsonReader.h"
 #include "ZDEngineImpl.h"
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
@@ -24,18 +23,8 @@ const char kListenHost[] = "127.0.0.1";
 
 // A host command as a JSON value; null for text that is not JSON.
 Json::Value parseCommand(const char* json) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    const char* end = json + std::char_traits<char>::length(json);
-    try {
-        if (!reader->parse(json, end, &root, &errors)) return Json::Value();
-    } catch (const Json::Exception&) {
-        return Json::Value();  // jsoncpp throws, rather than fails, on nesting deeper than its limit
-    }
-    return root;
+    return norr::readJson(*norr::newJsonReader(norr::JsonSyntax::Lenient), json, root) ? root : Json::Value();
 }
 
 }  // namespace

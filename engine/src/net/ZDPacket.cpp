@@ -1,38 +1,17 @@
 #include "ZDPacket.h"
 
-#include <json/reader.h>
-
 #include <utility>
 
+#include "JsonBody.h"
+
 namespace ZD::Net {
-
-namespace {
-
-// One reader per thread: building it once keeps the parse cheap, and a per-thread reader stays sound
-// even if a packet is parsed away from the dispatch thread.
-Json::CharReader& jsonReader() {
-    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-    }();
-    return *reader;
-}
-
-}  // namespace
 
 ZDPacketImpl::~ZDPacketImpl() = default;
 
 Json::Value* ZDPacketImpl::getJson() {
     if (m_pJson) return m_pJson.get();
     auto parsed = std::make_unique<Json::Value>();
-    std::string errors;
-    const char* begin = m_body.data();
-    try {
-        if (!jsonReader().parse(begin, begin + m_body.size(), parsed.get(), &errors)) return nullptr;
-    } catch (const Json::Exception&) {
-        return nullptr;  // jsoncpp throws, rather than fails, on nesting deeper than its limit
-    }
+    if (!parseBody(m_body, *parsed)) return nullptr;
     m_pJson = std::move(parsed);
     return m_pJson.get();
 }

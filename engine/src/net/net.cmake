@@ -6,6 +6,7 @@ list(APPEND ZDENG_SOURCES
   src/net/CActiveBridge.h src/net/CActiveBridge.cpp
   src/net/CActiveSocket.h src/net/CActiveSocket.cpp
   src/net/Frame.h src/net/Frame.cpp
+  src/net/JsonBody.h src/net/JsonBody.cpp
   src/net/NetWorkListener.h
   src/net/PacketRef.h
   src/net/SocketPoller.h src/net/PollSocketPoller.cpp

@@ -1,0 +1,161 @@
+#include "JsonBody.h"
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JsonReader.h"
+
+namespace ZD::Net {
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+// simdjson reads up to SIMDJSON_PADDING bytes past a text's end, so each text is copied into this
+// buffer first (a few hundred bytes; cheaper than simdjson allocating a padded copy of its own).
+class FastParser {
+public:
+    FastParser() : m_parser(kFastMaxBody), m_padded(kFastMaxBody + simdjson::SIMDJSON_PADDING) {
+        m_ready = m_parser.allocate(kFastMaxBody, kFastMaxDepth) == simdjson::SUCCESS;
+    }
+
+    bool parse(std::string_view body, Json::Value& out) {
+        if (!m_ready || body.empty() || body.size() > kFastMaxBody) return false;
+        std::memcpy(m_padded.data(), body.data(), body.size());
+        std::memset(m_padded.data() + body.size(), 0, simdjson::SIMDJSON_PADDING);
+        dom::element root;
+        if (m_parser.parse(m_padded.data(), body.size(), false).get(root) != simdjson::SUCCESS) return false;
+        return build(root, out);
+    }
+
+private:
+    // Sets `out` to `element` as the reader would have made it; false where the two could differ.
+    static bool build(dom::element element, Json::Value& out) {
+        switch (element.type()) {
+            case dom::element_type::OBJECT: {
+                out = Json::Value(Json::objectValue);
+                for (const dom::key_value_pair member : dom::object(element)) {
+                    // Through demand, so a name with a zero byte keeps its length; a name met twice
+                    // gets the later value, as in the reader.
+                    Json::Value* slot = out.demand(member.key.data(), member.key.data() + member.key.size());
+                    if (!build(member.value, *slot)) return false;
+                }
+                return true;
+            }
+            case dom::element_type::ARRAY:
+                out = Json::Value(Json::arrayValue);
+                for (const dom::element item : dom::array(element)) {
+                    if (!build(item, out.append(Json::Value()))) return false;
+                }
+                return true;
+            case dom::element_type::INT64:
+                // The reader makes every integer within int64 an Int64 ("-0" the Int64 0).
+                out = Json::Value(static_cast<Json::Int64>(std::int64_t(element)));
+                return true;
+            case dom::element_type::UINT64:
+                // simdjson uses this only above INT64_MAX, where the reader makes a UInt64.
+                out = Json::Value(static_cast<Json::UInt64>(std::uint64_t(element)));
+                return true;
+            case dom::element_type::DOUBLE: {
+                const double number = double(element);
+                // Some simdjson versions read "-0" as the double -0.0; the reader makes it the integer 0.
+                if (number == 0 && std::signbit(number)) return false;
+                out = Json::Value(number);
+                return true;
+            }
+            case dom::element_type::STRING: {
+                const std::string_view text = element;
+                out = Json::Value(text.data(), text.data() + text.size());
+                return true;
+            }
+            case dom::element_type::BOOL:
+                out = Json::Value(bool(element));
+                return true;
+            case dom::element_type::NULL_VALUE:
+                out = Json::Value();
+                return true;
+        }
+        return false;
+    }
+
+    dom::parser m_parser;
+    std::vector<char> m_padded;
+    bool m_ready = false;
+};
+
+std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::string& path) {
+    if (a.type() != b.type()) return "at " + path + ": types " + std::to_string(a.type()) + " and " + std::to_string(b.type());
+    switch (a.type()) {
+        case Json::nullValue:
+            return {};
+        case Json::intValue:
+            return a.asInt64() == b.asInt64() ? std::string() : "at " + path + ": " + a.asString() + " and " + b.asString();
+        case Json::uintValue:
+            return a.asUInt64() == b.asUInt64() ? std::string() : "at " + path + ": " + a.asString() + " and " + b.asString();
+        case Json::realValue: {
+            const double x = a.asDouble();
+            const double y = b.asDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0 ? std::string() : "at " + path + ": " + std::to_string(x) + " and " + std::to_string(y);
+        }
+        case Json::booleanValue:
+            return a.asBool() == b.asBool() ? std::string() : "at " + path + ": booleans differ";
+        case Json::stringValue: {
+            const char* aBegin = nullptr;
+            const char* aEnd = nullptr;
+            const char* bBegin = nullptr;
+            const char* bEnd = nullptr;
+            a.getString(&aBegin, &aEnd);
+            b.getString(&bBegin, &bEnd);
+            return std::string_view(aBegin, static_cast<std::size_t>(aEnd - aBegin)) ==
+                           std::string_view(bBegin, static_cast<std::size_t>(bEnd - bBegin))
+                       ? std::string()
+                       : "at " + path + ": strings differ";
+        }
+        case Json::arrayValue:
+            if (a.size() != b.size()) return "at " + path + ": sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+            for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
+                std::string found = differenceAt(a[i], b[i], path + "[" + std::to_string(i) + "]");
+                if (!found.empty()) return found;
+            }
+            return {};
+        case Json::objectValue: {
+            const Json::Value::Members names = a.getMemberNames();
+            if (names != b.getMemberNames()) return "at " + path + ": member names differ";
+            for (const std::string& name : names) {
+                std::string found = differenceAt(*a.find(name.data(), name.data() + name.size()),
+                                                 *b.find(name.data(), name.data() + name.size()), path + "." + name);
+                if (!found.empty()) return found;
+            }
+            return {};
+        }
+    }
+    return "at " + path + ": unknown type";
+}
+
+}  // namespace
+
+bool parseBodyFast(std::string_view body, Json::Value& out) {
+    thread_local FastParser parser;
+    return parser.parse(body, out);
+}
+
+bool parseBodyWithReader(std::string_view body, Json::Value& out) {
+    thread_local const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
+    return norr::readJson(*reader, body, out);
+}
+
+bool parseBody(std::string_view body, Json::Value& out) {
+    if (parseBodyFast(body, out)) return true;
+    out = Json::Value();
+    return parseBodyWithReader(body, out);
+}
+
+std::string jsonDifference(const Json::Value& a, const Json::Value& b) { return differenceAt(a, b, "$"); }
+
+}  // namespace ZD::Net

@@ -1,0 +1,42 @@
+// The link body's two parse roads on the same bytes.
+//
+// Input: a body as a movie might send it. The fast road (simdjson) may decline it; whenever it takes
+// it, the jsoncpp reader must take it too and give the identical value (jsoncpp types, the bits of
+// every double, the bytes of every string and name). And parseBody, whichever road it took, must give
+// exactly the reader's answer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "net/JsonBody.h"
+
+namespace {
+
+void require(bool condition, const std::string& what) {
+    if (condition) return;
+    std::fprintf(stderr, "json_parse: %s\n", what.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    Json::Value expected;
+    const bool readerTakes = ZD::Net::parseBodyWithReader(body, expected);
+
+    Json::Value fast;
+    if (ZD::Net::parseBodyFast(body, fast)) {
+        require(readerTakes, "the reader refuses what the fast road takes");
+        const std::string difference = ZD::Net::jsonDifference(fast, expected);
+        require(difference.empty(), "the fast road differs " + difference);
+    }
+
+    Json::Value both;
+    require(ZD::Net::parseBody(body, both) == readerTakes, "parseBody and the reader disagree on acceptance");
+    if (readerTakes) require(ZD::Net::jsonDifference(both, expected).empty(), "parseBody differs from the reader");
+    return 0;
+}
