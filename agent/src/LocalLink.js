@@ -17,8 +17,34 @@ function linkPortOf(parameters) {
   return port >= 1 && port <= 65535 ? port : LINK_PORT;
 }
 
+// Whether `code` can head a frame: the engine skips frames with a negative code, and a code outside the
+// signed 32 bits would arrive as another one.
+function isFrameCode(code) {
+  return Number.isInteger(code) && code >= 1 && code <= 0x7fffffff;
+}
+
+// The JSON text of `body` with every half of a surrogate pair that stands alone written as U+FFFD. A
+// game text can hold one (a name or chat line cut inside a pair); JSON.stringify writes it as an escape
+// ("\ud800") that the engine's reader refuses (a high half, costing the whole report) or passes on as
+// bytes that are not UTF-8 (a low one). Any other escape of that form would follow an escaped backslash,
+// so an odd run of backslashes marks a real one.
+function jsonText(body) {
+  return JSON.stringify(body).replace(/(\\+)(ud[89a-f][0-9a-f]{2})/g,
+    (all, slashes) => (slashes.length % 2 ? `${slashes.slice(1)}\ufffd` : all));
+}
+
+// The frame of `body` under `code`, or null when the code heads no frame or the body cannot be written
+// as JSON (a cycle, a BigInt, a throwing toJSON).
 function encodeFrame(code, body) {
-  const bytes = new TextEncoder().encode(JSON.stringify(body));
+  if (!isFrameCode(code)) return null;
+  let text;
+  try {
+    text = jsonText(body);
+  } catch (e) {
+    return null;
+  }
+  if (typeof text !== "string") return null;
+  const bytes = new TextEncoder().encode(text);
   const frame = new Uint8Array(8 + bytes.length);
   const view = new DataView(frame.buffer);
   view.setInt32(0, code);
@@ -52,10 +78,16 @@ class LocalLink {
     return !!this.socket && !!this.socket.connected;
   }
 
+  // Writes `message` under its "cmd"; false when it was not written (not connected, no frame code, not
+  // JSON, or too long, which is said in a diagnostic instead).
   send(message) {
-    if (!this.connected) return false;
+    if (!this.connected || !message) return false;
     const frame = encodeFrame(message.cmd, message);
-    if (frame.length - 8 > MAX_BODY || frame.length === 8) {
+    if (!frame) {
+      if (isFrameCode(message.cmd) && message.cmd !== CODE_DIAGNOSTIC) this.diagnostic(`report ${message.cmd} is not JSON`);
+      return false;
+    }
+    if (frame.length - 8 > MAX_BODY) {
       // The engine drops a connection that sends an oversized frame; say so instead.
       if (message.cmd !== CODE_DIAGNOSTIC) this.diagnostic(`report ${message.cmd} too long (${frame.length - 8} bytes)`);
       return false;
@@ -88,4 +120,4 @@ class LocalLink {
   }
 }
 
-module.exports = { LocalLink, encodeFrame, linkPortOf, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };
+module.exports = { LocalLink, encodeFrame, isFrameCode, linkPortOf, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };

@@ -4,7 +4,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const { startMovie, readyMovie, advance, sendTable, command } = require("./support/harness");
 const { LocalLink, encodeFrame, linkPortOf } = require("../src/LocalLink");
-const { decodeFrames } = require("./support/frames");
+const { decodeFrames, recordingLink } = require("./support/frames");
 
 test("no handshake before the class-path table; \"DebugInfo:Const\" once a second meanwhile", async (t) => {
   const { flash, page } = await startMovie(t, { parameters: { user: "demo1", key: "pw1", readyId: "3" } });
@@ -108,6 +108,46 @@ test("a report too long for the link is replaced by a diagnostic", () => {
   const [only] = decodeFrames(Uint8Array.from(written));
   assert.equal(only.code, 39321);
   assert.match(only.json.logMsg, /4498/);
+});
+
+test("what the engine could not read never goes out as it was: lone surrogate halves, bad codes, no JSON", () => {
+  const { link, bytes, clear } = recordingLink();
+  const cyclic = { name: "castle" };
+  cyclic.self = cyclic;
+  const cases = [
+    // [message, sent, the body as the engine reads it (or the code of what goes out instead)]
+    [{ cmd: 4098, data: { nickName: "北风\ud83d" } }, true, '{"cmd":4098,"data":{"nickName":"北风\ufffd"}}'],
+    [{ cmd: 4498, data: { "\udc00": "\\ud800 \\\ud800" } }, true, '{"cmd":4498,"data":{"\ufffd":"\\\\ud800 \\\\\ufffd"}}'],
+    [{ cmd: 4098, data: { nickName: "😀" } }, true, '{"cmd":4098,"data":{"nickName":"😀"}}'],
+    [{ cmd: 0x80000000 }, false, null],
+    [{ cmd: 4113.5 }, false, null],
+    [{ cmd: "4113" }, false, null],
+    [{ data: {} }, false, null],
+    [{ cmd: 4098, data: cyclic }, false, 39321],
+    [{ cmd: 4098, data: { gold: 10n } }, false, 39321],
+  ];
+  for (const [message, sent, expected] of cases) {
+    clear();
+    assert.equal(link.send(message), sent, JSON.stringify(String(message.cmd)));
+    const frames = decodeFrames(bytes());
+    if (expected === null) assert.deepEqual(frames, []);
+    else if (typeof expected === "number") assert.deepEqual(frames.map((f) => f.code), [expected]);
+    else assert.deepEqual(frames.map((f) => [f.code, f.text]), [[message.cmd, expected]]);
+  }
+});
+
+test("the chat report keeps the newest lines that fit, however many short lines the chat holds", () => {
+  const { handlers } = require("../src/commands/daily");
+  for (const count of [10, 400, 1200]) {
+    const chat = Array.from({ length: count }, (_, i) => ({ channel: i % 3, Message: `m${i}` }));
+    const { link, bytes } = recordingLink();
+    handlers[4498]({ client: { chatMessages: () => chat }, link }, { cmd: 4498 }, null);
+    const [report] = decodeFrames(bytes());
+    assert.equal(report.code, 4498, `${count} lines`);
+    const lines = Object.values(report.json.data).map((m) => m.Message);
+    assert.ok(lines.length > 0 && lines.length <= count);
+    assert.deepEqual(lines, chat.slice(count - lines.length).map((m) => m.Message));
+  }
 });
 
 test("the link port is the flashvar \"linkPort\" when it names a port, else 10000", () => {

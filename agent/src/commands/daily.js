@@ -5,13 +5,14 @@ const FRAME_MS = 40;
 const MINING_QUEST_TEMPLATES = [55, 172, 20, 120, 220, 320, 420, 520, 140, 171, 21, 121, 221, 321, 421, 521, 180, 170];
 const CHAT_DEFAULT = "Hello to world";
 
-// The newest chat messages that fit into one report beside `fixedBytes` of other members.
-function fitMessages(messages, fixedBytes) {
+// The newest chat messages that fit into one report beside `fixedBytes` of other members, each costing
+// its JSON and `entryBytes` more (a comma in a list; its key, colon and comma in an object).
+function fitMessages(messages, fixedBytes, entryBytes = 1) {
   const encoder = new TextEncoder();
   const kept = [];
   let size = fixedBytes;
   for (let i = messages.length - 1; i >= 0; --i) {
-    size += encoder.encode(JSON.stringify(messages[i])).length + 1;
+    size += encoder.encode(JSON.stringify(messages[i])).length + entryBytes;
     if (size > 10000) break;
     kept.unshift(messages[i]);
   }
@@ -107,7 +108,9 @@ function say(ctx, command, act) {
 
 function chatMessages(ctx) {
   const data = {};
-  fitMessages(ctx.client.chatMessages(), 64).forEach((m, i) => {
+  const messages = ctx.client.chatMessages();
+  // Keyed "0", "1", ...: a key is at most as long as the count written out, plus two quotes and a colon.
+  fitMessages(messages, 64, String(messages.length).length + 4).forEach((m, i) => {
     data[String(i)] = { channel: m.channel, Message: m.Message };
   });
   ctx.link.data(4498, data);
