@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,11 +37,19 @@ public:
 
 private:
     // Sets `out` to `element` as the reader would have made it; false where the two could differ.
-    static bool build(dom::element element, Json::Value& out) {
+    // Whatever `out` held is overwritten, its members and elements reused where the names match, so a
+    // body shaped like the last one allocates only its strings.
+    bool build(dom::element element, Json::Value& out) {
         switch (element.type()) {
             case dom::element_type::OBJECT: {
+                const dom::object members(element);
+                switch (refill(members, out)) {
+                    case Refill::Done: return true;
+                    case Refill::Declined: return false;
+                    case Refill::OtherNames: break;
+                }
                 out = Json::Value(Json::objectValue);
-                for (const dom::key_value_pair member : dom::object(element)) {
+                for (const dom::key_value_pair member : members) {
                     // Through demand, so a name with a zero byte keeps its length; a name met twice
                     // gets the later value, as in the reader.
                     Json::Value* slot = out.demand(member.key.data(), member.key.data() + member.key.size());
@@ -48,12 +57,20 @@ private:
                 }
                 return true;
             }
-            case dom::element_type::ARRAY:
-                out = Json::Value(Json::arrayValue);
-                for (const dom::element item : dom::array(element)) {
-                    if (!build(item, out.append(Json::Value()))) return false;
+            case dom::element_type::ARRAY: {
+                const dom::array items(element);
+                if (out.isArray()) {
+                    out.resize(static_cast<Json::ArrayIndex>(items.size()));
+                } else {
+                    out = Json::Value(Json::arrayValue);
+                    out.resize(static_cast<Json::ArrayIndex>(items.size()));
+                }
+                Json::ArrayIndex index = 0;
+                for (const dom::element item : items) {
+                    if (!build(item, out[index++])) return false;
                 }
                 return true;
+            }
             case dom::element_type::INT64:
                 // The reader makes every integer within int64 an Int64 ("-0" the Int64 0).
                 out = Json::Value(static_cast<Json::Int64>(std::int64_t(element)));
@@ -84,6 +101,39 @@ private:
         return false;
     }
 
+    enum class Refill { Done, Declined, OtherNames };
+
+    // Overwrites the members of `out` in place when it is an object with exactly the names of
+    // `members`, each met once (nothing is written otherwise: OtherNames).
+    Refill refill(const dom::object& members, Json::Value& out) {
+        if (!out.isObject() || out.size() != members.size()) return Refill::OtherNames;
+        // The slots go on a stack shared with the nested objects' refills, which push above them.
+        const std::size_t base = m_slots.size();
+        for (const dom::key_value_pair member : members) {
+            // find is const only; `out` itself is not, so writing through the slot is sound.
+            auto* slot = const_cast<Json::Value*>(out.find(member.key.data(), member.key.data() + member.key.size()));
+            if (slot == nullptr) {
+                m_slots.resize(base);
+                return Refill::OtherNames;
+            }
+            m_slots.push_back(slot);
+        }
+        // As many names as members and all found: the same names, unless the text repeats a name (the
+        // repeat then stands for a member of `out` that the text does not have).
+        m_sorted.assign(m_slots.begin() + static_cast<std::ptrdiff_t>(base), m_slots.end());
+        std::sort(m_sorted.begin(), m_sorted.end());
+        Refill result = std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end() ? Refill::Done : Refill::OtherNames;
+        std::size_t at = base;
+        for (const dom::key_value_pair member : members) {
+            if (result != Refill::Done) break;
+            if (!build(member.value, *m_slots[at++])) result = Refill::Declined;
+        }
+        m_slots.resize(base);
+        return result;
+    }
+
+    std::vector<Json::Value*> m_slots;   // see refill
+    std::vector<Json::Value*> m_sorted;  // refill's scratch for finding a repeated name
     dom::parser m_parser;
     std::vector<char> m_padded;
     bool m_ready = false;

@@ -69,6 +69,7 @@ const std::vector<Case>& cases() {
         {"point first", "[.5]", Road::Reader},
         {"special floats", "[NaN]", Road::Reader},
         // Members.
+        {"three members", R"({"a":5,"b":6,"c":7})", Road::Fast},
         {"duplicate keys, last wins", R"({"a":1,"b":0,"a":2})", Road::Fast},
         {"duplicate keys of other types", R"({"a":{"b":1},"a":[2],"a":"s"})", Road::Fast},
         {"key with a zero byte", R"({"a\u0000b":1,"a":2})", Road::Fast},
@@ -137,6 +138,26 @@ TEST_P(JsonBodyTest, GivesTheReadersResultOnTheExpectedRoad) {
     }
 }
 
+// A parse reuses the storage of whatever the value held; the result must not depend on it.
+TEST_P(JsonBodyTest, GivesTheSameResultIntoAValueThatHeldAnyOtherBody) {
+    const Case& c = GetParam();
+    Json::Value expected;
+    const bool readerTakes = parseBodyWithReader(c.text, expected);
+    for (const Case& earlier : cases()) {
+        Json::Value reused;
+        parseBody(earlier.text, reused);
+        ASSERT_EQ(parseBody(c.text, reused), readerTakes) << "after " << earlier.name;
+        if (readerTakes) {
+            EXPECT_EQ(jsonDifference(reused, expected), "") << "after " << earlier.name;
+        }
+        Json::Value fast;
+        parseBody(earlier.text, fast);
+        if (parseBodyFast(c.text, fast)) {
+            EXPECT_EQ(jsonDifference(fast, expected), "") << "fast road after " << earlier.name;
+        }
+    }
+}
+
 std::string caseName(const testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -156,6 +177,25 @@ TEST(JsonBodyTypes, NumbersKeepTheReadersTypes) {
     EXPECT_EQ(v[4].type(), Json::uintValue);
     EXPECT_EQ(v[5].type(), Json::intValue);
     EXPECT_EQ(v[6].type(), Json::stringValue);
+}
+
+TEST(JsonBodyTypes, PacketsParseRightIntoTheValuesOfPacketsGoneBefore) {
+    const std::vector<std::string> bodies = {R"({"a":1,"b":{"c":"x"}})", R"({"a":"s","b":{"c":[1,2]}})",
+                                             R"({"a":1,"b":{"c":"x"},"a":2})", "{\"a\":\"\xB1\xB1\"}", "[1,{\"b\":2}]",
+                                             "not json", R"({"a":1,"b":{"c":"y"}})"};
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& body : bodies) {
+            ZDPacketImpl packet;
+            packet.setBody(body.data(), static_cast<int>(body.size()));
+            Json::Value expected;
+            const bool json = parseBodyWithReader(body, expected);
+            Json::Value* parsed = packet.getJson();
+            ASSERT_EQ(parsed != nullptr, json) << body;
+            if (json) {
+                EXPECT_EQ(jsonDifference(*parsed, expected), "") << body;
+            }
+        }
+    }
 }
 
 TEST(JsonBodyTypes, PacketCachesTheFastRoadsValue) {
