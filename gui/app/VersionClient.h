@@ -41,12 +41,12 @@ public:
     // The body of a whole reply as its "Content-Length: " gives it (empty for 0); nullopt when the
     // header is missing.
     static std::optional<std::string> replyBody(const std::string& reply);
+    // True once `reply` holds the header and as many body bytes as it announces: post() reads until then.
+    static bool replyComplete(const std::string& reply);
 
 private:
     // The server as the Host line names it.
     std::string hostText() const;
-    // True once `reply` holds the header and as many body bytes as it announces.
-    static bool replyComplete(const std::string& reply);
 
     ServerAddress m_server;
     std::chrono::milliseconds m_timeout;

@@ -11,6 +11,7 @@
 #include <locale>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "Clock.h"
@@ -21,13 +22,6 @@ namespace {
 
 // The member of a position: its number in decimal text.
 std::string positionMember(int position) { return std::to_string(position); }
-
-// The position's member, or null when the root is not an object or lacks it.
-Json::Value memberOf(const Json::Value& root, int position) {
-    const std::string name = positionMember(position);
-    if (!root.isObject() || !root.isMember(name)) return Json::Value();
-    return root[name];
-}
 
 QString localPath(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 
@@ -62,10 +56,56 @@ void SettingsStore::setCommitGate(CommitGate gate) {
 SettingsStore::TokenStatus SettingsStore::readToken(std::string& token) const {
     std::ifstream in(m_path, std::ios::in | std::ios::binary);
     if (!in.is_open()) return TokenStatus::Missing;
-    in.imbue(std::locale::classic());  // GBK bytes >= 0x80 are never white space
-    token.clear();
-    in >> token;
+    token = firstToken(in);
     return token.empty() ? TokenStatus::Empty : TokenStatus::Read;
+}
+
+std::string SettingsStore::firstToken(std::istream& in) {
+    in.imbue(std::locale::classic());  // GBK bytes >= 0x80 are never white space
+    std::string token;
+    in >> token;
+    return token;
+}
+
+// Only an object of positions is the settings file; anything else cannot take a member.
+bool SettingsStore::parseToken(const std::string& token, Json::Value& root) {
+    root = Json::Value();
+    if (token.empty() || !norr::parseJson(token, root) || !root.isObject()) {
+        root = Json::Value();
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::parseSettingsText(std::string_view bytes, Json::Value& root) {
+    std::istringstream in{std::string(bytes), std::ios::in | std::ios::binary};
+    return parseToken(firstToken(in), root);
+}
+
+Json::Value SettingsStore::positionDocument(const Json::Value& root, int position) {
+    const std::string name = positionMember(position);
+    if (!root.isObject() || !root.isMember(name)) return Json::Value();
+    return root[name];
+}
+
+bool SettingsStore::worthKeeping(std::string_view bytes) {
+    return bytes.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos;
+}
+
+std::string SettingsStore::settingsText(const Json::Value& root) {
+    const std::string json = norr::writeJson(root);
+    // Compact JSON has no blank outside its strings, and no GBK trail byte is a blank: every blank
+    // here is inside a string.
+    std::string text;
+    text.reserve(json.size());
+    for (const char c : json) {
+        if (c == ' ') {
+            text += "\\u0020";
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
 bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
@@ -75,20 +115,18 @@ bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
         writeDefaultsLocked();
         status = readToken(token);
     }
-    root = Json::Value();
-    // Only an object of positions is the settings file; anything else cannot take a member.
-    if (status != TokenStatus::Read || !norr::parseJson(token, root) || !root.isObject()) {
+    if (status != TokenStatus::Read) {
         root = Json::Value();
         return false;
     }
-    return true;
+    return parseToken(token, root);
 }
 
 SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
     if (!QFileInfo::exists(localPath(m_path))) return ReadStatus::ParseError;  // nothing to lose
     const std::optional<std::string> bytes = fileBytes(m_path);
     if (!bytes) return ReadStatus::Unkept;
-    if (bytes->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return ReadStatus::ParseError;
+    if (!worthKeeping(*bytes)) return ReadStatus::ParseError;
     const auto report = [&](const std::string& path) {
         if (keptAs) *keptAs = QFileInfo(localPath(path)).absoluteFilePath().toStdString();
         return ReadStatus::ParseError;
@@ -114,7 +152,7 @@ SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
 }
 
 bool SettingsStore::writeRoot(const Json::Value& root) {
-    const std::string text = norr::writeJson(root);
+    const std::string text = settingsText(root);
     // Write a new file beside the old one and rename it over it: a crash or a full disk leaves either
     // the old file or the new one, whole.
     QSaveFile file(QString::fromLocal8Bit(m_path.c_str()));
@@ -143,7 +181,7 @@ SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value&
     std::lock_guard<std::recursive_mutex> hold(m_fileLock);
     Json::Value root;
     const bool parsed = readRoot(root, true);
-    document = memberOf(root, position);
+    document = positionDocument(root, position);
     return parsed ? ReadStatus::Ok : keepUnreadable(keptAs);
 }
 
@@ -169,7 +207,7 @@ bool SettingsStore::sendPositionSettings(int position) {
         std::lock_guard<std::recursive_mutex> hold(m_fileLock);
         Json::Value root;
         if (!readRoot(root, false)) return false;
-        message = norr::settingsMessage(position, memberOf(root, position));
+        message = norr::settingsMessage(position, positionDocument(root, position));
     }
     // Outside the file lock: the engine takes its own locks, and the file is no longer needed.
     if (m_sink) m_sink(message);

@@ -12,7 +12,9 @@
 
 #include <functional>
 #include <mutex>
+#include <istream>
 #include <string>
+#include <string_view>
 
 class SettingsStore {
 public:
@@ -55,9 +57,24 @@ public:
 
     void setCommitGate(CommitGate gate);
 
+    // The reading rule on bytes already in memory, the same the file operations use: `root` receives the
+    // object of positions that the first whitespace-delimited token of `bytes` holds; false, and `root`
+    // null, when there is no token or it is not such an object. No file is touched.
+    static bool parseSettingsText(std::string_view bytes, Json::Value& root);
+    // The position's member of a root so read, or null when it lacks one.
+    static Json::Value positionDocument(const Json::Value& root, int position);
+    // Whether the bytes of an unreadable file are kept aside before it is replaced: anything but blanks.
+    static bool worthKeeping(std::string_view bytes);
+    // The file's text for a root: compact JSON on one line, with every blank inside a string written as
+    // \u0020, so that the file is one token and reads back as the same root (a blank comes in only
+    // escaped, from a file edited by hand, and a raw one would end the token there).
+    static std::string settingsText(const Json::Value& root);
+
 private:
     enum class TokenStatus { Missing, Empty, Read };
     TokenStatus readToken(std::string& token) const;
+    static std::string firstToken(std::istream& in);
+    static bool parseToken(const std::string& token, Json::Value& root);
     // Reads and parses; creates the file with defaults first when it is missing (and, when
     // `emptyMeansDefaults`, when it is empty). Caller holds m_fileLock.
     bool readRoot(Json::Value& root, bool emptyMeansDefaults);

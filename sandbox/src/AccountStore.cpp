@@ -189,6 +189,11 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
         return std::make_unique<AccountStore>(std::move(accounts));
     }
     std::ifstream in(file);
+    return fromText(in, file.string(), error);
+}
+
+std::unique_ptr<AccountStore> AccountStore::fromText(std::istream& in, const std::string& name, std::string* error)
+{
     Json::Value root;
     Json::CharReaderBuilder reader;
     reader["stackLimit"] = kMaxDepth;
@@ -201,7 +206,7 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
         parseError = e.what();
     }
     if (!parsed || !root.isObject() || !root["accounts"].isArray()) {
-        if (error) *error = "cannot read " + file.string() + ": " + (parsed ? "no \"accounts\" list" : parseError);
+        if (error) *error = "cannot read " + name + ": " + (parsed ? "no \"accounts\" list" : parseError);
         return nullptr;
     }
     std::vector<Account> accounts;

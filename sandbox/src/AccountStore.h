@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class AccountStore {
 public:
     // Reads `file`, or writes the defaults there first when it does not exist. Null on a broken file.
     static std::unique_ptr<AccountStore> loadOrCreate(const std::filesystem::path& file, std::string* error);
+    // The accounts of an account file's text (`name` names it in `error`). Null on a broken text.
+    static std::unique_ptr<AccountStore> fromText(std::istream& text, const std::string& name, std::string* error);
     static std::vector<Account> defaults();
 
     explicit AccountStore(std::vector<Account> accounts);

@@ -144,6 +144,12 @@ std::optional<SandboxOptions> parseOptions(int argc, char** argv, std::string* e
 
 std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& options, std::string* error)
 {
+    return create(options, error, std::make_unique<httplib::Server>());
+}
+
+std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& options, std::string* error,
+                                                     std::unique_ptr<httplib::Server> http)
+{
     std::unique_ptr<SandboxServer> s(new SandboxServer());
     s->m_options = options;
     if (s->m_options.resourceDir.empty()) s->m_options.resourceDir = NORRWISP_SANDBOX_RES_DIR;
@@ -205,7 +211,7 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
         }).share();
     }
 
-    s->m_http = std::make_unique<httplib::Server>();
+    s->m_http = std::move(http);
     s->installRoutes();
     return s;
 }

@@ -56,6 +56,10 @@ inline constexpr const char* kSeatCookie = "norrwisp_sandbox_seat";
 class SandboxServer {
 public:
     static std::unique_ptr<SandboxServer> create(const SandboxOptions& options, std::string* error);
+    // The same with the routes installed on `http`: a server of the caller's making, e.g. one that feeds
+    // requests from memory to the handlers without a socket.
+    static std::unique_ptr<SandboxServer> create(const SandboxOptions& options, std::string* error,
+                                                 std::unique_ptr<httplib::Server> http);
     ~SandboxServer();
 
     // Binds the listening socket; returns the port, or -1.

@@ -60,6 +60,22 @@ TEST_F(SettingsFileTest, SavingAPositionKeepsEveryOtherMember) {
                              "\n"));
 }
 
+TEST_F(SettingsFileTest, ASaveKeepsTheFileOneTokenWhenAMemberHoldsAnEscapedBlank) {
+    // A blank can only come in escaped (a raw one ends the token); written raw it would cut the file.
+    writeFile(g(R"({"1":{"基本背包":{"a\u0020b":1}},"3":{"x":"c\u0020d\u0020"}})") + "\n");
+    bool written = false;
+    EXPECT_EQ(m_store.savePosition(2, parsed(g(R"({"军事设置":{"自动单人挑战":3}})")), &written),
+              SettingsStore::ReadStatus::Ok);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fileBytes().find(' '), std::string::npos);
+    Json::Value first;
+    Json::Value third;
+    EXPECT_EQ(m_store.loadPosition(1, first), SettingsStore::ReadStatus::Ok);
+    EXPECT_EQ(m_store.loadPosition(3, third), SettingsStore::ReadStatus::Ok);
+    EXPECT_EQ(first, parsed(g(R"({"基本背包":{"a b":1}})")));
+    EXPECT_EQ(third["x"].asString(), "c d ");
+}
+
 TEST_F(SettingsFileTest, AFileThatIsNotOneTokenOfJsonIsReportedAndNotSent) {
     struct Case {
         const char* name;
