@@ -2,11 +2,16 @@
 // way in the page and under node.
 const { DOMParser } = require("@xmldom/xmldom");
 
+// What may stand before a document's first markup: a byte order mark that a decoder kept, and white
+// space (a server script's stray line break). The game's own loader took both; the XML declaration
+// alone is not allowed anywhere but at the very start, so they go before parsing.
+const LEADING = /^[\ufeff\s]+/;
+
 // The document of `text`, or null when it is not well-formed XML.
 function parseXml(text) {
   if (typeof text !== "string" || !text.trim()) return null;
   try {
-    const doc = new DOMParser({ onError: () => {} }).parseFromString(text, "text/xml");
+    const doc = new DOMParser({ onError: () => {} }).parseFromString(text.replace(LEADING, ""), "text/xml");
     return doc && doc.documentElement ? doc : null;
   } catch (e) {
     return null;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "JsonReader.h"
+
 namespace sandbox {
 
 namespace {
@@ -189,24 +191,16 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
         return std::make_unique<AccountStore>(std::move(accounts));
     }
     std::ifstream in(file);
-    return fromText(in, file.string(), error);
-}
-
-std::unique_ptr<AccountStore> AccountStore::fromText(std::istream& in, const std::string& name, std::string* error)
-{
     Json::Value root;
-    Json::CharReaderBuilder reader;
-    reader["stackLimit"] = kMaxDepth;
     std::string parseError;
     bool parsed = false;
-    try {
-        parsed = in && Json::parseFromStream(reader, in, &root, &parseError);
-    } catch (const std::exception& e) {
-        // jsoncpp throws, rather than answers, when a document nests deeper than its stack limit.
-        parseError = e.what();
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        parsed = norr::readJson(*norr::newJsonReader(norr::JsonSyntax::Lenient, kMaxDepth), text.str(), root, &parseError);
     }
     if (!parsed || !root.isObject() || !root["accounts"].isArray()) {
-        if (error) *error = "cannot read " + name + ": " + (parsed ? "no \"accounts\" list" : parseError);
+        if (error) *error = "cannot read " + file.string() + ": " + (parsed ? "no \"accounts\" list" : parseError);
         return nullptr;
     }
     std::vector<Account> accounts;

@@ -60,7 +60,9 @@ async function checkProperty(testFile, target, property, prop, shortRuns) {
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
   record(target, property, result.numRuns, seconds);
   if (result.failed) {
-    throw new Error(`${target} ${property}: ${fc.defaultReportMessage(result)}\n${replayHint(testFile, property, result)}`);
+    const cause = result.errorInstance instanceof Error ? result.errorInstance.message : String(result.errorInstance);
+    throw new Error(`${target} ${property}: ${fc.defaultReportMessage(result)}\nfailed with: ${cause}\n` +
+      replayHint(testFile, property, result));
   }
   return result;
 }

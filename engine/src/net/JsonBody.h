@@ -26,6 +26,10 @@ namespace ZD::Net {
 inline constexpr std::size_t kFastMaxBody = 10240;  // the longest body a frame carries
 inline constexpr std::size_t kFastMaxDepth = 64;    // far below the reader's limit of 1000
 
+// Whatever `out` holds when a parse starts is overwritten; its members are reused where the names
+// match (a packet's value is parsed into the storage of an earlier one), and the result never depends
+// on it.
+//
 // The fast road only: true with `out` set when it takes the text; false (`out` unspecified) when it
 // declines, which says nothing about whether the text is JSON.
 bool parseBodyFast(std::string_view body, Json::Value& out);

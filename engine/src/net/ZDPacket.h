@@ -37,6 +37,7 @@ public:
 class ZDPacketImpl : public ZDPacket {
 public:
     ZDPacketImpl() = default;
+    // Leaves the parsed body, if any, to the destroying thread's next parse (its storage is reused).
     ~ZDPacketImpl() override;
     ZDPacketImpl(const ZDPacketImpl&) = delete;
     ZDPacketImpl& operator=(const ZDPacketImpl&) = delete;
