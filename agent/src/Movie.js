@@ -56,9 +56,11 @@ function configAddress(parameters) {
   return c.length > 1 ? c : "config.xml";
 }
 
+// The robot id of "readyId": the decimal number it starts with, or 0 (no position) when there is none or
+// it does not fit 32 bits; the engine reads an id it cannot take as an int as position 1.
 function robotIdOf(readyId) {
   const n = parseInt(readyId, 10);
-  return Number.isFinite(n) ? n : 0;
+  return Number.isSafeInteger(n) && Math.abs(n) <= 0x7fffffff ? n + 0 : 0;
 }
 
 class Movie {

@@ -162,6 +162,13 @@ test("the link port is the flashvar \"linkPort\" when it names a port, else 1000
   assert.equal(linkPortOf({ linkPort: 10001 }), 10000, "only the flashvars' texts count");
 });
 
+test("the robot id is the decimal \"readyId\" starts with, or 0 where the engine could not take it as an int", () => {
+  const { robotIdOf } = require("../src/Movie");
+  const cases = [["3", 3], [" 5x", 5], ["-0", 0], ["", 0], ["x3", 0], ["2147483647", 2147483647],
+    ["2147483648", 0], ["4294967297", 0], ["99999999999999999999", 0], ["1e21", 1], [undefined, 0]];
+  for (const [text, id] of cases) assert.ok(Object.is(robotIdOf(text), id), `readyId=${text}`);
+});
+
 test("a movie told another link port hands over there, and only there", async (t) => {
   const { flash } = await readyMovie(t, { parameters: { linkPort: "10007" }, linkPort: 10007 });
   assert.deepEqual(flash.sockets.map((s) => [s.host, s.port]), [["localhost", 10007]]);
