@@ -10,7 +10,8 @@ packages=(
   xvfb xauth nodejs ccache
   fonts-wqy-microhei
 )
-# Debian's nodejs comes without npm, which builds the injected movie.
+# Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
+# (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
