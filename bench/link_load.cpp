@@ -11,8 +11,8 @@
 //               write to its handler on the dispatch thread (the player-information reply's PlayerUpdate)
 //   throughput  C connections (default 5) each stream F player-information replies (default 20000) as
 //               fast as the socket takes them; then the same bytes through the reference reader (one
-//               thread, epoll, 64 KiB reads, headers parsed, bodies parsed with the same jsoncpp reader,
-//               no queues)
+//               thread, epoll, 64 KiB reads, headers parsed, bodies parsed with jsoncpp's reader set as
+//               the link's, no queues)
 // Each throughput figure comes with the process's CPU time per frame in that phase (all its threads, the
 // writers included), which shows the work done apart from how much of the machine the run was given.
 // The last line sums it up:
