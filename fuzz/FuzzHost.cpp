@@ -2,12 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include "JsonWriter.h"
+#include "JsonReader.h"
 #include "LinkLoad.h"
 #include "robot/JsonRead.h"
-#include "task/WatingTaskQueue.h"
 
 namespace ZDEngFuzz {
 
@@ -15,6 +13,18 @@ namespace {
 
 void require(bool condition) {
     if (!condition) std::abort();
+}
+
+// The full document as made, never lent: what a robot's document is compared with.
+const Json::Value& fullReference() {
+    static const Json::Value document = ZDEngLoad::fullSettingsDocument();
+    return document;
+}
+
+// The full document while no robot holds it; null once a robot kept a replacement.
+Json::Value& fullSpare() {
+    static Json::Value document = fullReference();
+    return document;
 }
 
 }  // namespace
@@ -30,9 +40,10 @@ void CheckingHost::onCommand(int robotId, int type, const char* data) {
     if (type == ZDEng::MovieRequest) {
         const std::size_t n = std::strlen(data);
         require(n > 1 && data[n - 1] == '\n');
+        static const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Strict);
         Json::Value request;
         int cmd = 0;
-        require(norr::parseJson(std::string_view(data, n), request));
+        require(norr::readJson(*reader, std::string_view(data, n), request));
         require(ZDEng::jsonInt(request, "cmd", cmd) && cmd > 0);
         return;
     }
@@ -44,32 +55,24 @@ void CheckingHost::onDebug(int, const char* text) { require(text != nullptr && s
 
 void CheckingHost::onLog(int, const char* text) { require(text != nullptr && std::strlen(text) < (1u << 20)); }
 
-void FuzzEngine::tickAll() {
-    std::vector<int> socks;
-    for (const auto& entry : ZDEng::ZDEngineImpl::m_hashRobotBySock) socks.push_back(entry.first);
-    for (int sock : socks) {
-        if (auto* robot = dynamic_cast<ZDEng::TaskRobot*>(findRobotBySock(sock))) robot->tick();
-    }
-}
-
-void FuzzEngine::clearRobots() { ZDEng::ZDEngineImpl::m_hashRobotBySock.clear(); }
-
 norr::ManualClock& fuzzClock() {
     static norr::ManualClock clock;
     static norr::ScopedClock installed(clock);
     return clock;
 }
 
-FuzzEngine& engine() {
+ZDEng::ZDEngine& engine() {
     static CheckingHost host;
-    static FuzzEngine* theEngine = [] {
+    static ZDEng::ZDEngine* theEngine = [] {
         fuzzClock();
-        auto* e = new FuzzEngine();  // lives as long as the process, like the host's engine
+        auto* e = new ZDEng::ZDEngine();  // lives as long as the process, like the host's engine
         e->setZDEngineListener(&host);
         return e;
     }();
     return *theEngine;
 }
+
+ZDEng::ZDEngineImpl& engineImpl() { return ZDEng::ZDEngineImpl::of(engine()); }
 
 void resetClock(int hour) {
     norr::ManualClock& clock = fuzzClock();
@@ -83,19 +86,39 @@ void resetClock(int hour) {
     clock.setTimeOfDay(hour % 24, 0);
 }
 
-std::unique_ptr<ZDEng::TaskRobot> busyRobot(int sock, int robotId, const Json::Value* confs) {
-    engine();
-    auto robot = std::make_unique<ZDEng::TaskRobot>(sock);
-    robot->m_robotId = robotId;
-    robot->m_awaitCode = 0;
-    static const Json::Value full = ZDEngLoad::fullSettingsDocument();
-    robot->m_confs = confs ? *confs : full;
-    robot->m_rebuildPending = true;
-    robot->m_started = true;
-    robot->m_running = 1;
-    robot->tick();
-    return robot;
+void FullDocument::lendTo(ZDEng::TaskRobot& robot) {
+    Json::Value& spare = fullSpare();
+    if (spare.isNull()) spare = fullReference();
+    robot.m_confs.swap(spare);
+    robot.m_rebuildPending = true;
 }
+
+void FullDocument::takeBackFrom(ZDEng::TaskRobot& robot) {
+    Json::Value& spare = fullSpare();
+    // A settings command replaces the robot's document; an equal one serves as well as the lent one.
+    if (robot.m_confs == fullReference()) {
+        robot.m_confs.swap(spare);
+    } else {
+        spare = Json::Value();
+    }
+}
+
+void makeBusy(ZDEng::TaskRobot& robot, int robotId) {
+    robot.m_robotId = robotId;
+    robot.m_awaitCode = 0;
+    robot.m_started = true;
+    robot.m_running = 1;
+}
+
+BusyRobot::BusyRobot(int sock, int robotId) {
+    engine();
+    m_robot = std::make_unique<ZDEng::TaskRobot>(sock);
+    makeBusy(*m_robot, robotId);
+    FullDocument::lendTo(*m_robot);
+    m_robot->tick();
+}
+
+BusyRobot::~BusyRobot() { FullDocument::takeBackFrom(*m_robot); }
 
 std::uint8_t InputReader::byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
 

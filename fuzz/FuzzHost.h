@@ -1,9 +1,16 @@
-// What every engine fuzz target shares: one engine per process (never started, so no thread and no
-// port; its class-wide state is what robots report through), a host listener that checks what the
-// engine hands over, a clock that moves only when an input says so, and a robot set up as a busy
-// position: handshaken, every chore switched on, auto-play on.
-// Single-threaded: libFuzzer runs every input on one thread.
+// What the engine's fuzz targets share, made once per process so an input costs only its own work: one
+// engine (never started: no thread, no socket), a host listener that checks what the engine hands over,
+// a clock that moves only when an input says so, and the settings document with every chore on, which
+// robots borrow instead of copying it.
+//
+// An input never sees what an earlier one left: every input puts the clock back, starts from new robots
+// (a robot is cheap; its document is lent, not copied) and leaves the registry empty, so a crash input
+// reproduces when run alone.
+// Single-threaded: libFuzzer and the replay driver run every input on one thread. The engine lock is
+// taken wherever the engine's own callers take it.
 #pragma once
+
+#include <json/value.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,33 +34,50 @@ public:
     void onLog(int robotId, const char* text) override;
 };
 
-// The engine with its registry (ZDEngineImpl) opened to the targets.
-class FuzzEngine : public ZDEng::ZDEngine {
-public:
-    using ZDEngine::addRobot;
-    using ZDEngine::delRobot;
-    static ZDEng::BasicRobot* findRobotBySock(int sock) { return ZDEng::ZDEngineImpl::findRobotBySock(sock); }
-    // Ticks every registered robot as the loop does, whatever the engine state.
-    void tickAll();
-    // Drops every robot.
-    void clearRobots();
-};
-
-// The process's engine, its host and its clock, made on first use.
-FuzzEngine& engine();
+// The process's engine, made on first use with the host listener installed. It is never started; the
+// targets drive it through its server's listener, as the server's threads would.
+ZDEng::ZDEngine& engine();
+ZDEng::ZDEngineImpl& engineImpl();
 norr::ManualClock& fuzzClock();
 // Puts the clock back to a fixed start (time of day from `hour`), so inputs replay the same way.
 void resetClock(int hour);
 
-// A robot for `sock` that has completed its handshake as position `robotId`, holds `confs` (the full
-// document when null), has built its task set and has auto-play on.
-std::unique_ptr<ZDEng::TaskRobot> busyRobot(int sock, int robotId, const Json::Value* confs = nullptr);
+// The settings document with every switch on, lent to one robot at a time without a copy.
+class FullDocument {
+public:
+    // Moves the document into `robot` as a settings command leaves it: stored, rebuild pending.
+    static void lendTo(ZDEng::TaskRobot& robot);
+    // Takes it back before the robot goes. A robot whose document was replaced meanwhile (a settings
+    // command reached it) keeps that one, and the full document is made again for the next input.
+    static void takeBackFrom(ZDEng::TaskRobot& robot);
+};
+
+// Sets `robot` up as a busy position that has completed its handshake as `robotId`: nothing awaited,
+// auto-play on and already seen by the loop.
+void makeBusy(ZDEng::TaskRobot& robot, int robotId);
+
+// A new robot of its own (not in the registry), busy (makeBusy), with the full document lent and built
+// into its task set by one tick. Gives the document back when it goes.
+class BusyRobot {
+public:
+    BusyRobot(int sock, int robotId);
+    ~BusyRobot();
+    BusyRobot(const BusyRobot&) = delete;
+    BusyRobot& operator=(const BusyRobot&) = delete;
+    ZDEng::TaskRobot& operator*() { return *m_robot; }
+    ZDEng::TaskRobot* operator->() { return m_robot.get(); }
+
+private:
+    std::unique_ptr<ZDEng::TaskRobot> m_robot;
+};
 
 // Little-endian reads from an input; zero past its end.
 class InputReader {
 public:
     InputReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
     bool empty() const { return m_pos >= m_size; }
+    // The next byte without taking it.
+    std::uint8_t peek() const { return m_pos < m_size ? m_data[m_pos] : 0; }
     std::uint8_t byte();
     std::uint16_t u16();
     // Up to n bytes (fewer at the end of the input).

@@ -1,8 +1,11 @@
-// The frame reader fed arbitrary bytes in arbitrary chunkings.
+// The frame reader fed arbitrary bytes in a few chunkings.
 //
-// Input: 4 bytes that seed the chunking, then the byte stream a peer sends. The stream is read twice,
-// once whole and once in chunks of 1 byte up to 16 KiB; both must yield the same frames and end in the
-// same state, and every frame must be one the link allows (code not negative, body 1..10240 bytes).
+// Input: the byte stream a peer sends. It is read three times: whole, in two halves, and one byte at a
+// time for its first 40 bytes (every split of the first headers) with the rest whole. Each reading
+// must yield the same frames, fail alike and end with the same bytes pending; every frame must be one
+// the link allows (code not negative, body 1..10240 bytes) and be exactly the bytes it was read from,
+// as the frame encoder writes them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -15,18 +18,21 @@ namespace {
 using ZD::Net::Frame;
 using ZD::Net::FrameReader;
 
+constexpr std::size_t kBytewisePrefix = 40;
+
 void require(bool condition) {
     if (!condition) std::abort();
 }
 
 struct Outcome {
-    std::vector<Frame> frames;
+    std::vector<std::size_t> frameEnds;  // where each frame read ends in the stream
     bool failed = false;
+    std::size_t pending = 0;
 };
 
-// Takes every whole frame the reader holds, checking each.
-void drain(FrameReader& reader, Outcome& out) {
-    Frame frame;
+// Takes every whole frame the reader holds after `fed` bytes of `stream`, checking each.
+void drain(FrameReader& reader, std::string_view stream, std::size_t fed, Frame& frame, Outcome& out,
+           bool reencode) {
     for (;;) {
         const FrameReader::Status status = reader.next(frame);
         if (status == FrameReader::Status::NeedMore) return;
@@ -37,59 +43,53 @@ void drain(FrameReader& reader, Outcome& out) {
         }
         require(frame.code >= 0);
         require(!frame.body.empty() && frame.body.size() <= static_cast<std::size_t>(ZD::Net::kMaxFrameBody));
-        out.frames.push_back(frame);
+        // The frame is the bytes just before those the reader still holds.
+        const std::size_t end = fed - reader.pendingBytes();
+        const std::size_t length = ZD::Net::kFrameHeaderSize + frame.body.size();
+        require(end >= length);
+        require(stream.substr(end - length + ZD::Net::kFrameHeaderSize, frame.body.size()) == frame.body);
+        if (reencode) require(ZD::Net::encodeFrame(frame.code, frame.body) == stream.substr(end - length, length));
+        out.frameEnds.push_back(end);
     }
 }
 
-// The next chunk size: mostly small (headers split anywhere), sometimes one byte, sometimes large.
-std::size_t nextChunk(std::uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    const std::uint32_t r = state >> 8;
-    switch (r % 4) {
-        case 0: return 1;
-        case 1: return 1 + r % 9;
-        case 2: return 1 + r % 700;
-        default: return 1 + r % 16384;
+// Reads `stream` with a new reader, appending pieces of the sizes `piece(offset)` gives.
+template <class Piece>
+void read(std::string_view stream, Piece piece, Outcome& out, bool reencode = false) {
+    static Frame frame;  // keeps its body's capacity from input to input
+    out.frameEnds.clear();
+    out.failed = false;
+    FrameReader reader;
+    std::size_t fed = 0;
+    while (fed < stream.size() && !out.failed) {
+        const std::size_t n = std::min(piece(fed), stream.size() - fed);
+        reader.append(stream.data() + fed, n);
+        fed += n;
+        drain(reader, stream, fed, frame, out, reencode);
     }
+    out.pending = reader.pendingBytes();
+}
+
+void requireSame(const Outcome& a, const Outcome& b) {
+    require(a.failed == b.failed);
+    require(a.frameEnds == b.frameEnds);
+    if (!a.failed) require(a.pending == b.pending);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) return 0;
-    std::uint32_t state = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-                          (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
-    const std::string_view stream(reinterpret_cast<const char*>(data) + 4, size - 4);
+    const std::string_view stream(reinterpret_cast<const char*>(data), size);
+    static Outcome whole, halves, bytewise;
 
-    FrameReader whole;
-    Outcome wholeOut;
-    whole.append(stream.data(), stream.size());
-    drain(whole, wholeOut);
-
-    FrameReader chunked;
-    Outcome chunkedOut;
-    for (std::size_t at = 0; at < stream.size() && !chunkedOut.failed;) {
-        const std::size_t n = std::min(nextChunk(state), stream.size() - at);
-        chunked.append(stream.data() + at, n);
-        at += n;
-        drain(chunked, chunkedOut);
+    read(stream, [&](std::size_t) { return stream.size(); }, whole, true);
+    if (!whole.failed) {
+        require(whole.pending < static_cast<std::size_t>(ZD::Net::kFrameHeaderSize + ZD::Net::kMaxFrameBody));
+        require(whole.pending <= size - (whole.frameEnds.empty() ? 0 : whole.frameEnds.back()));
     }
-
-    require(wholeOut.failed == chunkedOut.failed);
-    require(wholeOut.frames.size() == chunkedOut.frames.size());
-    for (std::size_t i = 0; i < wholeOut.frames.size(); ++i) {
-        require(wholeOut.frames[i].code == chunkedOut.frames[i].code);
-        require(wholeOut.frames[i].body == chunkedOut.frames[i].body);
-        // What was read re-encodes to a frame that reads back the same.
-        FrameReader again;
-        const std::string bytes = ZD::Net::encodeFrame(wholeOut.frames[i].code, wholeOut.frames[i].body);
-        again.append(bytes.data(), bytes.size());
-        Frame back;
-        require(again.next(back) == FrameReader::Status::FrameReady && back.body == wholeOut.frames[i].body);
-    }
-    if (!wholeOut.failed) {
-        require(whole.pendingBytes() == chunked.pendingBytes());
-        require(whole.pendingBytes() < static_cast<std::size_t>(ZD::Net::kFrameHeaderSize + ZD::Net::kMaxFrameBody));
-    }
+    read(stream, [&](std::size_t) { return std::max<std::size_t>(1, stream.size() / 2); }, halves);
+    requireSame(whole, halves);
+    read(stream, [&](std::size_t at) { return at < kBytewisePrefix ? 1 : stream.size(); }, bytewise);
+    requireSame(whole, bytewise);
     return 0;
 }

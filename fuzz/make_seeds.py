@@ -84,18 +84,17 @@ REPLIES = {
 }
 
 def frame_reader():
-    seed = b"\x01\x02\x03\x04"
-    write("frame_reader", "ready", seed + frame(4097, READY))
-    write("frame_reader", "two_in_one", b"\x09\x00\x00\x00" + frame(4097, READY) + frame(4098, REPLIES[4098]))
-    write("frame_reader", "length_zero_then_frame", seed + struct.pack(">ii", 4098, 0) + frame(4113, REPLIES[4113]))
-    write("frame_reader", "negative_code", seed + frame(-5, b"{}") + frame(4113, REPLIES[4113]))
-    write("frame_reader", "max_length", b"\xff\x00\x00\x00" + frame(4098, b" " * 10239 + b"1"))
-    write("frame_reader", "over_length", seed + struct.pack(">ii", 4098, 10241) + b"x" * 64)
-    write("frame_reader", "negative_length", seed + struct.pack(">ii", 4098, -7) + frame(4098, b"{}"))
-    write("frame_reader", "half_header", seed + b"\x00\x00\x10")
-    write("frame_reader", "deep_nesting", seed + frame(4098, DEEP))
-    write("frame_reader", "cr_at_end", seed + frame(4098, b'{"cmd":4098}\r') + b"\r")
-    write("frame_reader", "zero_in_body", seed + frame(4098, b'{"a":"\x00"}'))
+    write("frame_reader", "ready", frame(4097, READY))
+    write("frame_reader", "two_in_one", frame(4097, READY) + frame(4098, REPLIES[4098]))
+    write("frame_reader", "length_zero_then_frame", struct.pack(">ii", 4098, 0) + frame(4113, REPLIES[4113]))
+    write("frame_reader", "negative_code", frame(-5, b"{}") + frame(4113, REPLIES[4113]))
+    write("frame_reader", "max_length", frame(4098, b" " * 10239 + b"1"))
+    write("frame_reader", "over_length", struct.pack(">ii", 4098, 10241) + b"x" * 64)
+    write("frame_reader", "negative_length", struct.pack(">ii", 4098, -7) + frame(4098, b"{}"))
+    write("frame_reader", "half_header", b"\x00\x00\x10")
+    write("frame_reader", "deep_nesting", frame(4098, DEEP))
+    write("frame_reader", "cr_at_end", frame(4098, b'{"cmd":4098}\r') + b"\r")
+    write("frame_reader", "zero_in_body", frame(4098, b'{"a":"\x00"}'))
 
 def robot():
     def packet(op, code, body):
@@ -124,6 +123,14 @@ def on_command():
     write("on_command", "cr_at_end", b'{"cmd":1,"robotId":1,"isRun":true}\r')
     write("on_command", "cr_in_error", b'{"cmd":1,\r\n"robotId":\r')
     write("on_command", "not_json", b"hello\x00\x00[]\x00null\x00{\"robotId\":1")
+    # Link chunks: 0x01, the connection, a little-endian length, the bytes for its frame reader.
+    def link(conn, data):
+        return b"\x01" + struct.pack("<BH", conn, len(data)) + data
+    write("on_command", "link_replies", link(0, frame(4098, REPLIES[4098]) + frame(4113, REPLIES[4113]))
+          + link(1, frame(4097, READY)) + b'{"cmd":1,"robotId":2,"isRun":true}\x00' + link(0, frame(4131, REPLIES[4131])))
+    write("on_command", "link_split_frame", link(2, frame(4098, REPLIES[4098])[:11]) + b'{"robotId":0}\x00'
+          + link(2, frame(4098, REPLIES[4098])[11:]))
+    write("on_command", "link_over_length", link(0, struct.pack(">ii", 4098, 10241)) + b'{"cmd":1,"robotId":1,"isRun":true}')
 
 def task_set():
     write("task_set", "all_on", settings_doc(b"1"))

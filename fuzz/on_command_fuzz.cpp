@@ -1,42 +1,109 @@
-// The host command entry ZDEngine::onCommand fed arbitrary text.
+// The engine's two ways in, fed arbitrary input: the host's command entry ZDEngine::onCommand, and the
+// local link as the server hands it over (connections, frames through the frame reader, the dispatch
+// thread's timer), played in-process through the engine's server listener: no socket, no thread.
 //
-// Input: commands separated by zero bytes, each handed to onCommand as the host would (a NUL-terminated
-// text). Three robots are registered: ids 1, 2 and 2 again (an old connection not yet noticed gone); the
-// first is busy (every chore on, auto-play on). After each command every robot ticks once a second later,
-// so a settings document that arrived is built and its tasks run.
+// Three connections (sockets 100, 101, 102) are accepted with robots of ids 1, 2 and 2 again (an old
+// connection not yet noticed gone); the first is busy (the full settings document, auto-play on).
+// Input: a sequence of chunks, each
+//   0x01, a connection byte (value % 3), a length (2 bytes, little-endian) and that many bytes, which go
+//         through that connection's frame reader; every whole frame reaches the engine as a received
+//         packet; a stream the reader refuses drops the connection, as the server does;
+//   anything else: a command text up to the next zero byte (or the input's end), handed to onCommand as
+//         the host would (a NUL-terminated text).
+// After each chunk the clock moves a second and the timer runs a loop pass, which ticks every robot.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "FuzzHost.h"
-#include "LinkLoad.h"
+#include "ZDNetWorkListener.h"
+#include "net/Frame.h"
+#include "net/ZDPacket.h"
+
+namespace {
+
+constexpr int kSocks[] = {100, 101, 102};
+constexpr int kIds[] = {1, 2, 2};
+
+using ZD::Net::FrameReader;
+
+// Hands every whole frame the reader holds to the engine; false when the reader refuses the stream.
+bool deliver(ZDEng::ZDNetWorkListener& link, FrameReader& reader, int sock) {
+    ZD::Net::Frame frame;
+    for (;;) {
+        switch (reader.next(frame)) {
+            case FrameReader::Status::NeedMore:
+                return true;
+            case FrameReader::Status::InvalidLength:
+                return false;
+            case FrameReader::Status::FrameReady: {
+                ZD::Net::ZDPacketImpl packet;
+                packet.setSock(sock);
+                packet.setCode(frame.code);
+                packet.takeBody(std::move(frame.body));
+                link.onRecv(sock, &packet);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ZDEngFuzz;
-    FuzzEngine& e = engine();
+    ZDEng::ZDEngineImpl& impl = engineImpl();
+    ZDEng::ZDNetWorkListener& link = *impl.m_pNetListener;
+    impl.runWithoutServer();
     resetClock(9);
-    e.clearRobots();
-    const int ids[] = {1, 2, 2};
-    for (int i = 0; i < 3; ++i) {
-        e.addRobot(100 + i);
-        e.findRobotBySock(100 + i)->m_robotId = ids[i];
-        e.findRobotBySock(100 + i)->m_awaitCode = 0;
-    }
-    static const std::string setConfs = ZDEngLoad::setConfsCommand(1, ZDEngLoad::fullSettingsDocument());
-    static const std::string setRun = ZDEngLoad::setRunCommand(1, true);
-    ZDEng::ZDEngine::onCommand(setConfs.c_str());
-    ZDEng::ZDEngine::onCommand(setRun.c_str());
-    e.tickAll();
+    link.m_lastTime = 0;
+    link.onTimer();  // the first timer call only records the time
 
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    for (std::size_t start = 0; start <= input.size();) {
-        std::size_t end = input.find('\0', start);
-        if (end == std::string::npos) end = input.size();
-        ZDEng::ZDEngine::onCommand(input.substr(start, end - start).c_str());
+    std::array<bool, 3> connected{};
+    for (int i = 0; i < 3; ++i) {
+        link.onConnect(kSocks[i]);
+        connected[i] = true;
+        ScopedLock hold(impl.engineLock());
+        auto* robot = static_cast<ZDEng::TaskRobot*>(ZDEng::ZDEngineImpl::findRobotBySock(kSocks[i]));
+        robot->m_robotId = kIds[i];
+        robot->m_awaitCode = 0;
+        if (i == 0) {
+            robot->m_running = 1;  // the loop's first pass sees auto-play on and asks for the build
+            FullDocument::lendTo(*robot);
+        }
+    }
+
+    std::array<FrameReader, 3> readers;
+    InputReader in(data, size);
+    std::string command;
+    while (!in.empty()) {
+        if (in.peek() == 0x01) {
+            in.byte();
+            const int i = in.byte() % 3;
+            const std::string bytes = in.bytes(in.u16());
+            readers[i].append(bytes.data(), bytes.size());
+            if (connected[i] && !deliver(link, readers[i], kSocks[i])) {
+                link.onDisconnect(kSocks[i]);
+                connected[i] = false;
+            }
+        } else {
+            command.clear();
+            for (std::uint8_t c; !in.empty() && (c = in.byte()) != 0;) command.push_back(static_cast<char>(c));
+            ZDEng::ZDEngine::onCommand(command.c_str());
+        }
         fuzzClock().advance(1000);
-        e.tickAll();
-        start = end + 1;
+        link.onTimer();
     }
     ZDEng::ZDEngine::onCommand(nullptr);
-    e.clearRobots();
+
+    {
+        ScopedLock hold(impl.engineLock());
+        if (auto* robot = static_cast<ZDEng::TaskRobot*>(ZDEng::ZDEngineImpl::findRobotBySock(kSocks[0]))) {
+            FullDocument::takeBackFrom(*robot);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (connected[i]) link.onDisconnect(kSocks[i]);
+    }
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace ZDEngFuzz;
     InputReader in(data, size);
     resetClock(in.byte());
-    const std::unique_ptr<ZDEng::TaskRobot> robot = busyRobot(7, 1);
+    BusyRobot robot(7, 1);
     while (!in.empty()) {
         const std::uint8_t op = in.byte();
         const int code = 4096 + in.u16() % 496;

@@ -1,43 +1,98 @@
 #!/usr/bin/env bash
-# Builds the engine's libFuzzer targets (clang, ASan+UBSan, build dir build-fuzz or $NORRWISP_FUZZ_BUILD_DIR)
-# and runs each for SECONDS (default 60) from its committed seeds. New inputs go to the build dir, never
-# into the committed corpus; a crash leaves its input in the build dir's artifacts/ and fails the script
-# (turn it into a regression test of the normal suite). Prints executions per second and total
-# executions per target.
-#   bash fuzz/run.sh [SECONDS] [TARGET...]
+# Builds the libFuzzer targets (clang, ASan+UBSan; build dir build-fuzz or $NORRWISP_FUZZ_BUILD_DIR) and
+# runs them, each from its corpus kept between runs and its committed seeds.
+#
+#   bash fuzz/run.sh [SECONDS] [TARGET...]          every target (or those named) for SECONDS each (60)
+#   bash fuzz/run.sh --minutes M [TARGET...]        a campaign: M minutes in all, split evenly
+#
+# The targets are those fuzz/CMakeLists.txt registers (norrwisp_fuzz_target), as the configured build
+# lists them in <build>/fuzz/targets.txt. A target's corpus lives outside the repository, in
+# $NORRWISP_FUZZ_CORPUS/<target> (default ${XDG_CACHE_HOME:-~/.cache}/norrwisp-fuzz/<target>): each run
+# starts from it and the committed seeds fuzz/corpus/<target>/, and afterwards merges into it the new
+# inputs that add coverage (libFuzzer -merge=1), so campaigns add up. The committed corpus is never
+# written.
+#
+# Prints per target the executions, executions per second, coverage (libFuzzer's cov: edges, ft:
+# features) and crashes. A crash (or leak, time-out, out-of-memory) stops that target, leaves its input
+# in <build>/artifacts/ and fails the script; the other targets still run. What to do with it: README,
+# "Fuzzing".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
-shift || true
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(frame_reader robot on_command task_set)
+
+minutes=""
+seconds=60
+if [ "${1:-}" = "--minutes" ]; then
+  minutes=${2:?--minutes needs a number}
+  shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
+requested=("$@")
 dir=${NORRWISP_FUZZ_BUILD_DIR:-build-fuzz}
+corpora=${NORRWISP_FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/norrwisp-fuzz}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNORRWISP_FUZZ=ON -DNORRWISP_GUI=OFF "${launcher[@]}" >/dev/null
+mapfile -t known < <(grep -v '^$' "$dir/fuzz/targets.txt")
+if [ ${#requested[@]} -eq 0 ]; then
+  targets=("${known[@]}")
+else
+  targets=()
+  for t in "${requested[@]}"; do
+    if ! printf '%s\n' "${known[@]}" | grep -qx "$t"; then
+      echo "no fuzz target '$t'; the targets are: ${known[*]}" >&2
+      exit 2
+    fi
+    targets+=("$t")
+  done
+fi
+[ -n "$minutes" ] && seconds=$(( minutes * 60 / ${#targets[@]} ))
+[ "$seconds" -ge 1 ] || seconds=1
 cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
 
-mkdir -p "$dir/artifacts"
+mkdir -p "$dir/artifacts" "$dir/logs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10
+echo "== ${#targets[@]} targets, ${seconds}s each; corpora in $corpora"
 summary=()
 status=0
 for t in "${targets[@]}"; do
-  work="$dir/corpus/$t"
-  mkdir -p "$work"
-  log="$dir/fuzz_$t.log"
+  corpus="$corpora/$t"
+  fresh="$dir/fresh/$t"
+  log="$dir/logs/fuzz_$t.log"
+  mkdir -p "$corpus"
+  rm -rf "$fresh" && mkdir -p "$fresh"
+  seeds=()
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
+  before=$(ls "$dir/artifacts" | grep -c "^$t-" || true)
   echo "== fuzz_$t for ${seconds}s"
-  if ! "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -max_len=16384 \
-      -artifact_prefix="$dir/artifacts/$t-" "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
+  # New inputs go to $fresh (the first folder); the kept corpus and the seeds are read only.
+  crashed=0
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/$t-" "$fresh" "$corpus" "${seeds[@]}" >"$log" 2>&1 || crashed=1
+  crashes=$(( $(ls "$dir/artifacts" | grep -c "^$t-" || true) - before ))
+  if [ $crashed -eq 1 ] || [ $crashes -gt 0 ]; then
     status=1
-    echo "fuzz_$t FOUND A CRASH: see $log and $dir/artifacts/"
-    tail -40 "$log"
+    [ $crashes -gt 0 ] || crashes=1
+    echo "fuzz_$t FOUND A CRASH: see $log and $dir/artifacts/$t-*"
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' "$log" | head -8 || true
+  fi
+  added=0
+  if [ -n "$(ls -A "$fresh")" ]; then
+    size_before=$(ls "$corpus" | wc -l)
+    "$dir/fuzz/fuzz_$t" -merge=1 -timeout=30 "$corpus" "$fresh" >"$dir/logs/merge_$t.log" 2>&1 ||
+      echo "fuzz_$t: the merge failed, see $dir/logs/merge_$t.log"
+    added=$(( $(ls "$corpus" | wc -l) - size_before ))
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  summary+=("fuzz_$t: executions=${runs:-?} exec_per_sec=${rate:-?} seconds=$seconds")
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | awk '{print $2 "/" $4}')
+  summary+=("$(printf '%-20s executions=%-10s exec_per_sec=%-7s cov/ft=%-12s crashes=%-2s corpus=%s(+%s)' \
+    "fuzz_$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
 done
+echo "== summary (${seconds}s per target; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${summary[@]}"
 exit $status

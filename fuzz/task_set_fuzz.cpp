@@ -1,52 +1,54 @@
 // The task-set build fed arbitrary settings documents.
 //
 // Input: the text of a settings document. Text that is not JSON is no document (the host's command
-// entry refuses it). A document reaches a busy robot as a settings command would leave it; the robot
-// builds its task set, runs the queue for a minute of ticks (every task reads its thresholds from the
-// document), then takes the full document and the fuzzed one again, so every task a build keeps, renews
-// or removes meets the other document too.
+// entry refuses it). The document reaches a busy robot as a settings command leaves it; the robot builds
+// its task set and runs the queue (every task reads its thresholds from the document), then takes the
+// full document and the fuzzed one again, so every task a build keeps, renews or removes meets the other
+// document too. Each run is 12 ticks a second apart and 8 further ones 7.5 minutes apart, so the hourly
+// and daily gates turn as well.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "FuzzHost.h"
-#include "JsonWriter.h"
-#include "LinkLoad.h"
+#include "JsonReader.h"
 
 namespace {
 
-void runFor(ZDEng::TaskRobot& robot, int seconds) {
-    for (int i = 0; i < seconds; ++i) {
-        ZDEngFuzz::fuzzClock().advance(1000);
+void run(ZDEng::TaskRobot& robot) {
+    for (int i = 0; i < 20; ++i) {
+        ZDEngFuzz::fuzzClock().advance(i < 12 ? 1000 : 450000);
         robot.m_awaitCode = 0;  // as if every request had been answered
         robot.tick();
     }
 }
 
-void takeDocument(ZDEng::TaskRobot& robot, const Json::Value& confs) {
-    Json::Value command(Json::objectValue);
-    command["cmd"] = ZDEng::SetConfs;
-    command["confs"] = confs;
-    robot.handleCommand(command);
+// Swaps `document` with the robot's own, as a settings command leaves the robot: rebuild pending.
+void exchangeDocument(ZDEng::TaskRobot& robot, Json::Value& document) {
+    robot.m_confs.swap(document);
+    robot.m_rebuildPending = true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ZDEngFuzz;
+    // Read as the command entry reads the host's commands.
+    static const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
     Json::Value document;
-    try {
-        if (!norr::parseJson(std::string_view(reinterpret_cast<const char*>(data), size), document)) return 0;
-    } catch (...) {
-        return 0;  // what the JSON library cannot take is the command entry's business (on_command_fuzz)
-    }
+    if (!norr::readJson(*reader, std::string_view(reinterpret_cast<const char*>(data), size), document)) return 0;
     if (document.isNull()) return 0;
+    engine();
     resetClock(size % 24);
-    const std::unique_ptr<ZDEng::TaskRobot> robot = busyRobot(21, 1, &document);
-    runFor(*robot, 60);
-    static const Json::Value full = ZDEngLoad::fullSettingsDocument();
-    takeDocument(*robot, full);
-    runFor(*robot, 5);
-    takeDocument(*robot, document);
-    runFor(*robot, 60);
+    auto robot = std::make_unique<ZDEng::TaskRobot>(21);
+    makeBusy(*robot, 1);
+    exchangeDocument(*robot, document);
+    run(*robot);
+    exchangeDocument(*robot, document);  // the fuzzed document back out; the robot's is null
+    FullDocument::lendTo(*robot);
+    run(*robot);
+    FullDocument::takeBackFrom(*robot);
+    exchangeDocument(*robot, document);
+    run(*robot);
     return 0;
 }

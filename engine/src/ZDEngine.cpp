@@ -23,8 +23,11 @@ const char kListenHost[] = "127.0.0.1";
 
 // A host command as a JSON value; null for text that is not JSON.
 Json::Value parseCommand(const char* json) {
+    // One reader per calling thread (the host's, and the dispatch thread's when the host answers from a
+    // callback): making a reader costs more than reading a command.
+    thread_local const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
     Json::Value root;
-    return norr::readJson(*norr::newJsonReader(norr::JsonSyntax::Lenient), json, root) ? root : Json::Value();
+    return norr::readJson(*reader, json, root) ? root : Json::Value();
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ public:
     static ZDEngineImpl& of(ZDEngine& engine) { return *engine.m_pImpl; }
     // The insides of the process's engine, or null when there is none.
     static ZDEngineImpl* instance() { return m_pInstance; }
+    // Puts the engine in the state start() leaves it in, without starting the server: for a tool that
+    // plays the server's part itself, calling m_pNetListener's operations on one thread as the server's
+    // threads would (the fuzz targets). Never for an engine whose server runs.
+    void runWithoutServer() {
+        ScopedLock hold(engineLock());
+        m_pEngine->m_state = ZDEngine::Running;
+    }
     // The engine lock: the server's threads hold it around every call into robots, and every other
     // caller that reads or changes robots takes it too.
     CWinCriticalLock& engineLock();
