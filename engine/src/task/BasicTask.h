@@ -2,9 +2,11 @@
 // is and which reply the robot must wait for after sending it. One-shot task classes derive from
 // BasicTask directly; the queue removes them once they have sent. Periodic ones derive from PeriodicTask.
 //
-// Every task class has a constructor taking (TaskRobot* robot, std::string name) and passes its
-// catalogue entry (TaskCatalogue.h) on to this one, e.g.
-//   SigninExeTask(TaskRobot* robot, std::string name) : BasicTask(robot, std::move(name), catalogue::SigninExe) {}
+// Every task class names its catalogue entry (TaskCatalogue.h) once, as kEntry, and has a constructor
+// taking (TaskRobot* robot, std::string name) that passes kEntry on to this one, e.g.
+//   static constexpr const TaskEntry& kEntry = catalogue::SigninExe;
+//   SigninExeTask(TaskRobot* robot, std::string name) : BasicTask(robot, std::move(name), kEntry) {}
+// Whoever creates a task (the settings build, a reply handler) labels it with taskLabel(T::kEntry).
 //
 // Threads: used only on the engine's dispatch thread, inside the engine lock (no lock of its own);
 // execute takes the host-callback lock m_CrtToEngineListener around the hand-over to the host.

@@ -10,7 +10,7 @@
 namespace ZDEng {
 
 PlayerInfoTask::PlayerInfoTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::PlayerInfo) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 // Reply 4098 (and 4562 after its own handler): only a successful reply ("result" the integer 0)
 // refreshes the record; then PlayerUpdate, then one GameMessage per message that carries a text.

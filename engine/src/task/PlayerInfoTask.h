@@ -9,6 +9,7 @@ namespace ZDEng {
 
 class PlayerInfoTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::PlayerInfo;
     PlayerInfoTask(TaskRobot* robot, std::string name);
 };
 

@@ -1,6 +1,8 @@
 // The catalogue of task classes: for each class its send code, awaited reply code, quiet flag, priority,
-// period and label. A task class passes its entry to the BasicTask/PeriodicTask constructor, so these
-// numbers live in one place. Labels are UTF-8 here; tasks hold them as GBK (see taskLabel).
+// period and label, and the farm's step labels. A task class names its entry once (kEntry) and passes
+// it to the BasicTask/PeriodicTask constructor; the settings build and the reply handlers label the
+// tasks they create from it. These numbers and texts live here only. Labels are UTF-8 here; tasks hold
+// them as GBK (see taskLabel).
 // Constant data; safe on any thread.
 #pragma once
 
@@ -14,6 +16,12 @@ struct TaskEntry {
     bool quiet;
     double priority;
     int period;         // ms; meaningful for periodic tasks only (one-shot entries carry 0)
+    const char* label;  // UTF-8
+};
+
+// One step of the farm task's series: its request code and the label the task takes while it runs.
+struct FarmStep {
+    int code;
     const char* label;  // UTF-8
 };
 
@@ -60,6 +68,16 @@ inline constexpr TaskEntry SingleBattle{CODE_SINGLE_BATTLE, CODE_SINGLE_BATTLE, 
 // Created with 4257; the current step's code (4257 to 4263) and label replace these while queued.
 // Its period is 1800000 between rounds and 5000 between steps.
 inline constexpr TaskEntry Farm{CODE_FARM, CODE_FARM, false, 7.2, 1800000, "农场系列任务"};
+// The label the farm task takes while a step runs, by step code (CODE_FARM to CODE_FARM_STEP_LAST).
+inline constexpr FarmStep FarmSteps[] = {
+    {CODE_FARM_WEED_OWN, "农场任务：自己除草"},
+    {CODE_FARM_WEED_FRIENDS, "农场任务：好友除草"},
+    {CODE_FARM_HARVEST_TREE, "农场任务：收获神树"},
+    {CODE_FARM_CHARGE_FRIEND_TREES, "农场任务：好友充能"},
+    {CODE_FARM_CHARGE_TREE, "农场任务：自动充能"},
+    {CODE_FARM_HARVEST, "农场任务：收获农场"},
+    {CODE_FARM_STEAL_FRIENDS, "农场任务：好友偷菜"},
+};
 // Mine collection and quest rewards.
 inline constexpr TaskEntry MiningReq{CODE_MINING_REQ, 0, true, 5.0, 180000, "矿场采集查询"};
 inline constexpr TaskEntry MiningExe{CODE_MINING_EXE, CODE_MINING_EXE, false, 5.0, 0, "矿场任务"};

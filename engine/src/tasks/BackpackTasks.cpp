@@ -41,7 +41,7 @@ int maxGradeOf(const TaskRobot* robot, std::int32_t type) {
 }  // namespace
 
 ClearPackageSettingExeTask::ClearPackageSettingExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::ClearPackageSettingExe) {
+    : PeriodicTask(owner, std::move(label), kEntry) {
     const std::pair<const char*, std::int32_t> switches[] = {
         {SK::kSellEquipment, 1}, {SK::kSellRunes, 2}, {SK::kSellPotions, 3}};
     for (const auto& [key, type] : switches)
@@ -63,7 +63,7 @@ void ClearPackageSettingExeTask::sendRequest() {
 }
 
 ClearPackageExeTask::ClearPackageExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::ClearPackageExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool ClearPackageExeTask::canRun() {
     if (!armed) return false;

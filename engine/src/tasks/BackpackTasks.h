@@ -17,6 +17,7 @@ class ClearPackageSettingExeTask : public PeriodicTask {
 public:
     // Reads the three sell switches once: type 1 if "自动出售装备" is 1, 2 if "自动出售符文" is 1, 3 if
     // "自动出售药水" is 1 (exactly 1). The list never changes afterwards.
+    static constexpr const TaskEntry& kEntry = catalogue::ClearPackageSettingExe;
     ClearPackageSettingExeTask(TaskRobot* robot, std::string name);
     // Sends {"cmd":4562,"maxGrade":grade,"type":t} for the next type in turn, then waits an hour when the
     // new typeIndex is the last slot, a minute otherwise. Sends nothing when no type is selected.
@@ -28,6 +29,7 @@ public:
 
 class ClearPackageExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::ClearPackageExe;
     ClearPackageExeTask(TaskRobot* robot, std::string name);
     // Consumes the arming: true once per successful setting reply.
     bool canRun() override;

@@ -49,7 +49,7 @@ std::int32_t waitForHaulingMinutes(const norr::LocalTime& t) {
 // ---- battle control
 
 FightControlSettingTask::FightControlSettingTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::FightControlSetting) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 bool FightControlSettingTask::execute(const Json::Value*) {
     Json::Value body(Json::objectValue);
@@ -61,7 +61,7 @@ bool FightControlSettingTask::execute(const Json::Value*) {
 // ---- world boss
 
 FightBossTask::FightBossTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::FightBoss) {
+    : PeriodicTask(owner, std::move(label), kEntry) {
     const norr::LocalTime t = norr::localTime();
     // From 21:00 to 21:32 the task aims at 21:30:00 (due at once at 21:31 and 21:32).
     const std::int32_t wait =
@@ -79,7 +79,7 @@ bool FightBossTask::canRun() {
 // ---- multi-player arena
 
 MultiBattleReqTask::MultiBattleReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::MultiBattleReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool MultiBattleReqTask::canRun() {
     const int h = norr::localTime().hour;
@@ -87,12 +87,12 @@ bool MultiBattleReqTask::canRun() {
 }
 
 MultiBattleExeTask::MultiBattleExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::MultiBattleExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 // ---- single-challenge arena
 
 LaunchBattleReqTask::LaunchBattleReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::LaunchBattleReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool LaunchBattleReqTask::canRun() {
     const int today = norr::localTime().day;
@@ -104,7 +104,7 @@ bool LaunchBattleReqTask::canRun() {
 }
 
 LaunchBattleExeTask::LaunchBattleExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::LaunchBattleExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 bool LaunchBattleExeTask::execute(const Json::Value*) {
     Json::Value body(Json::objectValue);
@@ -116,7 +116,7 @@ bool LaunchBattleExeTask::execute(const Json::Value*) {
 // ---- battlefield hauling
 
 MiningInFieldTask::MiningInFieldTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::MiningInField) {
+    : PeriodicTask(owner, std::move(label), kEntry) {
     const norr::LocalTime t = norr::localTime();
     if (!inHaulingHours(t))
         due = timerAdd(due, waitForHaulingHours(t));
@@ -154,7 +154,7 @@ void handleFightBossReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 }
 
 void handleMultiBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<MultiBattleExeTask>(robot, packet, "canBattle", catalogue::MultiBattleExe);
+    queueFollowUpWhen<MultiBattleExeTask>(robot, packet, "canBattle");
 }
 
 void handleMultiBattleExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
@@ -167,7 +167,7 @@ void handleLaunchBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!query) return;
     // Only a launch that is actually queued uses up a challenge: while one is still waiting (held back by
     // an activity), further positive answers are not launches.
-    if (queueFollowUp<LaunchBattleExeTask>(robot, catalogue::LaunchBattleExe)) --query->challengesLeft;
+    if (queueFollowUp<LaunchBattleExeTask>(robot)) --query->challengesLeft;
 }
 
 void handleLaunchBattleExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {

@@ -17,6 +17,7 @@ namespace ZDEng {
 // One-shot, queued by every build: {"cmd":4577,"isOn":<"自动战斗控制" above 0>}.
 class FightControlSettingTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::FightControlSetting;
     FightControlSettingTask(TaskRobot* robot, std::string name);
     // Sends the battle-control body whatever `body` holds.
     bool execute(const Json::Value* body = nullptr) override;
@@ -25,6 +26,7 @@ public:
 // The world boss: runs only from 21:28 to 21:32 local time and otherwise sleeps until the next opening.
 class FightBossTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::FightBoss;
     FightBossTask(TaskRobot* robot, std::string name);
     bool canRun() override;
 };
@@ -32,6 +34,7 @@ public:
 // Asks every minute during the arena hours (12 and 18 o'clock) whether a multi-player battle is open.
 class MultiBattleReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MultiBattleReq;
     MultiBattleReqTask(TaskRobot* robot, std::string name);
     bool canRun() override;
 };
@@ -39,12 +42,14 @@ public:
 // Queued by a positive 4242 reply; sends the default body.
 class MultiBattleExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MultiBattleExe;
     MultiBattleExeTask(TaskRobot* robot, std::string name);
 };
 
 // Asks every 40 s whether a single challenge is possible, at most 21 launches per calendar day.
 class LaunchBattleReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::LaunchBattleReq;
     LaunchBattleReqTask(TaskRobot* robot, std::string name);
     // Renews the day's count on a new day; true while challengesLeft >= 0.
     bool canRun() override;
@@ -56,6 +61,7 @@ public:
 // Queued by a positive 4177 reply: {"cmd":4178,"type":<"自动单人挑战">}.
 class LaunchBattleExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::LaunchBattleExe;
     LaunchBattleExeTask(TaskRobot* robot, std::string name);
     bool execute(const Json::Value* body = nullptr) override;
 };
@@ -64,6 +70,7 @@ public:
 // an hour.
 class MiningInFieldTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MiningInField;
     MiningInFieldTask(TaskRobot* robot, std::string name);
     bool canRun() override;
 

@@ -48,12 +48,12 @@ OutcomeLines both(const char* utf8) { return OutcomeLines{utf8, utf8}; }
 // ---- Sign-in ----
 
 SigninReqTask::SigninReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::SigninReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool SigninReqTask::canRun() { return today() != lastCheckedDay; }
 
 SigninExeTask::SigninExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::SigninExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4113: only a boolean "hasSigned" is an answer; anything else leaves the question open for 30 s.
 void handleSigninReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
@@ -64,21 +64,21 @@ void handleSigninReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (hasSigned) {
         debugThenLog(robot, "已经签到");
     } else {
-        queueFollowUp<SigninExeTask>(robot, catalogue::SigninExe);
+        queueFollowUp<SigninExeTask>(robot);
     }
 }
 
 // ---- Activity reward ----
 
 TakeAwardReqTask::TakeAwardReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::TakeAwardReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 TakeAwardExeTask::TakeAwardExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::TakeAwardExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4129
 void handleTakeAwardReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<TakeAwardExeTask>(robot, packet, "canAward", catalogue::TakeAwardExe);
+    queueFollowUpWhen<TakeAwardExeTask>(robot, packet, "canAward");
 }
 
 // 4130: the reward counts as taken whatever the "result".
@@ -89,7 +89,7 @@ void handleTakeAwardExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 // ---- Levy ----
 
 LevyExeTask::LevyExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::LevyExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 // 4131
 void handleLevyExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
@@ -99,10 +99,10 @@ void handleLevyExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 // ---- Guild prayer ----
 
 PrayTimeReqTask::PrayTimeReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::PrayTimeReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 PrayExeTask::PrayExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::PrayExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool PrayExeTask::canRun() {
     const int day = today();
@@ -151,7 +151,7 @@ void handlePrayExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 // ---- Contribution ----
 
 ContributeExeTask::ContributeExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::ContributeExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool ContributeExeTask::canRun() {
     const int gold = playerGold(robot);
@@ -173,7 +173,7 @@ void handleContributeExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 // ---- Astrology ----
 
 AstrologyExeTask::AstrologyExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::AstrologyExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool AstrologyExeTask::canRun() {
     const int gold = playerGold(robot);
@@ -189,14 +189,14 @@ void AstrologyExeTask::sendRequest() {
 }
 
 AstrologyAbortTask::AstrologyAbortTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::AstrologyAbort) {
+    : BasicTask(owner, std::move(label), kEntry) {
     due = timerAdd(due, kStopTaskDelay);
 }
 
 // 4513: a started astrology registers its stop task; a stop task already queued keeps its due time.
 void handleAstrologyExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (reportEnvelopeReply(robot, packet, both("开始占星"), both("开始占星失败")))
-        queueFollowUp<AstrologyAbortTask>(robot, catalogue::AstrologyAbort);
+        queueFollowUp<AstrologyAbortTask>(robot);
 }
 
 // 4514

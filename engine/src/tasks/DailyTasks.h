@@ -17,6 +17,7 @@ namespace ZDEng {
 // Asks whether today is signed in: every 30 s until a yes/no answer arrives, then once a calendar day.
 class SigninReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::SigninReq;
     SigninReqTask(TaskRobot* robot, std::string name);
     // True when today's day of the month differs from lastCheckedDay.
     bool canRun() override;
@@ -26,29 +27,34 @@ public:
 
 class SigninExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::SigninExe;
     SigninExeTask(TaskRobot* robot, std::string name);
 };
 
 // Asks every 35 minutes whether the activity reward can be taken.
 class TakeAwardReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TakeAwardReq;
     TakeAwardReqTask(TaskRobot* robot, std::string name);
 };
 
 class TakeAwardExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TakeAwardExe;
     TakeAwardExeTask(TaskRobot* robot, std::string name);
 };
 
 // Collects the internal-affairs levy every 50 minutes and waits for its reply.
 class LevyExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::LevyExe;
     LevyExeTask(TaskRobot* robot, std::string name);
 };
 
 // Asks how many guild prayers are left today; the reply sets PrayExeTask's count.
 class PrayTimeReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::PrayTimeReq;
     PrayTimeReqTask(TaskRobot* robot, std::string name);
 };
 
@@ -56,6 +62,7 @@ public:
 // prayer-count reply of that day has set it.
 class PrayExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::PrayExe;
     PrayExeTask(TaskRobot* robot, std::string name);
     bool canRun() override;
     // {"cmd":4530,"num":prayersLeft}
@@ -68,6 +75,7 @@ public:
 // Contributes the player's gold, in whole thousands, once it reaches "捐献黄金最小值" (and 1000).
 class ContributeExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::ContributeExe;
     ContributeExeTask(TaskRobot* robot, std::string name);
     bool canRun() override;
     // {"cmd":4529,"gold":gold rounded down to a multiple of 1000}
@@ -77,6 +85,7 @@ public:
 // Starts astrology once the player's gold reaches "占星黄金最小值" (and 1000).
 class AstrologyExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::AstrologyExe;
     AstrologyExeTask(TaskRobot* robot, std::string name);
     bool canRun() override;
     // {"cmd":4513,"limitGold":"占星黄金最小值","quality":"出售星星等级"}
@@ -87,6 +96,7 @@ public:
 // only when a more important task pre-empts the activity.
 class AstrologyAbortTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::AstrologyAbort;
     AstrologyAbortTask(TaskRobot* robot, std::string name);
 };
 

@@ -36,10 +36,10 @@ std::int32_t waitForGuildMinutes(const norr::LocalTime& t) { return (59 - t.minu
 // ---- underground maze
 
 MazeWipeOutReq::MazeWipeOutReq(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::MazeWipeOutReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 MazeWipeOut::MazeWipeOut(TaskRobot* owner, std::string label, std::int32_t floor)
-    : BasicTask(owner, std::move(label), catalogue::MazeWipeOut), sweepFloor(floor) {}
+    : BasicTask(owner, std::move(label), kEntry), sweepFloor(floor) {}
 
 bool MazeWipeOut::execute(const Json::Value*) {
     const int lastFloor = robot ? readSetting(*robot, keys::kSectionMilitary, keys::kMazeLastFloor) : 0;
@@ -53,7 +53,7 @@ bool MazeWipeOut::execute(const Json::Value*) {
 // ---- guild secret realm
 
 GuildPlaceExeTask::GuildPlaceExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::GuildPlaceExe) {
+    : PeriodicTask(owner, std::move(label), kEntry) {
     const norr::LocalTime t = norr::localTime();
     if (!inGuildMinutes(t)) due = timerAdd(due, waitForGuildMinutes(t));
 }
@@ -76,26 +76,26 @@ bool GuildPlaceExeTask::canRun() {
 }
 
 GuildPlaceExitTask::GuildPlaceExitTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::GuildPlaceExit) {
+    : BasicTask(owner, std::move(label), kEntry) {
     due = timerAdd(due, kGuildExitDelay);
 }
 
 // ---- temple training
 
 TrainingExeTask::TrainingExeTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::TrainingExe) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool TrainingExeTask::canRun() { return robot && robot->m_playerInfo.weary <= kTrainingStaminaLimit; }
 
 TrainingAbortTask::TrainingAbortTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::TrainingAbort) {
+    : BasicTask(owner, std::move(label), kEntry) {
     due = timerAdd(due, kStopTaskDelay);
 }
 
 // ---- single dungeon
 
 SingleBattleTask::SingleBattleTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::SingleBattle) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 void SingleBattleTask::sendRequest() {
     if (!robot) return;
@@ -129,7 +129,7 @@ void handleMazeWipeOutReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
         query->towerIndex = towerIndex;
         query->towerMaxIndex = towerMaxIndex;
     }
-    robot.m_pTaskQueue->add(std::make_unique<MazeWipeOut>(&robot, taskLabel(catalogue::MazeWipeOut), towerIndex));
+    robot.m_pTaskQueue->add(std::make_unique<MazeWipeOut>(&robot, taskLabel(MazeWipeOut::kEntry), towerIndex));
 }
 
 void handleMazeWipeOutReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
@@ -143,7 +143,7 @@ void handleMazeNoticeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 
 void handleGuildPlaceExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!reportEnvelopeReply(robot, packet, {"进入公会秘境", "进入公会秘境"}, {nullptr, "无法进入公会秘境"})) return;
-    queueFollowUp<GuildPlaceExitTask>(robot, catalogue::GuildPlaceExit);
+    queueFollowUp<GuildPlaceExitTask>(robot);
 }
 
 // The realm's state ("data"."isOpen") drives nothing: the entry task's own gates decide.
@@ -151,7 +151,7 @@ void handleGuildPlaceStateReply(TaskRobot&, ZD::Net::ZDPacket*) {}
 
 void handleTrainingExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!reportEnvelopeReply(robot, packet, {"修行神殿开始", "修行神殿开始"}, {"无法修行神殿", "修行神殿失败"})) return;
-    queueFollowUp<TrainingAbortTask>(robot, catalogue::TrainingAbort);
+    queueFollowUp<TrainingAbortTask>(robot);
 }
 
 void handleTrainingAbortReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {

@@ -19,6 +19,7 @@ class WatingTaskQueue;
 // Asks every 40 s for the maze state; a successful reply queues one sweep.
 class MazeWipeOutReq : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MazeWipeOutReq;
     MazeWipeOutReq(TaskRobot* robot, std::string name);
 
     std::int32_t towerIndex = 0;     // of the last successful maze reply
@@ -28,6 +29,7 @@ public:
 // One sweep: {"cmd":4274,"num":<the smaller of sweepFloor and "打地下迷宫到达层数">}.
 class MazeWipeOut : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MazeWipeOut;
     MazeWipeOut(TaskRobot* robot, std::string name, std::int32_t floor);
     bool execute(const Json::Value* body = nullptr) override;
 
@@ -38,6 +40,7 @@ public:
 // ("进入公会秘境小时"/"进入公会秘境分钟") whatever its due time.
 class GuildPlaceExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::GuildPlaceExe;
     GuildPlaceExeTask(TaskRobot* robot, std::string name);
     bool readyNow() override;
     bool canRun() override;
@@ -46,12 +49,14 @@ public:
 // The guild realm's stop task, due 24 hours after it is made.
 class GuildPlaceExitTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::GuildPlaceExit;
     GuildPlaceExitTask(TaskRobot* robot, std::string name);
 };
 
 // Starts temple training every 2 minutes while the stamina is at most 200.
 class TrainingExeTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TrainingExe;
     TrainingExeTask(TaskRobot* robot, std::string name);
     bool canRun() override;
 };
@@ -59,6 +64,7 @@ public:
 // The temple's stop task, due 693628928 ms after it is made.
 class TrainingAbortTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TrainingAbort;
     TrainingAbortTask(TaskRobot* robot, std::string name);
 };
 
@@ -66,6 +72,7 @@ public:
 // It takes the code it sends as its send and reply code, so while queued it holds 4225 or 4226.
 class SingleBattleTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::SingleBattle;
     SingleBattleTask(TaskRobot* robot, std::string name);
     void sendRequest() override;
 

@@ -13,20 +13,9 @@ namespace {
 constexpr std::int32_t kStepPause = 5000;        // between two steps of a series
 constexpr std::int32_t kSeriesPause = 1800000;   // after the last step of a series
 
-// The label the task takes while a step runs, by step code 4257..4263 (UTF-8).
-constexpr const char* kStepLabels[] = {
-    "农场任务：自己除草",  // 4257
-    "农场任务：好友除草",  // 4258
-    "农场任务：收获神树",  // 4259
-    "农场任务：好友充能",  // 4260
-    "农场任务：自动充能",  // 4261
-    "农场任务：收获农场",  // 4262
-    "农场任务：好友偷菜",  // 4263
-};
-
 }  // namespace
 
-FarmTask::FarmTask(TaskRobot* owner, std::string label) : PeriodicTask(owner, std::move(label), catalogue::Farm) {}
+FarmTask::FarmTask(TaskRobot* owner, std::string label) : PeriodicTask(owner, std::move(label), kEntry) {}
 
 bool FarmTask::canRun() {
     const auto n = static_cast<std::int32_t>(steps.size());
@@ -51,8 +40,9 @@ FarmTask* FarmTask::findQueued(WatingTaskQueue& queue) {
 }
 
 const char* FarmTask::stepLabel(std::int32_t code) {
-    if (!isFarmCode(code)) return nullptr;
-    return norr::gbk(kStepLabels[code - CODE_FARM]);
+    for (const FarmStep& step : catalogue::FarmSteps)
+        if (step.code == code) return norr::gbk(step.label);
+    return nullptr;
 }
 
 // A failed step is only reported: the series goes on with its next step.

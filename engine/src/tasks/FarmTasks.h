@@ -17,6 +17,7 @@ class WatingTaskQueue;
 
 class FarmTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::Farm;
     FarmTask(TaskRobot* robot, std::string name);
     // Takes the next step: its code becomes the send and reply code, its label the name, and the period
     // is 1800000 after the last step of a series, 5000 otherwise. False without steps.

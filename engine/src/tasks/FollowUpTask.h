@@ -17,10 +17,11 @@
 
 namespace ZDEng {
 
-// Constructs T with its catalogue label and offers it to the robot's queue. False when refused.
+// Constructs T with its catalogue label (T::kEntry) and offers it to the robot's queue. False when
+// refused.
 template <class T>
-bool queueFollowUp(TaskRobot& robot, const TaskEntry& entry) {
-    return robot.m_pTaskQueue->add(std::make_unique<T>(&robot, taskLabel(entry)));
+bool queueFollowUp(TaskRobot& robot) {
+    return robot.m_pTaskQueue->add(std::make_unique<T>(&robot, taskLabel(T::kEntry)));
 }
 
 // A data reply's yes/no answer: true only when "data" holds `flag` as a JSON boolean that is true
@@ -33,8 +34,8 @@ inline bool replyDataFlag(ZD::Net::ZDPacket* packet, const char* flag) {
 
 // Queues T when the reply's "data" answers `flag` with true; otherwise nothing.
 template <class T>
-void queueFollowUpWhen(TaskRobot& robot, ZD::Net::ZDPacket* packet, const char* flag, const TaskEntry& entry) {
-    if (replyDataFlag(packet, flag)) queueFollowUp<T>(robot, entry);
+void queueFollowUpWhen(TaskRobot& robot, ZD::Net::ZDPacket* packet, const char* flag) {
+    if (replyDataFlag(packet, flag)) queueFollowUp<T>(robot);
 }
 
 }  // namespace ZDEng

@@ -9,20 +9,20 @@
 namespace ZDEng {
 
 TakeMissionAwardReqTask::TakeMissionAwardReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::TakeMissionAwardReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 TakeMissionAwardExeTask::TakeMissionAwardExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::TakeMissionAwardExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 MiningReqTask::MiningReqTask(TaskRobot* owner, std::string label)
-    : PeriodicTask(owner, std::move(label), catalogue::MiningReq) {}
+    : PeriodicTask(owner, std::move(label), kEntry) {}
 
 MiningExeTask::MiningExeTask(TaskRobot* owner, std::string label)
-    : BasicTask(owner, std::move(label), catalogue::MiningExe) {}
+    : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4481
 void handleTakeMissionAwardReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<TakeMissionAwardExeTask>(robot, packet, "haveTaskAward", catalogue::TakeMissionAwardExe);
+    queueFollowUpWhen<TakeMissionAwardExeTask>(robot, packet, "haveTaskAward");
 }
 
 // 4482
@@ -33,7 +33,7 @@ void handleTakeMissionAwardExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet)
 
 // 4483
 void handleMiningReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<MiningExeTask>(robot, packet, "haveMining", catalogue::MiningExe);
+    queueFollowUpWhen<MiningExeTask>(robot, packet, "haveMining");
 }
 
 // 4465

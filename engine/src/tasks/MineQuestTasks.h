@@ -14,23 +14,27 @@ namespace ZDEng {
 
 class TakeMissionAwardReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TakeMissionAwardReq;
     TakeMissionAwardReqTask(TaskRobot* robot, std::string name);
 };
 
 // Collects the rewards; awaits nothing, so its reply is handled whenever it comes.
 class TakeMissionAwardExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::TakeMissionAwardExe;
     TakeMissionAwardExeTask(TaskRobot* robot, std::string name);
 };
 
 class MiningReqTask : public PeriodicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MiningReq;
     MiningReqTask(TaskRobot* robot, std::string name);
 };
 
 // Runs the mine collection and freezes the queue until its reply (or the queue's reply time-out).
 class MiningExeTask : public BasicTask {
 public:
+    static constexpr const TaskEntry& kEntry = catalogue::MiningExe;
     MiningExeTask(TaskRobot* robot, std::string name);
 };
 
