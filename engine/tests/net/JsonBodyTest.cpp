@@ -2,8 +2,6 @@
 // and type for type; and the bodies a movie sends take the fast road.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,8 +22,6 @@ struct Case {
     std::string text;
     Road road;
 };
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 
@@ -114,57 +110,51 @@ const std::vector<Case>& cases() {
     return table;
 }
 
-class JsonBodyTest : public testing::TestWithParam<Case> {};
+TEST(JsonBodyTest, EachBodyGivesTheReadersResultOnTheExpectedRoad) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Json::Value expected;
+        const bool readerTakes = parseBodyWithReader(c.text, expected);
 
-TEST_P(JsonBodyTest, GivesTheReadersResultOnTheExpectedRoad) {
-    const Case& c = GetParam();
-    Json::Value expected;
-    const bool readerTakes = parseBodyWithReader(c.text, expected);
+        Json::Value both;
+        ASSERT_EQ(parseBody(c.text, both), readerTakes);
+        if (readerTakes) {
+            EXPECT_EQ(jsonDifference(both, expected), "");
+        }
 
-    Json::Value both;
-    ASSERT_EQ(parseBody(c.text, both), readerTakes);
-    if (readerTakes) {
-        EXPECT_EQ(jsonDifference(both, expected), "");
-    }
-
-    Json::Value fast;
-    const bool fastTakes = parseBodyFast(c.text, fast);
-    if (c.road != Road::Either) {
-        EXPECT_EQ(fastTakes, c.road == Road::Fast) << (fastTakes ? "taken" : "declined");
-    }
-    if (fastTakes) {
-        ASSERT_TRUE(readerTakes) << "the reader refuses what the fast road takes";
-        EXPECT_EQ(jsonDifference(fast, expected), "");
+        Json::Value fast;
+        const bool fastTakes = parseBodyFast(c.text, fast);
+        if (c.road != Road::Either) {
+            EXPECT_EQ(fastTakes, c.road == Road::Fast) << (fastTakes ? "taken" : "declined");
+        }
+        if (fastTakes) {
+            ASSERT_TRUE(readerTakes) << "the reader refuses what the fast road takes";
+            EXPECT_EQ(jsonDifference(fast, expected), "");
+        }
     }
 }
 
 // A parse reuses the storage of whatever the value held; the result must not depend on it.
-TEST_P(JsonBodyTest, GivesTheSameResultIntoAValueThatHeldAnyOtherBody) {
-    const Case& c = GetParam();
-    Json::Value expected;
-    const bool readerTakes = parseBodyWithReader(c.text, expected);
-    for (const Case& earlier : cases()) {
-        Json::Value reused;
-        parseBody(earlier.text, reused);
-        ASSERT_EQ(parseBody(c.text, reused), readerTakes) << "after " << earlier.name;
-        if (readerTakes) {
-            EXPECT_EQ(jsonDifference(reused, expected), "") << "after " << earlier.name;
-        }
-        Json::Value fast;
-        parseBody(earlier.text, fast);
-        if (parseBodyFast(c.text, fast)) {
-            EXPECT_EQ(jsonDifference(fast, expected), "") << "fast road after " << earlier.name;
+TEST(JsonBodyTest, EachBodyGivesTheSameResultIntoAValueThatHeldAnyOtherBody) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Json::Value expected;
+        const bool readerTakes = parseBodyWithReader(c.text, expected);
+        for (const Case& earlier : cases()) {
+            Json::Value reused;
+            parseBody(earlier.text, reused);
+            ASSERT_EQ(parseBody(c.text, reused), readerTakes) << "after " << earlier.name;
+            if (readerTakes) {
+                EXPECT_EQ(jsonDifference(reused, expected), "") << "after " << earlier.name;
+            }
+            Json::Value fast;
+            parseBody(earlier.text, fast);
+            if (parseBodyFast(c.text, fast)) {
+                EXPECT_EQ(jsonDifference(fast, expected), "") << "fast road after " << earlier.name;
+            }
         }
     }
 }
-
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Bodies, JsonBodyTest, testing::ValuesIn(cases()), caseName);
 
 // The numbers whose jsoncpp type strict member reading depends on, pinned down (not only compared).
 TEST(JsonBodyTypes, NumbersKeepTheReadersTypes) {
