@@ -1,6 +1,7 @@
 #include "app/CNorrZandrelWindowApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -18,11 +19,11 @@
 #include "history/HistoryWriter.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
+#include "settings/SettingsStore.h"
 #include "shell/COutputWnd.h"
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
-#include "shell/SettingsHooks.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
 
@@ -50,8 +51,8 @@ QString cannotWriteIn(const QString& directory) {
 }  // namespace
 
 void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
-    // Qt's notices (and those of the web engine's Qt side) go to the trace from the very start.
-    routeQtMessagesToTrace();
+    // The trace's rules and console are in place before Qt says anything.
+    installTrace();
     turnOffSandboxForRoot();
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
@@ -61,7 +62,7 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    prepareWebEngineEnvironment(traceEnabled());
+    prepareWebEngineEnvironment(traceRequested());
     // Hidden positions (the window in the tray) keep their timers at full speed.
     prepareBrowserEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -173,13 +174,16 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     m_engine = m_engineFactory();
     m_shell.engine = m_engine.get();
-    m_shell.sendSettings = [engine = m_engine.get()](int position) { return sendPositionSettings(*engine, position); };
+    m_settings = std::make_unique<SettingsStore>(
+        QFile::encodeName(QDir(workDir).absoluteFilePath(QString::fromLatin1(kSettingsFileName))).toStdString(),
+        commandSink(*m_engine));
+    m_shell.settings = m_settings.get();
+    m_shell.playerRecord = &m_playerRecord;
     m_engine->setListener(this);
     m_engine->setListenPort(m_shell.endpoints.linkPort);
     if (!m_engine->start()) {
         const int port = m_shell.endpoints.linkPort;
-        m_shell.engine = nullptr;
-        m_engine.reset();
+        releaseEngine();
         showMessage(QStringLiteral("Norrwisp: cannot listen on 127.0.0.1:%1, the port on which the game pages' movies "
                                    "reach the program: another program (or another Norrwisp) is using it")
                         .arg(port));
@@ -220,11 +224,7 @@ void CNorrZandrelWindowApp::exitInstance() {
         m_instance->release();
         m_instance.reset();
     }
-    if (m_engine) {
-        m_engine->setListener(nullptr);
-        m_shell.engine = nullptr;
-        m_engine.reset();
-    }
+    releaseEngine();
     // No engine line comes any more: the writer takes in what it still holds and ends.
     m_shell.history = nullptr;
     m_history.reset();
@@ -235,6 +235,17 @@ void CNorrZandrelWindowApp::exitInstance() {
         m_echo->flush(kConsoleFlushLimit);
     }
     ConsoleWriter::standardError().flush(kConsoleFlushLimit);
+}
+
+void CNorrZandrelWindowApp::releaseEngine() {
+    if (!m_engine) {
+        return;
+    }
+    m_engine->setListener(nullptr);
+    m_shell.settings = nullptr;
+    m_settings.reset();
+    m_shell.engine = nullptr;
+    m_engine.reset();
 }
 
 void CNorrZandrelWindowApp::showMessage(const QString& text) const {

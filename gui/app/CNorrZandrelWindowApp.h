@@ -15,6 +15,7 @@
 #include "ZDEngine.h"
 #include "app/AppOptions.h"
 #include "app/EngineHandle.h"
+#include "settings/SharedPlayerRecord.h"
 #include "shell/EngineRouter.h"
 #include "shell/ShellContext.h"
 
@@ -28,10 +29,16 @@ class LogEcho;
 class StandardInputLines;
 class TerminationSignals;
 
+}  // namespace norr::gui
+
+class SettingsStore;
+
+namespace norr::gui {
+
 class CNorrZandrelWindowApp : public QApplication, public ZDEng::ZDEngineListener {
     Q_OBJECT
 public:
-    // Sets what must be set before the application object exists: Qt's messages to the trace, the
+    // Sets what must be set before the application object exists: the trace's rules and console (Trace.h), the
     // sandbox switch for root, the offscreen platform for --headless (unless a platform is chosen
     // already), the web engine's environment and shared GL contexts for the web views.
     static void prepareEnvironment(int argc, char** argv);
@@ -50,6 +57,9 @@ private:
     // Start-up; false when the program is to end with m_exitCode.
     bool initInstance();
     void exitInstance();
+    // Stops the engine's callbacks, then drops the settings store (it sends through the engine) and the
+    // engine. Nothing happens without an engine.
+    void releaseEngine();
     // A start-up failure message: on standard error, and in a message box when there is a window.
     void showMessage(const QString& text) const;
 
@@ -60,6 +70,8 @@ private:
     std::unique_ptr<InstanceGuard> m_instance;
     std::unique_ptr<HistoryWriter> m_history;  // null when the history is switched off; outlives the engine
     std::unique_ptr<EngineHandle> m_engine;
+    std::unique_ptr<SettingsStore> m_settings;  // the settings file; sends through m_engine, so goes first
+    SharedPlayerRecord m_playerRecord;           // what the settings window's state page shows
     std::unique_ptr<LogEcho> m_echo;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;

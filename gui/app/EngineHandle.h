@@ -40,6 +40,12 @@ public:
 
 using EngineFactory = std::function<std::unique_ptr<EngineHandle>()>;
 
+// Hands each host command text to `engine`'s onCommand, the reply not examined: how the settings store
+// sends its messages. `engine` must outlive the function.
+inline std::function<void(const std::string& json)> commandSink(EngineHandle& engine) {
+    return [&engine](const std::string& json) { engine.onCommand(json); };
+}
+
 // The real engine (ZDEng). Defined apart so tests that never call it need no engine at link time.
 std::unique_ptr<EngineHandle> createZDEngine();
 

@@ -55,9 +55,7 @@ bool GameWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 
 void GameWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int lineNumber,
                                            const QString& sourceID) {
-    if (traceEnabled()) {
-        traceLine(hideSecrets(QStringLiteral("console: %1 (%2:%3)").arg(message, sourceID).arg(lineNumber)));
-    }
+    qCDebug(lcPage).noquote() << hideSecrets(QStringLiteral("console: %1 (%2:%3)").arg(message, sourceID).arg(lineNumber));
 }
 
 }  // namespace norr::gui

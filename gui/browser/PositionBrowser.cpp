@@ -230,6 +230,10 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
     return result;
 }
 
-void PositionBrowser::trace(const QString& text) const { norr::gui::trace(m_state, hideSecrets(text)); }
+void PositionBrowser::trace(const QString& text) const {
+    if (lcBrowser().isDebugEnabled()) {
+        norr::gui::trace(lcBrowser(), m_state, hideSecrets(text));
+    }
+}
 
 }  // namespace norr::gui

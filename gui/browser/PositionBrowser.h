@@ -86,6 +86,7 @@ private:
     // Whether a game object that the runtime reported in `origin` may be swapped; traces why not.
     bool admitsGameObject(const QString& framePath, const QString& origin) const;
     void installScripts();
+    // A line of this position in norrwisp.browser (Trace.h), the password and keys masked.
     void trace(const QString& text) const;
 
     CNorrZandrelWindowView& m_view;

@@ -20,7 +20,6 @@ list(APPEND NORRWISP_GUI_SOURCES
   browser/WebBrowserControl.h browser/WebBrowserControl.cpp
   browser/runtime/browser_runtime.qrc
 )
-set(NORRWISP_BROWSER_HOST_PROVIDED ON)
 
 # The program's movie resource (":/norrwisp/movie.js"): the movie that agent/ builds, or the small test
 # movie while there is none.

@@ -1,6 +1,7 @@
 // The settings file "data": one line of compact GBK JSON whose members "1" to "5" hold the settings
 // documents of the five positions, and the settings message that hands one position's document to the
-// engine.
+// engine. The program has one store, a member of its application object, reached through
+// ShellContext::settings.
 //
 // Threads: the settings window calls loadPosition, savePosition and writeDefaultSettingsFile on the GUI
 // thread; sendPositionSettings runs on the GUI thread after a save and on the engine's dispatch thread
@@ -16,9 +17,13 @@
 #include <string>
 #include <string_view>
 
+// The settings file's name; the program keeps it in its working directory.
+inline constexpr const char* kSettingsFileName = "data";
+
 class SettingsStore {
 public:
-    // Receives the settings message text (compact JSON ending in a line feed).
+    // Receives the settings message text (compact JSON ending in a line feed). The program's store
+    // hands it to its engine handle's onCommand; the settings tests record it.
     using EngineSink = std::function<void(const std::string& message)>;
     // Called after the new content is written and before it replaces the old file; returning false
     // abandons the write. A seam for tests that interrupt a save; the program sets none.
@@ -91,16 +96,3 @@ private:
     std::string m_keptBytes;  // guarded by m_fileLock; the bytes of the last copy made...
     std::string m_keptPath;   // ...and where it went
 };
-
-// The program's settings store. By default the file "data" in the current directory (the program's
-// working directory), sending through ZDEngine::onCommand.
-SettingsStore& programSettingsStore();
-// Replaces the program's store, e.g. with the file in another working directory or a sink through the
-// program's engine handle. Call at start-up on the GUI thread, before the engine starts and before any
-// settings window opens: the previous store is destroyed.
-void configureProgramSettingsStore(std::string path, SettingsStore::EngineSink sink);
-
-// Sends the position's settings document from the program's settings file to the engine; true when a
-// message went out. Called by the settings window after a save and by the engine listener on
-// RobotReady (on the engine's dispatch thread).
-bool SendPositionSettings(int position);

@@ -13,8 +13,3 @@ bool SharedPlayerRecord::takeIfChanged(ZDEng::PlayerInfo& out) {
     out = m_record;
     return true;
 }
-
-SharedPlayerRecord& sharedPlayerRecord() {
-    static SharedPlayerRecord record;
-    return record;
-}

@@ -1,5 +1,6 @@
-// The player record the settings window's state page shows: one program-wide copy with a changed flag.
-// The position window publishes its record when it opens the settings window; the state page takes it
+// The player record the settings window's state page shows: one copy for the whole program (a member
+// of the application object, reached through ShellContext::playerRecord) with a changed flag. The
+// position window publishes its record when it opens the settings window; the state page takes it
 // on its 100 ms timer when the flag is set.
 //
 // Threads: any; the record and the flag are guarded by m_lock.
@@ -21,6 +22,3 @@ private:
     ZDEng::PlayerInfo m_record;  // guarded by m_lock
     bool m_changed = false;      // guarded by m_lock
 };
-
-// The program's one shared player record.
-SharedPlayerRecord& sharedPlayerRecord();

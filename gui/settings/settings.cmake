@@ -1,34 +1,28 @@
-# The settings window and the settings file. Included from gui/CMakeLists.txt (paths relative to gui/).
-set(NORRWISP_SETTINGS_CORE_SOURCES
-  settings/BackgroundPage.h settings/BackgroundPage.cpp
-  settings/NorrConfigDlg.h settings/NorrConfigDlg.cpp
-  settings/NumberRule.h settings/NumberRule.cpp
-  settings/PageBasicPack.h settings/PageBasicPack.cpp
-  settings/PageFarmSetting.h settings/PageFarmSetting.cpp
-  settings/PageHangOnState.h settings/PageHangOnState.cpp
-  settings/PageMilitarySetting.h settings/PageMilitarySetting.cpp
-  settings/PageSingleCopy.h settings/PageSingleCopy.cpp
-  settings/PageTaskSystem.h settings/PageTaskSystem.cpp
-  settings/SettingsPage.h settings/SettingsPage.cpp
-  settings/SettingsStore.h settings/SettingsStore.cpp
-  settings/SharedPlayerRecord.h settings/SharedPlayerRecord.cpp
-  settings/UpDownControl.h settings/UpDownControl.cpp
-  settings/resources/settings.qrc
+# The settings window and the settings file: a library of their own (no engine, no browser), which the
+# program links and the settings tests drive directly, catching the settings message with a sink of
+# their own. Included from gui/CMakeLists.txt.
+set(NORRWISP_SETTINGS_SOURCES
+  BackgroundPage.h BackgroundPage.cpp
+  NorrConfigDlg.h NorrConfigDlg.cpp
+  NumberRule.h NumberRule.cpp
+  PageBasicPack.h PageBasicPack.cpp
+  PageFarmSetting.h PageFarmSetting.cpp
+  PageHangOnState.h PageHangOnState.cpp
+  PageMilitarySetting.h PageMilitarySetting.cpp
+  PageSingleCopy.h PageSingleCopy.cpp
+  PageTaskSystem.h PageTaskSystem.cpp
+  SettingsPage.h SettingsPage.cpp
+  SettingsStore.h SettingsStore.cpp
+  SharedPlayerRecord.h SharedPlayerRecord.cpp
+  UpDownControl.h UpDownControl.cpp
+  resources/settings.qrc
 )
-list(APPEND NORRWISP_GUI_SOURCES
-  ${NORRWISP_SETTINGS_CORE_SOURCES}
-  settings/ProgramSettingsStore.cpp
-  settings/OpenSettingsWindow.cpp
-)
-set(NORRWISP_SETTINGS_WINDOW_PROVIDED ON)
-
-# The window and the store without the engine, for the tests: they drive the file and the pages directly
-# and catch the settings message with a sink of their own.
-list(TRANSFORM NORRWISP_SETTINGS_CORE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
-add_library(norr_settings_core STATIC EXCLUDE_FROM_ALL ${NORRWISP_SETTINGS_CORE_SOURCES})
+list(TRANSFORM NORRWISP_SETTINGS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+add_library(norr_settings_core STATIC ${NORRWISP_SETTINGS_SOURCES})
 target_include_directories(norr_settings_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/engine/include)
 target_compile_options(norr_settings_core PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(norr_settings_core PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core Qt6::Gui Qt6::Widgets)
+cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC norr_settings_core)
 
 add_executable(settings_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsTestMain.cpp

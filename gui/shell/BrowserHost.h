@@ -1,10 +1,7 @@
 // The seam between a position window and its embedded browser. The window creates its browser through
-// createBrowserHost() (or the factory in ShellContext), places the widget, starts the page once at
-// set-up and lets the browser run the position's queued movie calls on every 100 ms tick.
-//
-// The program's own browser host (page hooks, movie swap, calls into the movie) defines
-// createBrowserHost() in gui/browser/ and sets NORRWISP_BROWSER_HOST_PROVIDED in its fragment; until
-// then PlainBrowserHost.cpp shows the entry page in a plain web view and leaves the calls queued.
+// the factory in ShellContext (the program's is createBrowserHost(), gui/browser/: page hooks, the movie
+// swap, calls into the movie; tests put recording browsers there), places the widget, starts the page
+// once at set-up and lets the browser run the position's queued movie calls on every 100 ms tick.
 //
 // Threads: GUI thread only.
 #pragma once

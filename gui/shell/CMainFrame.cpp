@@ -9,12 +9,12 @@
 #include "alerts/Alerts.h"
 #include "schedule/PositionGlance.h"
 #include "schedule/ScheduleModel.h"
+#include "settings/SettingsStore.h"
 #include "shell/CChildFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
 #include "shell/LogEcho.h"
-#include "shell/SettingsHooks.h"
 #include "shell/ShellContext.h"
 #include "stats/StatsWindow.h"
 
@@ -72,7 +72,12 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
             m_tray->showMessage(title, text, QSystemTrayIcon::Information);
         };
     }
-    sinks.positionSettings = [](int position) { return storedPositionSettings(position); };
+    // The position's document as the settings file holds it (null when the file cannot be read).
+    sinks.positionSettings = [this](int position) {
+        Json::Value document;
+        if (m_shell.settings) m_shell.settings->loadPosition(position, document);
+        return document;
+    };
     sinks.characterName = [this](int position) {
         const auto state = m_shell.positions.find(position);
         return state ? QString::fromStdString(state->player().nickName) : QString();

@@ -8,12 +8,12 @@
 #include "app/EngineHandle.h"
 #include "schedule/PositionPages.h"
 #include "schedule/ScheduleView.h"
+#include "settings/NorrConfigDlg.h"
+#include "settings/SharedPlayerRecord.h"
 #include "shell/COutputWnd.h"
 #include "shell/EngineCommands.h"
 #include "shell/LogEcho.h"
-#include "shell/SettingsHooks.h"
 #include "shell/ShellContext.h"
-#include "shell/Trace.h"
 
 namespace norr::gui {
 
@@ -119,7 +119,6 @@ void CNorrZandrelWindowView::onTimer() {
     }
 }
 
-void CNorrZandrelWindowView::trace(const QString& text) const { norr::gui::trace(*m_state, text); }
 
 void CNorrZandrelWindowView::reloadPage() {
     if (m_browser) {
@@ -165,7 +164,14 @@ void CNorrZandrelWindowView::toggleRun() {
     }
 }
 
-void CNorrZandrelWindowView::openSettings() { openSettingsWindow(this, positionNumber(), m_state->player()); }
+void CNorrZandrelWindowView::openSettings() {
+    if (!m_shell.settings || !m_shell.playerRecord) {
+        return;
+    }
+    NorrConfigDlg dialog(positionNumber(), *m_shell.settings, *m_shell.playerRecord, this);
+    m_shell.playerRecord->publish(m_state->player());
+    dialog.exec();
+}
 
 void CNorrZandrelWindowView::askClose() {
     if (!m_shell.confirm || !m_shell.confirm(this, kAppTitle, kCloseQuestion)) {

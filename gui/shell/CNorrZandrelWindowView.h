@@ -55,8 +55,6 @@ public:
 
     // One timer tick (also called by tests instead of waiting for the timer).
     void onTimer();
-    // The diagnostic channel of this position (shown nowhere; see Trace.h).
-    void trace(const QString& text) const;
 
 signals:
     // The user confirmed closing this position: its child frame closes.

@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 #include "history/HistoryWriter.h"
+#include "settings/SettingsStore.h"
 #include "shell/LogEcho.h"
 #include "shell/ShellContext.h"
 #include "shell/Trace.h"
@@ -38,8 +39,8 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         }
         // The character's name comes from the game client, in UTF-8.
         m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
-        if (m_shell.sendSettings) {
-            m_shell.sendSettings(robotId);
+        if (m_shell.settings) {
+            m_shell.settings->sendPositionSettings(robotId);
         }
         if (robotId == m_shell.currentPosition.load()) {
             position->requestLowerBoxClear();
@@ -63,7 +64,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
 void EngineRouter::onDebug(int robotId, const char* text) {
     if (const auto position = m_shell.positions.find(robotId)) {
         const QString line = fromGbkText(text);
-        trace(*position, line);
+        trace(lcEngine(), *position, line);
         // Some chores tell their outcome on a debug line only.
         if (m_shell.history) {
             m_shell.history->recordDebug(robotId, line);

@@ -1,6 +1,6 @@
-// What the shell's windows and the engine listener share: the engine, the open positions, the name
-// slots, the current and active position, the endpoints and the few choices a test replaces (how the
-// settings go out, how the user is asked, how a browser is made).
+// What the shell's windows and the engine listener share: the engine, the settings store and the shared
+// player record, the open positions, the name slots, the current and active position, the endpoints and
+// the few choices a test replaces (how the user is asked, how a browser is made).
 //
 // Threads: the members are set up on the GUI thread before the engine starts and not replaced later.
 // positions, names, chores, currentPosition and activePosition are safe on any thread; the widgets and
@@ -20,6 +20,8 @@
 #include "shell/WatchdogSettings.h"
 
 class QWidget;
+class SettingsStore;
+class SharedPlayerRecord;
 
 namespace norr::gui {
 
@@ -31,6 +33,12 @@ class LogEcho;
 
 struct ShellContext {
     EngineHandle* engine = nullptr;  // not owned; the application's engine
+    // Not owned; the application's settings file, whose messages go out through `engine`. Its
+    // sendPositionSettings runs on the engine's dispatch thread (RobotReady) and the GUI thread (a
+    // save). Null: nothing is sent when a robot is ready, and the settings window does not open.
+    SettingsStore* settings = nullptr;
+    // Not owned; the application's record that the settings window's state page shows.
+    SharedPlayerRecord* playerRecord = nullptr;
     PositionRegistry positions;
     NameSlots names;
     std::atomic<int> currentPosition{0};  // whose log the output pane shows; written on the GUI thread
@@ -48,8 +56,6 @@ struct ShellContext {
     ChoreTally chores;              // today's successful chores; filled by the engine router, read by the alerts
     Alerts* alerts = nullptr;       // not owned; the main frame's alerts while it exists; GUI thread
 
-    // Sends a position's settings to the engine; called on the engine's dispatch thread.
-    std::function<bool(int position)> sendSettings;
     // Asks OK/Cancel with an exclamation icon; true for OK. GUI thread.
     std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;
     // Makes a position window's browser. GUI thread.

@@ -8,6 +8,11 @@
 #include "shell/PositionState.h"
 
 namespace norr::gui {
+
+Q_LOGGING_CATEGORY(lcEngine, "norrwisp.engine")
+Q_LOGGING_CATEGORY(lcBrowser, "norrwisp.browser")
+Q_LOGGING_CATEGORY(lcPage, "norrwisp.page")
+
 namespace {
 
 const char* levelName(QtMsgType type) {
@@ -26,44 +31,44 @@ const char* levelName(QtMsgType type) {
     return "message";
 }
 
-void qtMessageToTrace(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QString category = context.category ? QString::fromLatin1(context.category) : QString();
-    const QString line = QStringLiteral("qt %1%2: %3")
-                             .arg(QString::fromLatin1(levelName(type)),
-                                  category.isEmpty() || category == QLatin1String("default")
-                                      ? QString()
-                                      : QStringLiteral(" ") + category,
-                                  message);
+void messageToConsole(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QByteArray line = traceConsoleLine(type, context.category, message).toUtf8() + '\n';
     if (type == QtFatalMsg) {
         // The program ends right after this: written here and now, not queued.
-        const QByteArray bytes = line.toUtf8() + '\n';
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.constData(), static_cast<size_t>(bytes.size()));
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.constData(), static_cast<size_t>(line.size()));
         return;
     }
-    traceLine(line);
+    ConsoleWriter::standardError().push(line);
 }
 
 }  // namespace
 
-bool traceEnabled() {
-    static const bool enabled = qEnvironmentVariable("NORRWISP_TRACE") == QStringLiteral("1");
-    return enabled;
+bool traceRequested() {
+    static const bool requested = qEnvironmentVariable("NORRWISP_TRACE") == QStringLiteral("1");
+    return requested;
 }
 
-void traceLine(const QString& text) {
-    if (!traceEnabled()) {
-        return;
+QString traceFilterRules(bool requested) {
+    return requested ? QStringLiteral("norrwisp.*.debug=true") : QStringLiteral("*=false");
+}
+
+void installTrace() {
+    QLoggingCategory::setFilterRules(traceFilterRules(traceRequested()));
+    qInstallMessageHandler(messageToConsole);
+}
+
+QString traceConsoleLine(QtMsgType type, const char* category, const QString& message) {
+    const QLatin1String name(category ? category : "");
+    if (name.startsWith(QLatin1String("norrwisp."))) {
+        return message;
     }
-    ConsoleWriter::standardError().push(text.toUtf8() + '\n');
+    return QStringLiteral("qt %1%2: %3")
+        .arg(QLatin1String(levelName(type)),
+             name.isEmpty() || name == QLatin1String("default") ? QString() : QStringLiteral(" ") + name, message);
 }
 
-void trace(const PositionState& position, const QString& text) {
-    if (!traceEnabled()) {
-        return;
-    }
-    traceLine(formatLogLine(position.title(), text));
+void trace(const QLoggingCategory& category, const PositionState& position, const QString& text) {
+    qCDebug(category).noquote() << formatLogLine(position.title(), text);
 }
-
-void routeQtMessagesToTrace() { qInstallMessageHandler(qtMessageToTrace); }
 
 }  // namespace norr::gui

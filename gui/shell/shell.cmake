@@ -14,7 +14,6 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/NameSlots.h shell/NameSlots.cpp
   shell/PositionRegistry.h shell/PositionRegistry.cpp
   shell/PositionState.h shell/PositionState.cpp
-  shell/SettingsHooks.h shell/SettingsHooks.cpp
   shell/ShellContext.h
   shell/Trace.h shell/Trace.cpp
 )

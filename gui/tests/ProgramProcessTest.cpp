@@ -184,10 +184,8 @@ TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
         answered = program.waitForOutput(started, 2000);
     }
     EXPECT_TRUE(answered) << program.output().toStdString();
-#if defined(NORRWISP_HAVE_SETTINGS_STORE)
     // The settings went out from the settings file, which the first send creates.
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));
-#endif
     EXPECT_EQ(program.terminate(), 0);
 }
 

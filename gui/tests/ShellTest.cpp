@@ -12,18 +12,15 @@
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
+#include "settings/SettingsStore.h"
+#include "settings/SharedPlayerRecord.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
-#include "shell/SettingsHooks.h"
 #include "shell/ShellContext.h"
-
-#if defined(NORRWISP_HAVE_SETTINGS_STORE)
-#include "settings/SettingsStore.h"
-#endif
 
 namespace norr::gui {
 namespace {
@@ -35,12 +32,8 @@ protected:
     ShellTest() {
         clock.setTimeOfDay(10, 0, 0);
         shell.engine = &engine;
-#if defined(NORRWISP_HAVE_SETTINGS_STORE)
-        // The settings store reads a fresh file of its own and hands its message to the recording engine.
-        configureProgramSettingsStore(dir.filePath("data").toStdString(),
-                                      [this](const std::string& message) { engine.onCommand(message); });
-#endif
-        shell.sendSettings = [this](int position) { return sendPositionSettings(engine, position); };
+        shell.settings = &settings;
+        shell.playerRecord = &playerRecord;
         shell.confirm = [this](QWidget*, const QString& caption, const QString& text) {
             asked << caption + "|" + text;
             return answer;
@@ -83,6 +76,9 @@ protected:
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
     FakeEngine engine;
+    // A fresh settings file of the test's own, whose messages go to the recording engine.
+    SettingsStore settings{dir.filePath("data").toStdString(), commandSink(engine)};
+    SharedPlayerRecord playerRecord;
     ShellContext shell;
     EngineRouter router{shell};
     bool answer = false;

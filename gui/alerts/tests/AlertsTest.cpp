@@ -206,11 +206,12 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
     QTemporaryDir dir;
-    configureProgramSettingsStore(dir.filePath(QStringLiteral("data")).toStdString(), [](const std::string&) {});
-    programSettingsStore().savePosition(1, settingsWith(true, false, false));
     test::FakeEngine engine;
+    SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
+    settings.savePosition(1, settingsWith(true, false, false));
     ShellContext shell;
     shell.engine = &engine;
+    shell.settings = &settings;
     EngineRouter router{shell};
     test::MessagingBrowsers browsers{shell};
     CMainFrame frame(shell, QStringLiteral("2.02"));
@@ -223,7 +224,6 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     const QString log = frame.findFrame(1)->view()->state().logText();
     EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 登录失败（服务器繁忙）"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 今日日常已全部完成（签到）"))) << log.toStdString();
-    configureProgramSettingsStore("data", [](const std::string&) {});
 }
 
 }  // namespace
