@@ -120,7 +120,7 @@ put("sandbox_login", "game", req("GET /game.jsp?account=demo4 HTTP/1.1\r\nHost: 
 put("sandbox_login", "wrong_host", req("GET /config.xml HTTP/1.1\r\nHost: evil.example\r\n\r\n"))
 put("sandbox_login", "createrole", req("POST /service/createrole HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 43\r\n\r\nusername=newbie&password=x&site=s1&figure=2"))
 put("sandbox_login", "log", req("GET /service/logReuest?level=3&text=%01x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"))
-for i, (account, choice) in enumerate([(0, 0), (3, 0), (0, 1), (5, 0), (8, 2), (4, 8), (0, 16)]):
+for i, (account, choice) in enumerate([(0, 0), (3, 32), (0, 33), (5, 0), (8, 34), (4, 40), (0, 48), (1, 32)]):
     lines = [bytes([account]), bytes([choice]) + b"pw", bytes([0]), b"temp", bytes([i % 3]) + b"42", b"partner-token-4",
              b"norrwisp_sandbox_seat=%d" % (i + 1), b"%d" % (i % 6)]
     put("sandbox_login", "made_%d" % i, b"\x01" + b"\n".join(lines))

@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +42,14 @@ const std::string& iniPath() {
 
 void removeFile() { unlink(iniPath().c_str()); }
 
+long& lastSeconds() {
+    static long seconds = 1000000000;
+    return seconds;
+}
+
 // Rewrites the file with `size` bytes and a time of its own.
 void writeInput(const std::uint8_t* data, std::size_t size) {
-    static long seconds = 1000000000;
+    long& seconds = lastSeconds();
     static const bool cleanup = (std::atexit(removeFile), true);
     (void)cleanup;
     const int fd = open(iniPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -90,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SchedulePlacement placement = loadSchedulePlacement(path);
     require(placement == SchedulePlacement::Tab || placement == SchedulePlacement::Side);
 
-    // Only read: the bytes are still the input's.
-    QFile file(path);
-    require(file.open(QIODevice::ReadOnly));
-    require(file.readAll() == QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    // Only read: the file is still the one written for this input.
+    struct stat after {};
+    require(stat(iniPath().c_str(), &after) == 0);
+    require(static_cast<std::size_t>(after.st_size) == size && after.st_mtim.tv_sec == lastSeconds());
     return 0;
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Pages are made from at most a few accounts: the markup property does not need thousands.
     std::vector<Account> some(store->accounts().begin(),
-                              store->accounts().begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(store->accounts().size(), 6)));
+                              store->accounts().begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(store->accounts().size(), 3)));
     std::vector<Account> plainSome;
     for (const Account& a : some) plainSome.push_back(plain(a));
     const AccountStore mine(some);

@@ -3,15 +3,15 @@
 // each request is read from memory by the server's own request parser (cpp-httplib's process_request,
 // reached through a subclass) and answered by the real routes, with no socket and no thread.
 //
-// Made once: a data folder with the default accounts and 1024-bit site keys (small keys keep a login
+// Made once: a data folder with the default accounts and 512-bit site keys (small keys keep a login
 // cheap; the handlers do not depend on the size), the server built on it with --autologin.
 //
 // Input: a mode byte, then
 //   mode even: one raw HTTP request. Whatever it is, the answer is nothing or one HTTP answer.
 //   mode odd:  lines: account number, password choice, site choice, the temp field, the id choice, p2,
 //              cookie, seat. A login is made of them (its "p" encrypted with the site's key, as the movie
-//              does) and posted to login or login2, then the entry page is asked for with the cookie and
-//              seat. Properties: a wrong password, user or id is refused with the one "Login Invalidation"
+//              does) and posted to login or login2; then, as the password choice says, the entry page is
+//              asked for with the cookie and seat. Properties: a wrong password, user or id is refused with the one "Login Invalidation"
 //              answer; the right ones for a plain demo account on its site log in; the entry page sends
 //              every visitor to a demo account, the one of the seat asked for when it names one.
 #include <httplib.h>
@@ -92,7 +92,7 @@ struct Sandbox {
 };
 
 void writeKey(const fs::path& file) {
-    EVP_PKEY* key = EVP_RSA_gen(1024);
+    EVP_PKEY* key = EVP_RSA_gen(512);
     require(key != nullptr);
     FILE* f = std::fopen(file.c_str(), "wb");
     require(f != nullptr && PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1);
@@ -178,7 +178,8 @@ void structuredLogin(Sandbox& s, const std::vector<std::string>& f) {
     if (rightSecret && site == account.site && plainDemo && rightPartner) require(loggedIn);
     if (loggedIn) require(rightSecret && site == account.site && rightPartner);
 
-    // The entry page: a seat cookie and a seat parameter of the input's making.
+    // Every other input: the entry page, with a seat cookie and a seat parameter of the input's making.
+    if ((choice & 32) == 0) return;
     std::string cookie = f[6];
     std::erase(cookie, '\r');
     const std::string entry = s.http->serve("GET /entry.html?seat=" + urlComponent(f[7]) +

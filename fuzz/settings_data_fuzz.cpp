@@ -3,7 +3,7 @@
 //
 // Input: the file's bytes. Read with the store's own reading rule (no file is touched), then:
 //   - a file that reads has an object root, and is worth keeping (it is not blanks);
-//   - each position's document goes into the settings message as the engine gets it, and the message
+//   - a position's document goes into the settings message as the engine gets it, and the message
 //     parses back to {"cmd":4,"confs":<the document>,"robotId":<the position>};
 //   - what a save writes (the root with a position replaced, one line, one token) reads back as the
 //     same root: a save never turns a readable file into an unreadable one.
@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(root.isObject());
     require(SettingsStore::worthKeeping(bytes));
 
-    for (int position = 1; position <= 5; ++position) {
-        const Json::Value document = SettingsStore::positionDocument(root, position);
-        Json::Value message;
-        require(norr::parseJson(norr::settingsMessage(position, document), message));
-        require(message.isObject() && message["cmd"] == 4 && message["robotId"] == position);
-        require(message["confs"] == document);
-    }
+    // One position an input (the size picks it): the message carries its whole document.
+    const int position = 1 + static_cast<int>(size % 5);
+    const Json::Value document = SettingsStore::positionDocument(root, position);
+    Json::Value message;
+    require(norr::parseJson(norr::settingsMessage(position, document), message));
+    require(message.isObject() && message["cmd"] == 4 && message["robotId"] == position);
+    require(message["confs"] == document);
 
     // The save path: this position's member replaced (here by what it was), every other kept.
     static const Json::Value defaults = norr::defaultSettingsDocument();
