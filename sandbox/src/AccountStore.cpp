@@ -191,6 +191,11 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
         return std::make_unique<AccountStore>(std::move(accounts));
     }
     std::ifstream in(file);
+    return fromText(in, file.string(), error);
+}
+
+std::unique_ptr<AccountStore> AccountStore::fromText(std::istream& in, const std::string& name, std::string* error)
+{
     Json::Value root;
     std::string parseError;
     bool parsed = false;
@@ -200,7 +205,7 @@ std::unique_ptr<AccountStore> AccountStore::loadOrCreate(const std::filesystem::
         parsed = norr::readJson(*norr::newJsonReader(norr::JsonSyntax::Lenient, kMaxDepth), text.str(), root, &parseError);
     }
     if (!parsed || !root.isObject() || !root["accounts"].isArray()) {
-        if (error) *error = "cannot read " + file.string() + ": " + (parsed ? "no \"accounts\" list" : parseError);
+        if (error) *error = "cannot read " + name + ": " + (parsed ? "no \"accounts\" list" : parseError);
         return nullptr;
     }
     std::vector<Account> accounts;
