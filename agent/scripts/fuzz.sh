@@ -4,7 +4,7 @@
 #   fuzz_js_TARGET: executions=N exec_per_sec=R seconds=S seed=SEED
 # A failing input fails the script; its log (under DIR/js/, DIR being build-fuzz or
 # $NORRWISP_FUZZ_BUILD_DIR) holds fast-check's report, the seed and path, and the command that replays it.
-#   bash agent/scripts/fuzz.sh [SECONDS] [TARGET...]     targets: frames xml commands flashvars
+#   bash agent/scripts/fuzz.sh [SECONDS] [TARGET...]     targets: frames xml commands login flashvars
 # NORRWISP_FUZZ_SEED=S repeats a campaign's seed. The npm packages come from $NORRWISP_AGENT_NODE_MODULES,
 # agent/node_modules, or an `npm ci` into DIR/js/npm.
 set -euo pipefail
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(frames xml commands flashvars)
+[ ${#targets[@]} -eq 0 ] && targets=(frames xml commands login flashvars)
 dir=${NORRWISP_FUZZ_BUILD_DIR:-build-fuzz}/js
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)

@@ -1,18 +1,17 @@
-// Scenario fixture for the battle, dungeon and farm tasks: a robot with auto-play on, driven only through
-// its public surface (settings document, ticks, reply packets) under a manual clock, with every host
+// The battle, dungeon and farm scenarios: a robot with auto-play on, driven only through its public
+// surface (settings document, its own ticks, reply packets) under a manual clock, with every host
 // command and line recorded in order. Single-threaded: everything runs on the test's thread.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "RobotFixture.h"
 #include "SettingsKeys.h"
-#include "TaskTestSupport.h"
-#include "task/TaskCatalogue.h"
 
 namespace ZDEng::test {
 
@@ -26,29 +25,18 @@ struct CaseName {
     }
 };
 
-class FamilyBTest : public TaskFixture {
+class PlayingRobotTest : public RobotFixture {
 protected:
-    FamilyBTest() {
-        Json::Value run(Json::objectValue);
-        run["cmd"] = SetRun;
-        run["isRun"] = true;
-        robot.handleCommand(run);
-        host.events.clear();
+    PlayingRobotTest() {
+        switchRunOn();
+        host.clear();
     }
 
     // One setting of the robot's current document (sections and keys are the GBK constants).
     void setting(const char* section, const char* key, int value) { robot.m_confs[section][key] = value; }
     void setTime(int hour, int minute, int second = 0) { clock.setTimeOfDay(hour, minute, second); }
 
-    // Constructs a task with its catalogue label and queues it; the queued task, or null when refused.
-    template <class T, class... Args>
-    T* queueTask(const TaskEntry& entry, Args... args) {
-        auto task = std::make_unique<T>(&robot, taskLabel(entry), args...);
-        T* raw = task.get();
-        return queue().add(std::move(task)) ? raw : nullptr;
-    }
-
-    // Moves the clock and lets the robot tick once.
+    // Moves the clock and lets the robot tick once (the settings build included).
     void tickAfter(std::uint32_t ms = 1000) {
         clock.advance(ms);
         robot.tick();
@@ -56,7 +44,7 @@ protected:
     // Ticks once a second until a request goes out or `limitMs` have passed; true when one went out.
     bool runUntilRequest(std::uint32_t limitMs) {
         for (std::uint32_t waited = 0; waited < limitMs; waited += 1000) {
-            const std::size_t from = host.events.size();
+            const std::size_t from = host.events().size();
             tickAfter(1000);
             if (!requestsFrom(from).empty()) return true;
         }
@@ -64,27 +52,25 @@ protected:
     }
     // The requests among the events recorded from index `from` on.
     std::vector<std::string> requestsFrom(std::size_t from) const {
+        const std::vector<Event> events = host.events();
         std::vector<std::string> out;
-        for (std::size_t i = from; i < host.events.size(); ++i)
-            if (host.events[i].kind == HostEvent::Command && host.events[i].type == MovieRequest)
-                out.push_back(host.events[i].text);
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].kind == Kind::Command && events[i].type == MovieRequest) out.push_back(events[i].text);
         return out;
     }
-    void reply(int code, const std::string& body) { robot.handlePacket(packet(code, body).get()); }
     // A well-formed reply envelope.
     static std::string envelope(int code, int result) {
         return R"({"cmd":)" + std::to_string(code) + R"(,"result":)" + std::to_string(result) +
                R"(,"scene":"","sceneType":0})";
     }
 
-    std::vector<std::string> requests() const { return host.commands(MovieRequest); }
     // Log and debug lines in order, as "log: text" / "debug: text" in UTF-8; the queue's status lines
     // (which start with a line break) are left out.
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
-        for (const auto& e : host.events) {
-            if (e.kind == HostEvent::Command || e.text.rfind("\r\n", 0) == 0) continue;
-            out.push_back((e.kind == HostEvent::Log ? "log: " : "debug: ") + norr::fromGbk(e.text));
+        for (const Event& e : host.events()) {
+            if (e.kind == Kind::Command || e.text.rfind("\r\n", 0) == 0) continue;
+            out.push_back((e.kind == Kind::Log ? "log: " : "debug: ") + norr::fromGbk(e.text));
         }
         return out;
     }
