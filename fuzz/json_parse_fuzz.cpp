@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string difference = ZD::Net::jsonDifference(fast, expected);
             require(difference.empty(), "the fast road differs " + difference);
         }
-        require(ZD::Net::parseBody(body, *value) == readerTakes, "parseBody and the reader disagree on acceptance");
+        require(ZD::Net::parseBody(body, *value) == readerTakes, "parseBody and the reader disagree");
         if (readerTakes) require(ZD::Net::jsonDifference(*value, expected).empty(), "parseBody differs from the reader");
     }
     return 0;

@@ -18,8 +18,8 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-// simdjson reads up to SIMDJSON_PADDING bytes past a text's end, so each text is copied into this
-// buffer first (a few hundred bytes; cheaper than simdjson allocating a padded copy of its own).
+// One thread's fast road: simdjson's parser and the buffers of a parse, kept from one parse to the next.
+// Used by its own thread only.
 class FastParser {
 public:
     FastParser() : m_parser(kFastMaxBody), m_padded(kFastMaxBody + simdjson::SIMDJSON_PADDING) {
@@ -122,7 +122,8 @@ private:
         // repeat then stands for a member of `out` that the text does not have).
         m_sorted.assign(m_slots.begin() + static_cast<std::ptrdiff_t>(base), m_slots.end());
         std::sort(m_sorted.begin(), m_sorted.end());
-        Refill result = std::adjacent_find(m_sorted.begin(), m_sorted.end()) == m_sorted.end() ? Refill::Done : Refill::OtherNames;
+        const bool repeated = std::adjacent_find(m_sorted.begin(), m_sorted.end()) != m_sorted.end();
+        Refill result = repeated ? Refill::OtherNames : Refill::Done;
         std::size_t at = base;
         for (const dom::key_value_pair member : members) {
             if (result != Refill::Done) break;
@@ -135,40 +136,40 @@ private:
     std::vector<Json::Value*> m_slots;   // see refill
     std::vector<Json::Value*> m_sorted;  // refill's scratch for finding a repeated name
     dom::parser m_parser;
+    // simdjson reads up to SIMDJSON_PADDING bytes past a text's end, so each text is copied here first
+    // (a few hundred bytes; cheaper than simdjson allocating a padded copy of its own).
     std::vector<char> m_padded;
     bool m_ready = false;
 };
 
 std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::string& path) {
-    if (a.type() != b.type()) return "at " + path + ": types " + std::to_string(a.type()) + " and " + std::to_string(b.type());
+    const auto differ = [&path](const std::string& what) { return "at " + path + ": " + what; };
+    if (a.type() != b.type()) return differ("types " + std::to_string(a.type()) + " and " + std::to_string(b.type()));
     switch (a.type()) {
         case Json::nullValue:
             return {};
         case Json::intValue:
-            return a.asInt64() == b.asInt64() ? std::string() : "at " + path + ": " + a.asString() + " and " + b.asString();
+            return a.asInt64() == b.asInt64() ? std::string() : differ(a.asString() + " and " + b.asString());
         case Json::uintValue:
-            return a.asUInt64() == b.asUInt64() ? std::string() : "at " + path + ": " + a.asString() + " and " + b.asString();
+            return a.asUInt64() == b.asUInt64() ? std::string() : differ(a.asString() + " and " + b.asString());
         case Json::realValue: {
             const double x = a.asDouble();
             const double y = b.asDouble();
-            return std::memcmp(&x, &y, sizeof x) == 0 ? std::string() : "at " + path + ": " + std::to_string(x) + " and " + std::to_string(y);
+            return std::memcmp(&x, &y, sizeof x) == 0 ? std::string() : differ(std::to_string(x) + " and " + std::to_string(y));
         }
         case Json::booleanValue:
-            return a.asBool() == b.asBool() ? std::string() : "at " + path + ": booleans differ";
+            return a.asBool() == b.asBool() ? std::string() : differ("booleans");
         case Json::stringValue: {
-            const char* aBegin = nullptr;
-            const char* aEnd = nullptr;
-            const char* bBegin = nullptr;
-            const char* bEnd = nullptr;
-            a.getString(&aBegin, &aEnd);
-            b.getString(&bBegin, &bEnd);
-            return std::string_view(aBegin, static_cast<std::size_t>(aEnd - aBegin)) ==
-                           std::string_view(bBegin, static_cast<std::size_t>(bEnd - bBegin))
-                       ? std::string()
-                       : "at " + path + ": strings differ";
+            const auto bytes = [](const Json::Value& v) {
+                const char* begin = nullptr;
+                const char* end = nullptr;
+                v.getString(&begin, &end);
+                return std::string_view(begin, static_cast<std::size_t>(end - begin));
+            };
+            return bytes(a) == bytes(b) ? std::string() : differ("strings");
         }
         case Json::arrayValue:
-            if (a.size() != b.size()) return "at " + path + ": sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+            if (a.size() != b.size()) return differ("sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()));
             for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
                 std::string found = differenceAt(a[i], b[i], path + "[" + std::to_string(i) + "]");
                 if (!found.empty()) return found;
@@ -176,16 +177,16 @@ std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::
             return {};
         case Json::objectValue: {
             const Json::Value::Members names = a.getMemberNames();
-            if (names != b.getMemberNames()) return "at " + path + ": member names differ";
+            if (names != b.getMemberNames()) return differ("member names");
             for (const std::string& name : names) {
-                std::string found = differenceAt(*a.find(name.data(), name.data() + name.size()),
-                                                 *b.find(name.data(), name.data() + name.size()), path + "." + name);
+                const char* end = name.data() + name.size();
+                std::string found = differenceAt(*a.find(name.data(), end), *b.find(name.data(), end), path + "." + name);
                 if (!found.empty()) return found;
             }
             return {};
         }
     }
-    return "at " + path + ": unknown type";
+    return differ("unknown type");
 }
 
 }  // namespace

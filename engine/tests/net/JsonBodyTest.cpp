@@ -23,14 +23,15 @@ struct Case {
     Road road;
 };
 
-std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 std::string withNul(const char* before, const char* after) { return std::string(before) + '\0' + after; }
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         // What a movie sends.
-        {"handshake", R"({"cmd":4097,"data":{"isReady":1,"player":{"nickName":"北风","userId":1208841}}})", Road::Fast},
+        {"handshake", R"({"cmd":4097,"data":{"isReady":1,"player":{"nickName":"北风","userId":1208841}}})",
+         Road::Fast},
         {"player reply",
          R"({"cmd":4098,"result":0,"scene":"no scene","sceneType":-1,"data":{"exp":12345,"gold":3456789,)"
          R"("nickName":"北风小灵","sysCurtime":"2026-12-14 15:04:05","weary":87},)"
