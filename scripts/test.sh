@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test: the full build first, then the
-# engine and shared code again under AddressSanitizer+UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# Installs what is missing, configures, builds and runs every test: the full build first (and its lock
+# annotations checked by clang), then the engine and shared code again under
+# AddressSanitizer+UndefinedBehaviorSanitizer and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -12,6 +13,8 @@ export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 echo "== full build"
 cmake -S . -B "$root" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 cmake --build "$root" -j2
+echo "== lock annotations under clang -Wthread-safety"
+bash scripts/thread-safety-check.sh "$root"
 ctest --test-dir "$root" --output-on-failure -j2 --timeout 600
 
 for san in address,undefined thread; do

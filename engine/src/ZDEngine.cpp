@@ -1,9 +1,12 @@
 #include "ZDEngine.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "CWinCriticalLock.h"
 #include "JsonReader.h"
+#include "Trace.h"
 #include "ZDEngineImpl.h"
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
@@ -47,18 +50,18 @@ bool ZDEngine::start() {
     bridge.m_port = m_pImpl->m_listenPort;
     bridge.m_pListener = m_pImpl->m_pNetListener.get();
     if (bridge.start() < 0) return false;
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     m_state = Running;
     return true;
 }
 
 void ZDEngine::stop() {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (m_state == Running) m_state = Paused;
 }
 
 void ZDEngine::restart() {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (m_state == Paused) m_state = Running;
 }
 
@@ -80,9 +83,11 @@ bool ZDEngine::onCommand(const char* json) {
     if (root.isNull() || !jsonInt(root, "robotId", robotId)) return false;
     ZDEngineImpl* impl = ZDEngineImpl::instance();
     if (!impl) return false;
-    ScopedLock hold(impl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (robotId == 0) {
-        impl->callRobots([&] { impl->forEachRobot([&](BasicRobot& robot) { robot.handleCommand(root); }); });
+        impl->callRobots([&]() REQUIRES(ZDEngineImpl::engineLock()) {
+            impl->forEachRobot([&](BasicRobot& robot) { robot.handleCommand(root); });
+        });
         return false;
     }
     BasicRobot* robot = ZDEngineImpl::findRobotById(robotId);
@@ -92,7 +97,7 @@ bool ZDEngine::onCommand(const char* json) {
 }
 
 void ZDEngine::delRobotById(int robotId) {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     BasicRobot* robot = ZDEngineImpl::findRobotById(robotId);
     if (!robot) return;
     const int sock = robot->m_sock;
@@ -103,19 +108,19 @@ void ZDEngine::delRobotById(int robotId) {
 }
 
 void ZDEngine::stopRobot(int robotId) {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (BasicRobot* robot = ZDEngineImpl::findRobotById(robotId)) robot->m_running = 0;
 }
 
 void ZDEngine::restartRobot(int robotId) {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (BasicRobot* robot = ZDEngineImpl::findRobotById(robotId)) robot->m_running = 1;
 }
 
 std::string ZDEngine::describeRobot(int robotId) {
     ZDEngineImpl* impl = ZDEngineImpl::instance();
     if (!impl) return {};
-    ScopedLock hold(impl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     const BasicRobot* robot = ZDEngineImpl::findRobotById(robotId);
     return robot ? robotSnapshot(*robot, timerNow()) : std::string();
 }
@@ -133,8 +138,8 @@ void ZDEngine::outputLogById(int robotId, const char* text) {
 void ZDEngine::outputDebugBySock(int sock, const char* text) {
     if (!ZDEngineImpl::m_zdEngineListener || !text) return;
     int robotId = 0;
-    if (ZDEngineImpl* impl = ZDEngineImpl::instance()) {
-        ScopedLock hold(impl->engineLock());
+    if (ZDEngineImpl::instance()) {
+        ScopedLock hold(ZDEngineImpl::engineLock());
         if (BasicRobot* robot = ZDEngineImpl::findRobotBySock(sock)) robotId = robot->m_robotId;
     }
     outputDebugById(robotId, text);
@@ -154,9 +159,12 @@ void ZDEngine::sendMsg(int sock, int code, const char* data, int len) {
 }
 
 void ZDEngine::loop() {
+    // The listener's onTimer holds the engine lock already; taking it again costs little and keeps a
+    // pass inside the lock whoever calls it.
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (m_state != Running) return;
     // A pass walks the registry as it was when the pass began; a robot dropped meanwhile is skipped.
-    m_pImpl->callRobots([&] {
+    m_pImpl->callRobots([&]() REQUIRES(ZDEngineImpl::engineLock()) {
         m_pImpl->forEachRobot([](BasicRobot& robot) {
             auto* taskRobot = dynamic_cast<TaskRobot*>(&robot);
             if (taskRobot && robot.m_running == 1 && !taskRobot->m_started) {
@@ -169,13 +177,13 @@ void ZDEngine::loop() {
 }
 
 void ZDEngine::addRobot(int sock) {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     auto& slot = ZDEngineImpl::m_hashRobotBySock[sock];
     if (!slot) slot = std::make_unique<TaskRobot>(sock);
 }
 
 void ZDEngine::delRobot(int sock) {
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     auto& registry = ZDEngineImpl::m_hashRobotBySock;
     auto it = registry.find(sock);
     if (it == registry.end()) return;
@@ -187,12 +195,15 @@ void ZDEngine::delRobot(int sock) {
 void ZDEngine::dispatchMsg(char* packet) {
     if (!packet) return;
     auto* zdPacket = reinterpret_cast<ZD::Net::ZDPacket*>(packet);
-    ScopedLock hold(m_pImpl->engineLock());
+    ScopedLock hold(ZDEngineImpl::engineLock());
     try {
         BasicRobot* robot = ZDEngineImpl::findRobotBySock(zdPacket->getSock());
         if (robot) m_pImpl->callRobots([&] { robot->handlePacket(zdPacket); });
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A packet that makes its handler fail is lost; the robot and the engine go on.
+        trace("packet " + std::to_string(zdPacket->getCode()) + " dropped: " + e.what() + "\r\n");
+    } catch (...) {
+        trace("packet " + std::to_string(zdPacket->getCode()) + " dropped\r\n");
     }
 }
 

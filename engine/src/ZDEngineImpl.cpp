@@ -34,7 +34,7 @@ ZDEngineImpl::~ZDEngineImpl() {
     m_pInstance = nullptr;
 }
 
-CWinCriticalLock& ZDEngineImpl::engineLock() { return m_pNetListener->m_lock; }
+CWinCriticalLock& ZDEngineImpl::engineLock() { return m_pInstance->m_pNetListener->m_lock; }
 
 BasicRobot* ZDEngineImpl::findRobotById(int robotId) {
     for (const auto& [sock, robot] : m_hashRobotBySock) {

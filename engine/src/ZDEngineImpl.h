@@ -4,10 +4,11 @@
 // and so do the tests, fuzz targets and benchmarks that look inside an engine.
 //
 // Threads: the registry, the retired robots and every robot are guarded by the engine lock
-// (engineLock(), re-entrant). m_CrtToEngineListener (re-entrant, taken after the engine lock) guards the
-// listener's replacement and every host command; m_zdEngineListener is atomic because debug and log
-// lines read it without that lock, on every engine thread. The rest is set up and torn down by the
-// engine's constructor and destructor on the host's thread.
+// (engineLock(), re-entrant; clang checks the members marked GUARDED_BY it). m_CrtToEngineListener
+// (re-entrant, taken after the engine lock) guards the listener's replacement and every host command;
+// m_zdEngineListener is atomic because debug and log lines read it without that lock, on every engine
+// thread. The rest is set up and torn down by the engine's constructor and destructor on the host's
+// thread.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "CWinCriticalLock.h"
+#include "ThreadAnnotations.h"
 #include "ZDEngine.h"
+#include "ZDNetWorkListener.h"
 
 namespace ZD::Net {
 class CActiveBridge;
@@ -25,7 +28,6 @@ class CActiveBridge;
 namespace ZDEng {
 
 class BasicRobot;
-class ZDNetWorkListener;
 
 class ZDEngineImpl {
 public:
@@ -45,40 +47,41 @@ public:
         ScopedLock hold(engineLock());
         m_pEngine->m_state = ZDEngine::Running;
     }
-    // The engine lock: the server's threads hold it around every call into robots, and every other
-    // caller that reads or changes robots takes it too.
-    CWinCriticalLock& engineLock();
+    // The engine lock (the server's listener's m_lock): the server's threads hold it around every call
+    // into robots, and every other caller that reads or changes robots takes it too. Class-wide, like
+    // the registry it guards: there is one engine per process, and the engine must exist.
+    static CWinCriticalLock& engineLock() RETURN_CAPABILITY(m_pInstance->m_pNetListener->m_lock);
 
-    // The first robot in registry order whose id is robotId, or null. Inside the engine lock.
-    static BasicRobot* findRobotById(int robotId);
-    // The robot registered for sock, or null; never creates an entry. Inside the engine lock.
-    static BasicRobot* findRobotBySock(int sock);
+    // The first robot in registry order whose id is robotId, or null.
+    static BasicRobot* findRobotById(int robotId) REQUIRES(engineLock());
+    // The robot registered for sock, or null; never creates an entry.
+    static BasicRobot* findRobotBySock(int sock) REQUIRES(engineLock());
 
     // Calls f(robot) for every robot registered when the walk begins, in registry order, skipping any
-    // dropped meanwhile. Inside the engine lock, within callRobots.
+    // dropped meanwhile. Within callRobots.
     template <class F>
-    void forEachRobot(F&& f);
+    void forEachRobot(F&& f) REQUIRES(engineLock());
     // Runs a call into robots. A robot destroyed while a call into it is still on the stack (the host
     // may drop a robot from inside a callback) is kept until the outermost call returns.
     template <class Call>
-    void callRobots(Call&& call);
+    void callRobots(Call&& call) REQUIRES(engineLock());
     // Destroys a robot taken out of the registry, or keeps it until the outermost call into robots
-    // returns. Inside the engine lock.
-    void releaseRobot(std::unique_ptr<BasicRobot> robot);
+    // returns.
+    void releaseRobot(std::unique_ptr<BasicRobot> robot) REQUIRES(engineLock());
 
-    ZDEngine* m_pEngine;                                       // the engine these are the insides of
-    std::unique_ptr<ZDNetWorkListener> m_pNetListener;         // the server's listener; holds the engine lock
+    ZDEngine* m_pEngine;                                // the engine these are the insides of
+    std::unique_ptr<ZDNetWorkListener> m_pNetListener;  // the server's listener; holds the engine lock
     int m_listenPort = 10000;
-    int m_robotCallDepth = 0;                                  // engine lock
-    std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots;  // engine lock
+    int m_robotCallDepth GUARDED_BY(engineLock()) = 0;
+    std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots GUARDED_BY(engineLock());
 
     // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
     static ZDEngineImpl* m_pInstance;                // the one engine's insides, for the static entry points
     static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
     static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
     static std::atomic<ZDEngineListener*> m_zdEngineListener;  // the host's listener, not owned
-    // The robot registry, keyed by socket; guarded by the engine lock.
-    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock;
+    // The robot registry, keyed by socket.
+    static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock GUARDED_BY(engineLock());
 };
 
 template <class F>
@@ -97,8 +100,8 @@ template <class Call>
 void ZDEngineImpl::callRobots(Call&& call) {
     struct Depth {
         ZDEngineImpl& impl;
-        explicit Depth(ZDEngineImpl& i) : impl(i) { ++impl.m_robotCallDepth; }
-        ~Depth() {
+        explicit Depth(ZDEngineImpl& i) REQUIRES(engineLock()) : impl(i) { ++impl.m_robotCallDepth; }
+        ~Depth() REQUIRES(engineLock()) {
             if (--impl.m_robotCallDepth == 0) impl.m_retiredRobots.clear();
         }
     } depth(*this);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "CWinCriticalLock.h"
+#include "ThreadAnnotations.h"
 #include "history/ChoreOutcomes.h"
 
 namespace norr::gui {
@@ -35,7 +36,7 @@ private:
     };
 
     mutable CWinCriticalLock m_lock;
-    std::array<Slot, kPositions> m_slots;  // guarded by m_lock
+    std::array<Slot, kPositions> m_slots GUARDED_BY(m_lock);
 };
 
 // Today as yyyymmdd, from the clock seam.

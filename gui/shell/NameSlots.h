@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "CWinCriticalLock.h"
+#include "ThreadAnnotations.h"
 
 namespace norr::gui {
 
@@ -27,8 +28,8 @@ public:
 
 private:
     mutable CWinCriticalLock m_lock;
-    std::array<QString, kPositions> m_names;     // guarded by m_lock
-    std::array<bool, kPositions> m_changed{};    // guarded by m_lock
+    std::array<QString, kPositions> m_names GUARDED_BY(m_lock);
+    std::array<bool, kPositions> m_changed GUARDED_BY(m_lock){};
 };
 
 }  // namespace norr::gui

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CWinCriticalLock.h"
+#include "ThreadAnnotations.h"
 #include "shell/PositionState.h"
 
 namespace norr::gui {
@@ -21,7 +22,7 @@ public:
 
 private:
     mutable CWinCriticalLock m_lock;
-    std::vector<std::shared_ptr<PositionState>> m_states;  // guarded by m_lock
+    std::vector<std::shared_ptr<PositionState>> m_states GUARDED_BY(m_lock);
 };
 
 }  // namespace norr::gui

@@ -3,8 +3,9 @@
 // The position window owns it through a shared_ptr; the registry hands copies to listener callbacks, so
 // a callback never touches a window and never outlives the data it writes.
 //
-// Threads: any thread. logLock guards the log and its changed flag; movieCallLock the movie calls;
-// stateLock the player record and the pending window changes. No method waits for the GUI thread, and
+// Threads: any thread. m_logLock guards the log and its changed flag; m_movieCallLock the movie calls;
+// m_stateLock the player record and the pending window changes (clang checks them: GUARDED_BY).
+// One of them at a time. No method waits for the GUI thread, and
 // no lock is held while a movie call runs, so an engine thread queueing a call never waits on a page.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "CWinCriticalLock.h"
+#include "ThreadAnnotations.h"
 #include "ZDEngine.h"
 
 namespace norr::gui {
@@ -75,16 +77,16 @@ private:
     const QString m_title;
 
     mutable CWinCriticalLock m_logLock;
-    QString m_logText;          // newest line first, lines ended by "\r\n"; guarded by m_logLock
-    bool m_logChanged = true;   // guarded by m_logLock
+    QString m_logText GUARDED_BY(m_logLock);  // newest line first, lines ended by "\r\n"
+    bool m_logChanged GUARDED_BY(m_logLock) = true;
 
     mutable CWinCriticalLock m_movieCallLock;
-    std::deque<QString> m_movieCalls;  // oldest first; guarded by m_movieCallLock
+    std::deque<QString> m_movieCalls GUARDED_BY(m_movieCallLock);  // oldest first
 
     mutable CWinCriticalLock m_stateLock;
-    ZDEng::PlayerInfo m_player;        // guarded by m_stateLock
-    bool m_readyRequested = false;     // guarded by m_stateLock
-    bool m_lowerClearRequested = false;  // guarded by m_stateLock
+    ZDEng::PlayerInfo m_player GUARDED_BY(m_stateLock);
+    bool m_readyRequested GUARDED_BY(m_stateLock) = false;
+    bool m_lowerClearRequested GUARDED_BY(m_stateLock) = false;
 };
 
 }  // namespace norr::gui

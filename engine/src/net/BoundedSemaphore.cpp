@@ -6,29 +6,33 @@ BoundedSemaphore::BoundedSemaphore(int initial, int maximum) : m_count(initial),
 
 bool BoundedSemaphore::release() {
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
+        MutexLock guard(m_mutex);
         if (m_count >= m_maximum) return false;
         ++m_count;
     }
-    m_available.notify_one();
+    m_available.notifyOne();
     return true;
 }
 
 void BoundedSemaphore::acquire() {
-    std::unique_lock<std::mutex> guard(m_mutex);
-    m_available.wait(guard, [this] { return m_count > 0; });
+    MutexLock guard(m_mutex);
+    while (m_count <= 0) m_available.wait(m_mutex);
     --m_count;
 }
 
 bool BoundedSemaphore::tryAcquireFor(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> guard(m_mutex);
-    if (!m_available.wait_for(guard, timeout, [this] { return m_count > 0; })) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    MutexLock guard(m_mutex);
+    while (m_count <= 0) {
+        if (!m_available.waitUntil(m_mutex, deadline)) break;
+    }
+    if (m_count <= 0) return false;
     --m_count;
     return true;
 }
 
 void BoundedSemaphore::reset() {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    MutexLock guard(m_mutex);
     m_count = 0;
 }
 

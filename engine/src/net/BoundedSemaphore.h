@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+
+#include "CondVar.h"
+#include "Mutex.h"
+#include "ThreadAnnotations.h"
 
 namespace ZD::Net {
 
@@ -27,9 +29,9 @@ public:
     void reset();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_available;
-    int m_count;       // guarded by m_mutex
+    Mutex m_mutex;
+    CondVar m_available;
+    int m_count GUARDED_BY(m_mutex);
     const int m_maximum;
 };
 

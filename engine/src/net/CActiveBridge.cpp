@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -38,7 +37,7 @@ struct CActiveBridge::Connection {
     std::atomic<bool> watched{true};
     FrameReader reader;
     // Per connection, so a peer that does not read holds up the release of no other connection.
-    std::mutex writeLock;
+    Mutex writeLock;
 };
 
 // A packet on its way to the dispatch thread.
@@ -100,7 +99,7 @@ void CActiveBridge::stop() {
         if (thread->joinable()) thread->join();
     }
     {
-        std::lock_guard<std::mutex> guard(m_recvLock);
+        MutexLock guard(m_recvLock);
         m_recvQueue.clear();
         m_readBatch.clear();
         m_readBatchBytes = 0;
@@ -152,6 +151,7 @@ void CActiveBridge::closeSocket(int sock) {
 }
 
 bool CActiveBridge::addSelectSocket(int sock, int events) {
+    m_networkAffinity.check("CActiveBridge::addSelectSocket");
     if (sock < 0) return false;
     if ((events & SelectAccept) != 0) {
         ScopedLock guard(m_setLock);
@@ -177,7 +177,7 @@ bool CActiveBridge::watchConnection(std::unique_ptr<CActiveSocket> socket) {
 }
 
 void CActiveBridge::delSelectSocket(int sock) {
-    if (std::this_thread::get_id() != m_networkThreadId.load()) {
+    if (!m_networkAffinity.isCurrentThread()) {
         closeSocket(sock);
         return;
     }
@@ -191,12 +191,14 @@ void CActiveBridge::delSelectSocket(int sock) {
     reportDisconnect(sock);
 }
 
-bool CActiveBridge::readPacket(int sock) {
+CActiveBridge::ReadResult CActiveBridge::readPacket(int sock) {
+    m_networkAffinity.check("CActiveBridge::readPacket");
     const std::shared_ptr<Connection> connection = findConnection(sock);
-    return connection && readFrom(connection);
+    return connection ? readFrom(connection) : ReadResult::Closed;
 }
 
-bool CActiveBridge::readFrom(const std::shared_ptr<Connection>& connection) {
+CActiveBridge::ReadResult CActiveBridge::readFrom(const std::shared_ptr<Connection>& connection) {
+    m_networkAffinity.check("CActiveBridge::readFrom");
     char buffer[kReadChunk];
     for (std::size_t total = 0; total < kMaxReadPerEvent && m_running;) {
         const CActiveSocket::IoResult result = connection->socket->recvSome(buffer, sizeof buffer);
@@ -204,26 +206,27 @@ bool CActiveBridge::readFrom(const std::shared_ptr<Connection>& connection) {
             case CActiveSocket::IoStatus::Done:
                 connection->reader.append(buffer, result.bytes);
                 total += result.bytes;
-                queueFrames(connection);
+                if (queueFrames(connection) == ReadResult::InvalidLength) return ReadResult::InvalidLength;
                 break;
             case CActiveSocket::IoStatus::WouldBlock:
-                return true;
+                return ReadResult::Open;
             case CActiveSocket::IoStatus::Closed:
             case CActiveSocket::IoStatus::Failed:
-                return false;
+                return ReadResult::Closed;
         }
     }
-    return true;  // more may be waiting; the next pass reads on
+    return ReadResult::Open;  // more may be waiting; the next pass reads on
 }
 
-void CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
+CActiveBridge::ReadResult CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
+    m_networkAffinity.check("CActiveBridge::queueFrames");
     Frame frame;
     for (;;) {
         const FrameReader::Status status = connection->reader.next(frame);
         if (status == FrameReader::Status::NeedMore) break;
         if (status == FrameReader::Status::InvalidLength) {
-            handOver();
-            throw std::runtime_error(kInvalidLength);
+            handOver();  // the frames before the bad one still go
+            return ReadResult::InvalidLength;
         }
         const std::size_t bytes = kFrameHeaderSize + frame.body.size();
         auto packet = std::make_shared<ZDPacketImpl>();
@@ -234,44 +237,48 @@ void CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
         m_readBatchBytes += bytes;
     }
     handOver();
+    return ReadResult::Open;
 }
 
 void CActiveBridge::handOver() {
+    m_networkAffinity.check("CActiveBridge::handOver");
     if (m_readBatch.empty()) return;
     bool wake = false;
     {
-        std::lock_guard<std::mutex> guard(m_recvLock);
+        MutexLock guard(m_recvLock);
         moveAll(m_readBatch, m_recvQueue);
         m_queuedBytes += m_readBatchBytes;
         wake = m_dispatchWaiting;
     }
     m_readBatchBytes = 0;
-    if (wake) m_recvSignal.notify_one();
+    if (wake) m_recvSignal.notifyOne();
     waitForRoom();
 }
 
 void CActiveBridge::waitForRoom() {
+    m_networkAffinity.check("CActiveBridge::waitForRoom");
     if (m_queuedBytes.load() <= kMaxQueuedBytes) return;
-    std::unique_lock<std::mutex> guard(m_recvLock);
+    MutexLock guard(m_recvLock);
     m_networkWaiting = true;
-    m_roomSignal.wait(guard, [this] { return m_queuedBytes.load() <= kResumeQueuedBytes || !m_running; });
+    while (m_queuedBytes.load() > kResumeQueuedBytes && m_running) m_roomSignal.wait(m_recvLock);
     m_networkWaiting = false;
 }
 
 void CActiveBridge::released(std::size_t bytes) {
+    m_dispatchAffinity.check("CActiveBridge::released");
     const std::size_t left = m_queuedBytes.fetch_sub(bytes) - bytes;
     // Both sides use sequentially consistent operations: either the network thread sees the new count
     // before it waits, or this sees it waiting and wakes it.
     if (left > kResumeQueuedBytes || !m_networkWaiting.load()) return;
-    { std::lock_guard<std::mutex> guard(m_recvLock); }
-    m_roomSignal.notify_one();
+    { MutexLock guard(m_recvLock); }
+    m_roomSignal.notifyOne();
 }
 
 void CActiveBridge::wakeWaiters() {
     // Taking the lock orders the change of m_running before any waiter's next check of it.
-    { std::lock_guard<std::mutex> guard(m_recvLock); }
-    m_recvSignal.notify_all();
-    m_roomSignal.notify_all();
+    { MutexLock guard(m_recvLock); }
+    m_recvSignal.notifyAll();
+    m_roomSignal.notifyAll();
 }
 
 int CActiveBridge::socketCount() const {
@@ -304,7 +311,7 @@ std::shared_ptr<CActiveBridge::Connection> CActiveBridge::removeConnection(int s
 }
 
 void CActiveBridge::closeConnection(Connection& connection) {
-    std::lock_guard<std::mutex> guard(connection.writeLock);
+    MutexLock guard(connection.writeLock);
     connection.socket->close();
 }
 
@@ -327,14 +334,16 @@ void CActiveBridge::reportDisconnect(int sock) {
 }
 
 void CActiveBridge::networkThread() {
-    m_networkThreadId = std::this_thread::get_id();
+    m_networkAffinity.bindToCurrentThread();
     while (m_running) {
         closeDropped();
         networkPass();
     }
+    m_networkAffinity.unbind();
 }
 
 void CActiveBridge::closeDropped() {
+    m_networkAffinity.check("CActiveBridge::closeDropped");
     std::vector<std::shared_ptr<Connection>> dropped;
     {
         ScopedLock guard(m_setLock);
@@ -347,6 +356,7 @@ void CActiveBridge::closeDropped() {
 }
 
 void CActiveBridge::networkPass() {
+    m_networkAffinity.check("CActiveBridge::networkPass");
     std::vector<std::shared_ptr<Connection>> snapshot;
     bool listening = false;
     int count = 0;
@@ -375,11 +385,17 @@ void CActiveBridge::networkPass() {
         // Closed by another thread since the snapshot: closeDropped releases it.
         if (!connection->watched) continue;
         if (ready.readable) {
+            ReadResult read = ReadResult::Open;
             try {
-                if (readFrom(connection)) continue;
+                read = readFrom(connection);
             } catch (const std::exception& e) {
-                ZDEng::trace(std::string(e.what()) + "\r\n");
-                delSelectSocket(sock);
+                // Only running out of memory gets here: that connection goes, the others stay.
+                dropAfterError(sock, e.what());
+                continue;
+            }
+            if (read == ReadResult::Open) continue;
+            if (read == ReadResult::InvalidLength) {
+                dropAfterError(sock, kInvalidLength);
                 continue;
             }
         } else if (!ready.hangup) {
@@ -390,7 +406,14 @@ void CActiveBridge::networkPass() {
     }
 }
 
+void CActiveBridge::dropAfterError(int sock, std::string_view error) {
+    m_networkAffinity.check("CActiveBridge::dropAfterError");
+    ZDEng::trace(std::string(error) + "\r\n");
+    delSelectSocket(sock);
+}
+
 void CActiveBridge::acceptOne() {
+    m_networkAffinity.check("CActiveBridge::acceptOne");
     if (socketCount() >= kMaxWatchedSockets) return;
     std::unique_ptr<CActiveSocket> socket = m_serverSocket.acceptPeer();
     if (!socket) return;
@@ -400,22 +423,25 @@ void CActiveBridge::acceptOne() {
 }
 
 std::chrono::milliseconds CActiveBridge::timerWait() {
+    m_dispatchAffinity.check("CActiveBridge::timerWait");
     // Without a listener nobody hears the timer: wait for packets or stop() only.
     if (m_pListener == nullptr) return std::chrono::hours(24);
     return std::chrono::milliseconds(std::max(m_pListener->timerWaitMs(), 0));
 }
 
 void CActiveBridge::dispatchThread() {
+    m_dispatchAffinity.bindToCurrentThread();
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
     while (m_running) {
-        const std::chrono::milliseconds wait = timerWait();
+        const auto deadline = std::chrono::steady_clock::now() + timerWait();
         {
-            std::unique_lock<std::mutex> guard(m_recvLock);
+            MutexLock guard(m_recvLock);
             m_dispatchWaiting = true;
-            const bool woken =
-                m_recvSignal.wait_for(guard, wait, [this] { return !m_recvQueue.empty() || !m_running; });
+            while (m_recvQueue.empty() && m_running) {
+                if (!m_recvSignal.waitUntil(m_recvLock, deadline)) break;
+            }
             m_dispatchWaiting = false;
-            if (woken) batch.swap(m_recvQueue);
+            if (!m_recvQueue.empty()) batch.swap(m_recvQueue);
         }
         if (batch.empty()) {
             if (m_running) notify([](NetWorkListener& listener) { listener.onTimer(); });
@@ -423,9 +449,11 @@ void CActiveBridge::dispatchThread() {
         }
         dispatchBatch(batch);
     }
+    m_dispatchAffinity.unbind();
 }
 
 void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
+    m_dispatchAffinity.check("CActiveBridge::dispatchBatch");
     for (Received& received : batch) {
         if (!m_running) break;
         ZDPacket* packet = received.packet.get();
@@ -443,6 +471,7 @@ void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
 }
 
 void CActiveBridge::senderThread() {
+    m_senderAffinity.bindToCurrentThread();
     while (m_running) {
         m_sendSignal.acquire();
         for (;;) {
@@ -455,17 +484,20 @@ void CActiveBridge::senderThread() {
             }
             try {
                 writeFrame(packet);
-            } catch (const std::exception&) {
-                // a failed write ends that frame only
+            } catch (const std::exception& e) {
+                // Only running out of memory or threads gets here; it ends that frame only.
+                ZDEng::trace(std::string("write failed: ") + e.what() + "\r\n");
             }
             ZDPacket* raw = packet.get();
             const int sock = raw->getSock();
             notify([sock, raw](NetWorkListener& listener) { listener.onSend(sock, raw); });
         }
     }
+    m_senderAffinity.unbind();
 }
 
 void CActiveBridge::writeFrame(const PacketRef& packet) {
+    m_senderAffinity.check("CActiveBridge::writeFrame");
     const int sock = packet->getSock();
     const std::string frame = encodeFrame(packet->getCode(), packet->getBody());
     const std::shared_ptr<Connection> connection = findConnection(sock);
@@ -473,7 +505,7 @@ void CActiveBridge::writeFrame(const PacketRef& packet) {
     // The connection's write lock keeps its descriptor from being released mid-frame, and the check
     // under it that the connection is still watched means the descriptor is still this connection's,
     // so the bytes never reach a newer connection that was given the same number.
-    std::lock_guard<std::mutex> guard(connection->writeLock);
+    MutexLock guard(connection->writeLock);
     if (!connection->watched) return;
     connection->socket->sendAll(frame.data(), frame.size(),
                                 [this, &connection] { return m_running && connection->watched; });

@@ -18,30 +18,36 @@
 // a frame is written to it and while its descriptor is released), then m_setLock (held only while the
 // watched set is read or changed, never during a listener call). m_recvLock and m_sendLock only guard
 // their queues and are never held while a frame is read or written or a listener is called, so the
-// listener may call send() from any callback.
+// listener may call send() from any callback. The members each lock guards are marked GUARDED_BY, so
+// clang checks them.
 //
 // Threads: construction, start(), stop() and destruction on the host's thread (never from a listener
 // callback: stop() waits for the threads). send(), closeSocket(), socketCount(), boundPort() and
 // queuedBytes() are safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the
-// network thread (delSelectSocket called elsewhere does what closeSocket does).
+// network thread (delSelectSocket called elsewhere does what closeSocket does). Each thread's own
+// methods check at their entry that they run on it (ThreadAffinity; before start() and after stop() the
+// host's thread may call them); a wrong caller ends the process.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "BoundedSemaphore.h"
 #include "CActiveSocket.h"
 #include "CWinCriticalLock.h"
+#include "CondVar.h"
+#include "Mutex.h"
 #include "PacketRef.h"
+#include "ThreadAffinity.h"
+#include "ThreadAnnotations.h"
 
 namespace ZD::Net {
 
@@ -102,11 +108,15 @@ public:
     // Network thread: removes and closes the connection `sock` and raises onDisconnect(sock), only if it
     // was in the set (so never twice). From another thread it does what closeSocket does.
     void delSelectSocket(int sock);
+    // What a read of a connection found.
+    enum class ReadResult {
+        Open,           // everything ready was read (or the per-event bound reached); the connection stays
+        Closed,         // the peer has closed or the socket failed (or `sock` is not a watched connection)
+        InvalidLength,  // a frame longer than 10240 bytes (kInvalidLength): the caller drops the connection
+    };
     // Network thread: reads what `sock` has ready (bounded per call) and queues every whole frame, in
-    // order. False when the peer has closed or the socket failed. Throws std::runtime_error
-    // "Invalid length" for a frame longer than 10240 bytes (the caller drops the connection); the
-    // frames before it are queued.
-    bool readPacket(int sock);
+    // order; with InvalidLength the frames before the bad one are queued.
+    ReadResult readPacket(int sock);
 
     // Watched sockets, the listening one included.
     int socketCount() const;
@@ -124,55 +134,67 @@ private:
     struct Connection;
     struct Received;
 
+    // Thread bodies; each binds its ThreadAffinity first.
     void networkThread();
     void dispatchThread();
     void senderThread();
+    // Network thread.
     void networkPass();
     void acceptOne();
-    bool watchConnection(std::unique_ptr<CActiveSocket> socket);
-    bool readFrom(const std::shared_ptr<Connection>& connection);
-    void queueFrames(const std::shared_ptr<Connection>& connection);
+    ReadResult readFrom(const std::shared_ptr<Connection>& connection);
+    ReadResult queueFrames(const std::shared_ptr<Connection>& connection);  // Open or InvalidLength
     void handOver();
     void waitForRoom();
+    void closeDropped();
+    // Traces `error` and drops the connection.
+    void dropAfterError(int sock, std::string_view error);
+    // Dispatch thread.
     std::chrono::milliseconds timerWait();
     void dispatchBatch(std::vector<Received>& batch);
     void released(std::size_t bytes);
+    // Sender thread.
+    void writeFrame(const PacketRef& packet);
+    // Any thread.
+    bool watchConnection(std::unique_ptr<CActiveSocket> socket);
     void wakeWaiters();
-    void closeDropped();
     void closeConnection(Connection& connection);
     void reportDisconnect(int sock);
     void closeEverything();
-    std::shared_ptr<Connection> findConnection(int sock) const;   // takes m_setLock
-    std::shared_ptr<Connection> removeConnection(int sock);       // needs m_setLock held
-    void writeFrame(const PacketRef& packet);
+    std::shared_ptr<Connection> findConnection(int sock) const;
+    std::shared_ptr<Connection> removeConnection(int sock) REQUIRES(m_setLock);
     template <typename Call>
     void notify(Call&& call);
 
     std::atomic<bool> m_running{false};
-    std::atomic<std::thread::id> m_networkThreadId{};
     bool m_started = false;  // host's thread only
     CActiveServerSocket m_serverSocket;
     std::unique_ptr<SocketPoller> m_pPoller;
+    ThreadAffinity m_networkAffinity;
+    ThreadAffinity m_dispatchAffinity;
+    ThreadAffinity m_senderAffinity;
 
     mutable CWinCriticalLock m_setLock;
-    bool m_listening = false;                               // guarded by m_setLock
-    std::vector<std::shared_ptr<Connection>> m_sockets;     // watched connections; guarded by m_setLock
-    std::vector<std::shared_ptr<Connection>> m_dropped;     // closed by closeSocket, descriptor still
-                                                            // held; guarded by m_setLock
+    bool m_listening GUARDED_BY(m_setLock) = false;
+    // Watched connections.
+    std::vector<std::shared_ptr<Connection>> m_sockets GUARDED_BY(m_setLock);
+    // Closed by closeSocket, descriptor still held until the network thread's next pass.
+    std::vector<std::shared_ptr<Connection>> m_dropped GUARDED_BY(m_setLock);
 
-    std::deque<PacketRef> m_sendQueue;  // guarded by m_sendLock
     CWinCriticalLock m_sendLock;
+    std::deque<PacketRef> m_sendQueue GUARDED_BY(m_sendLock);
     BoundedSemaphore m_sendSignal{0, kSignalMaximum};
 
-    std::mutex m_recvLock;
-    std::vector<Received> m_recvQueue;        // guarded by m_recvLock; first in first out
-    bool m_dispatchWaiting = false;           // guarded by m_recvLock: the dispatch thread waits on m_recvSignal
-    std::condition_variable m_recvSignal;     // something queued, or stopping
-    std::condition_variable m_roomSignal;     // the dispatch thread is down to kResumeQueuedBytes, or stopping
-    std::atomic<bool> m_networkWaiting{false};  // set under m_recvLock: the network thread waits on m_roomSignal
+    Mutex m_recvLock;
+    std::vector<Received> m_recvQueue GUARDED_BY(m_recvLock);  // first in first out
+    bool m_dispatchWaiting GUARDED_BY(m_recvLock) = false;     // the dispatch thread waits on m_recvSignal
+    CondVar m_recvSignal;                                      // something queued, or stopping
+    CondVar m_roomSignal;  // the dispatch thread is down to kResumeQueuedBytes, or stopping
+    // Set under m_recvLock, read without it: the network thread waits on m_roomSignal.
+    std::atomic<bool> m_networkWaiting{false};
     std::atomic<std::size_t> m_queuedBytes{0};  // received, not yet dispatched
-    std::vector<Received> m_readBatch;        // network thread: frames of the current read, not yet handed over
-    std::size_t m_readBatchBytes = 0;         // network thread
+    // Network thread only: the frames of the current read, not yet handed over, and their bytes.
+    std::vector<Received> m_readBatch;
+    std::size_t m_readBatchBytes = 0;
 
     std::thread m_senderThread;
     std::thread m_networkThread;
