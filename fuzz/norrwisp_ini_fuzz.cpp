@@ -11,11 +11,14 @@
 // used), timeouts of at least 1 s with the backoff cap not below the first pause, a retention of at least
 // 0 days, trimmed endpoint texts, and a version server text that parses as HOST[:PORT] or is refused.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
@@ -42,6 +45,19 @@ const std::string& iniPath() {
 
 void removeFile() { unlink(iniPath().c_str()); }
 
+// Removes the files that runs which ended without exiting (a crash) left behind.
+void removeStaleFiles() {
+    const std::filesystem::path mine(iniPath());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(mine.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::string prefix = "norrwisp_ini_fuzz.";
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(entry.path().c_str());
+    }
+}
+
 long& lastSeconds() {
     static long seconds = 1000000000;
     return seconds;
@@ -50,7 +66,8 @@ long& lastSeconds() {
 // Rewrites the file with `size` bytes and a time of its own.
 void writeInput(const std::uint8_t* data, std::size_t size) {
     long& seconds = lastSeconds();
-    static const bool cleanup = (std::atexit(removeFile), true);
+    // The path first: statics go in the reverse order of their making, so it outlives the removal.
+    static const bool cleanup = (iniPath(), removeStaleFiles(), std::atexit(removeFile), true);
     (void)cleanup;
     const int fd = open(iniPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     require(fd >= 0);
