@@ -13,7 +13,8 @@ struct NumberRange {
     int upper = INT_MAX;  // "and up" fields have no upper limit of their own
 };
 
-// The conversion of the design's 32-bit long: out-of-range numbers saturate at INT_MIN / INT_MAX.
+// A field's text as the 32-bit integer the settings document holds: out-of-range numbers saturate at
+// INT_MIN / INT_MAX rather than wrap.
 int parseNumberText(const QString& text);
 int limitNumber(int value, NumberRange range);
 // Parses, limits, then steps: +1 unless at the upper limit, -1 unless at the lower limit.

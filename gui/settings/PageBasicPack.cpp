@@ -26,7 +26,8 @@ PageBasicPack::PageBasicPack(QWidget* parent) : SettingsPage(keys::kSectionBasic
     QCheckBox* sellPotions = makeCheckBox("1065", "自动出售");
     QLineEdit* potionLevel = makeNumberField("1037", "1066", keys::kPotionLevel, {1, 5});
 
-    // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
+    // Never shown, yet their keys are part of every settings document: these hidden controls carry the
+    // stored values through a save unchanged.
     QCheckBox* sound = makeCheckBox("1052", "出现验证码时声音提示");
     QCheckBox* blackScreen = makeCheckBox("1053", "发现黑屏时自动刷新");
     const std::vector<QRadioButton*> refresh =

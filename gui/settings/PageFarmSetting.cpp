@@ -19,7 +19,8 @@ PageFarmSetting::PageFarmSetting(QWidget* parent) : SettingsPage(keys::kSectionF
     QCheckBox* chargeFriendTrees = makeCheckBox("1013", "自动好友神树充能");
     QCheckBox* weedOwn = makeCheckBox("1014", "自动给自己除草除虫");
 
-    // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
+    // Never shown, yet their keys are part of every settings document: these hidden controls carry the
+    // stored values through a save unchanged.
     QCheckBox* chargeFriends = makeCheckBox("1103", "自动给好友充能");
     QCheckBox* buySeeds = makeCheckBox("1019", "种植时如果种子不够自动购买种子，请注意背包空间及种子等级");
     const std::vector<QRadioButton*> planting = makeOptionGroup(

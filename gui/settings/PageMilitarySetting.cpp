@@ -29,7 +29,8 @@ PageMilitarySetting::PageMilitarySetting(QWidget* parent) : SettingsPage(keys::k
     QLineEdit* realmStayMinutes = makeNumberField("1100", "1047", keys::kGuildRealmStayMinutes, {0});
     QCheckBox* fightControl = makeCheckBox("1013", "自动战斗控制");
 
-    // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
+    // Never shown, yet their keys are part of every settings document: these hidden controls carry the
+    // stored values through a save unchanged.
     QCheckBox* goldMines = makeCheckBox("1082", "占领的金矿不足2个小时,自动攻击野外不低于自己");
     QCheckBox* giftMoney = makeCheckBox("1084", "世界BOSS战自动使用礼金增加");
     QCheckBox* bossDeath = makeCheckBox("1094", "世界BOSS死亡时使用3钻石立刻战斗");

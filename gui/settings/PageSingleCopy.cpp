@@ -46,7 +46,8 @@ PageSingleCopy::PageSingleCopy(QWidget* parent) : SettingsPage(keys::kSectionSin
     const std::vector<QRadioButton*> dungeons = makeOptionGroup(ids, captions, norr::singleDungeonIdKey(), true);
     m_dungeons = groupOf(norr::singleDungeonIdKey());
 
-    // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
+    // Never shown, yet their keys are part of every settings document: these hidden controls carry the
+    // stored values through a save unchanged.
     QCheckBox* staminaPotions = makeCheckBox("1014", "体力不足自动使用体力药水");
     QCheckBox* chests = makeCheckBox("1015", "自动开神秘宝箱");
     QCheckBox* lair = makeCheckBox("1016", "自动打巢穴");

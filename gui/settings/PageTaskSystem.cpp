@@ -15,7 +15,8 @@ PageTaskSystem::PageTaskSystem(QWidget* parent) : SettingsPage(keys::kSectionTas
     QCheckBox* handIn = makeCheckBox("1110", "自动提交已完成的主线/日常任务");
     QCheckBox* daily = makeCheckBox("1116", "自动完成以下每日活跃任务");
 
-    // Kept from the page's earlier design and never shown; their stored values pass through unchanged.
+    // Never shown, yet their keys are part of every settings document: these hidden controls carry the
+    // stored values through a save unchanged.
     QCheckBox* darkCrystal = makeCheckBox("1111", "自动交任务时不交黑暗结晶任务");
     QCheckBox* higherBounty = makeCheckBox("1112", "自动完成");
     QComboBox* bountyGrade = makeList("bountyGrade", {}, nullptr, false);  // empty, carries no key

@@ -1,6 +1,7 @@
 // The built program as a process: headless start-up, one instance per user, the ready handshake of a
 // link client answered with the settings and auto-play, a clean exit on SIGTERM, start-up failures said
-// on standard error, and a console that carries the program's own lines only.
+// on standard error, a console that carries the program's own lines only, and trace categories chosen
+// by the environment's logging rules.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -231,6 +232,21 @@ TEST(ProgramProcessTest, AHeadlessStartPrintsTheProgramsOwnLinesOnly) {
     const QStringList errors = program.errors().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(errors.size(), 1) << program.errors().toStdString();
     EXPECT_TRUE(errors[0].startsWith("Norrwisp: warning: Chromium's sandbox is off (")) << errors[0].toStdString();
+}
+
+TEST(ProgramProcessTest, TheEnvironmentsLoggingRulesPickTheTraceCategories) {
+    PageServer site(R"html(<html><body onload="console.log('page-marker'); fetch('/loaded')">Norrwisp</body></html>)html");
+    QTemporaryDir work, runtime;
+    // Only the pages' console: no engine lines, no browser traces, no notices of Qt's own.
+    Program program(work.path(), runtime.path(), {"--positions", "1", "--entry-url", site.site()},
+                    {{"QT_LOGGING_RULES", "norrwisp.page.debug=true"}, {"QTWEBENGINE_CHROMIUM_FLAGS", ""}});
+    EXPECT_TRUE(site.serveUntil("/loaded", 60000));
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_TRUE(program.errors().contains("console: page-marker (")) << program.errors().toStdString();
+    for (const QString& line : program.errors().split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith("console: ") || line.startsWith("Norrwisp: warning: Chromium's sandbox is off ("))
+            << line.toStdString();
+    }
 }
 
 }  // namespace

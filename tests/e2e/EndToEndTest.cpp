@@ -95,7 +95,7 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!E2E_PLAYABLE) {
-            GTEST_SKIP() << "the program's browser host or the movie is not built";
+            GTEST_SKIP() << "the movie or the sandbox's game client is not built";
         }
         ASSERT_TRUE(m_work.isValid() && m_runtime.isValid() && m_sandboxData.isValid());
         m_environment = QProcessEnvironment::systemEnvironment();
@@ -310,7 +310,7 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!E2E_PLAYABLE) {
-        std::puts("skipped: the program's browser host or the movie is not built");
+        std::puts("skipped: the movie or the sandbox's game client is not built");
         return kSkipExitCode;
     }
     QCoreApplication app(argc, argv);

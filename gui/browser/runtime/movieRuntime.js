@@ -417,8 +417,8 @@
   };
   Object.defineProperty(window, KEY, { value: Object.freeze(runtime) });
 
-  // A frame's document that has loaded asks the hub to search again (the design's searches follow the
-  // frames' completed documents); the top document searches when it is parsed and when it has loaded.
+  // A frame's document that has loaded asks the hub to search again (a game object may have come with
+  // it); the top document searches when it is parsed and when it has loaded.
   function requestSearch() {
     var hub = topRuntime();
     if (hub) hub.search();
