@@ -115,7 +115,10 @@ BusyRobot::BusyRobot(int sock, int robotId) {
     m_robot = std::make_unique<ZDEng::TaskRobot>(sock);
     makeBusy(*m_robot, robotId);
     FullDocument::lendTo(*m_robot);
+    // The build alone: the queue's first step is the input's to take.
+    m_robot->m_running = 0;
     m_robot->tick();
+    m_robot->m_running = 1;
 }
 
 BusyRobot::~BusyRobot() { FullDocument::takeBackFrom(*m_robot); }

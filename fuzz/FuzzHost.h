@@ -57,7 +57,7 @@ public:
 void makeBusy(ZDEng::TaskRobot& robot, int robotId);
 
 // A new robot of its own (not in the registry), busy (makeBusy), with the full document lent and built
-// into its task set by one tick. Gives the document back when it goes.
+// into its task set (by a tick that runs no task). Gives the document back when it goes.
 class BusyRobot {
 public:
     BusyRobot(int sock, int robotId);

@@ -130,6 +130,8 @@ def on_command():
           + link(1, frame(4097, READY)) + b'{"cmd":1,"robotId":2,"isRun":true}\x00' + link(0, frame(4131, REPLIES[4131])))
     write("on_command", "link_split_frame", link(2, frame(4098, REPLIES[4098])[:11]) + b'{"robotId":0}\x00'
           + link(2, frame(4098, REPLIES[4098])[11:]))
+    write("on_command", "busy_robot", b'{"cmd":4,"robotId":1,"confs":' + full + b'}\x00{"cmd":1,"robotId":1,"isRun":true}\x00'
+          + link(0, frame(4113, REPLIES[4113])) + b"\x00\x00" + link(0, frame(4098, REPLIES[4098])))
     write("on_command", "link_over_length", link(0, struct.pack(">ii", 4098, 10241)) + b'{"cmd":1,"robotId":1,"isRun":true}')
 
 def task_set():

@@ -2,8 +2,9 @@
 // local link as the server hands it over (connections, frames through the frame reader, the dispatch
 // thread's timer), played in-process through the engine's server listener: no socket, no thread.
 //
-// Three connections (sockets 100, 101, 102) are accepted with robots of ids 1, 2 and 2 again (an old
-// connection not yet noticed gone); the first is busy (the full settings document, auto-play on).
+// Three connections (sockets 100, 101, 102) are accepted with robots that have completed their
+// handshakes as ids 1, 2 and 2 again (an old connection not yet noticed gone), with no settings yet and
+// auto-play off: settings and auto-play come from the input's commands, as from the host.
 // Input: a sequence of chunks, each
 //   0x01, a connection byte (value % 3), a length (2 bytes, little-endian) and that many bytes, which go
 //         through that connection's frame reader; every whole frame reaches the engine as a received
@@ -67,10 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* robot = static_cast<ZDEng::TaskRobot*>(ZDEng::ZDEngineImpl::findRobotBySock(kSocks[i]));
         robot->m_robotId = kIds[i];
         robot->m_awaitCode = 0;
-        if (i == 0) {
-            robot->m_running = 1;  // the loop's first pass sees auto-play on and asks for the build
-            FullDocument::lendTo(*robot);
-        }
     }
 
     std::array<FrameReader, 3> readers;
@@ -95,13 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         link.onTimer();
     }
     ZDEng::ZDEngine::onCommand(nullptr);
-
-    {
-        ScopedLock hold(impl.engineLock());
-        if (auto* robot = static_cast<ZDEng::TaskRobot*>(ZDEng::ZDEngineImpl::findRobotBySock(kSocks[0]))) {
-            FullDocument::takeBackFrom(*robot);
-        }
-    }
     for (int i = 0; i < 3; ++i) {
         if (connected[i]) link.onDisconnect(kSocks[i]);
     }

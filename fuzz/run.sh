@@ -55,7 +55,9 @@ cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10
+# A smaller quarantine than ASan's 256 MiB: freed memory is reused while it is still in the cache, which
+# makes the small targets a third faster; a use after free within the last 16 MiB freed is still caught.
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10:quarantine_size_mb=16
 echo "== ${#targets[@]} targets, ${seconds}s each; corpora in $corpora"
 summary=()
 status=0
@@ -71,7 +73,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for ${seconds}s"
   # New inputs go to $fresh (the first folder); the kept corpus and the seeds are read only.
   crashed=0
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 \
     -artifact_prefix="$dir/artifacts/$t-" "$fresh" "$corpus" "${seeds[@]}" >"$log" 2>&1 || crashed=1
   crashes=$(( $(ls "$dir/artifacts" | grep -c "^$t-" || true) - before ))
   if [ $crashed -eq 1 ] || [ $crashes -gt 0 ]; then

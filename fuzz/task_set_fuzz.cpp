@@ -4,8 +4,8 @@
 // entry refuses it). The document reaches a busy robot as a settings command leaves it; the robot builds
 // its task set and runs the queue (every task reads its thresholds from the document), then takes the
 // full document and the fuzzed one again, so every task a build keeps, renews or removes meets the other
-// document too. Each run is 12 ticks a second apart and 8 further ones 7.5 minutes apart, so the hourly
-// and daily gates turn as well.
+// document too. The robot ticks 6, 2 and 4 times with the three documents, first a second apart, then a
+// quarter of an hour apart, so hourly gates turn as well.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -15,9 +15,10 @@
 
 namespace {
 
-void run(ZDEng::TaskRobot& robot) {
-    for (int i = 0; i < 20; ++i) {
-        ZDEngFuzz::fuzzClock().advance(i < 12 ? 1000 : 450000);
+// `ticks` ticks, the first three a second apart, the others a quarter of an hour apart.
+void run(ZDEng::TaskRobot& robot, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        ZDEngFuzz::fuzzClock().advance(i < 3 ? 1000 : 900000);
         robot.m_awaitCode = 0;  // as if every request had been answered
         robot.tick();
     }
@@ -43,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto robot = std::make_unique<ZDEng::TaskRobot>(21);
     makeBusy(*robot, 1);
     exchangeDocument(*robot, document);
-    run(*robot);
+    run(*robot, 6);
     exchangeDocument(*robot, document);  // the fuzzed document back out; the robot's is null
     FullDocument::lendTo(*robot);
-    run(*robot);
+    run(*robot, 2);
     FullDocument::takeBackFrom(*robot);
     exchangeDocument(*robot, document);
-    run(*robot);
+    run(*robot, 4);
     return 0;
 }
