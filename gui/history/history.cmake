@@ -22,7 +22,7 @@ target_compile_options(norr_history PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(norr_history PUBLIC norr_common Qt6::Core Qt6::Sql Threads::Threads)
 cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC norr_history)
 
-# The outcome table is checked against the engine's own reply handlers, hence the engine's task test
+# The outcome table is checked against the engine's own reply handlers, hence the engine's test
 # support (the engine's code linked directly, not the program's shared library).
 add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryTestMain.cpp
@@ -32,5 +32,5 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
 )
 target_compile_options(history_tests PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(history_tests PRIVATE norr_history zdeng_task_test_support GTest::gtest)
+target_link_libraries(history_tests PRIVATE norr_history zdeng_test_support GTest::gtest)
 gtest_discover_tests(history_tests)

@@ -5,7 +5,7 @@
 #include "EngineHarness.h"
 #include "Gbk.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 class EngineCommandTest : public EngineFixture {
@@ -114,4 +114,4 @@ TEST_F(EngineCommandTest, StopRobotAndRestartRobotSwitchAutoPlaySilently) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

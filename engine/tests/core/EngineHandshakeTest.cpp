@@ -11,7 +11,7 @@
 
 #include "EngineHarness.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 class EngineHandshakeTest : public EngineFixture {
@@ -95,4 +95,4 @@ TEST_F(EngineHandshakeTest, ASecondHandshakeDoesNotRelabelAReadyRobot) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -8,7 +8,7 @@
 
 #include "EngineHarness.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using ZDEng::ZDEngine;
@@ -100,4 +100,4 @@ TEST(EngineLifecycleTest, DestructionWithConnectionsOpenIsCleanAndSilentAfterwar
 TEST(EngineLifecycleTest, VersionText) { EXPECT_STREQ(ZDEngine::GetVersion(), "2.02"); }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -5,7 +5,7 @@
 #include "EngineHarness.h"
 #include "net/ZDPacket.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 const char kPlayerReply[] = R"({"result":0,"cmd":4098,"sceneType":0,"scene":"","data":{"gold":77}})";
@@ -148,4 +148,4 @@ TEST(EngineWithoutListenerTest, RunsNormallyAndReportsNothing) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -5,7 +5,7 @@
 #include "ZDNetWorkListener.h"
 #include "task/WatingTaskQueue.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 TEST(EngineTimerTest, FirstCallOnlyRecordsTheTimeThenOnePassPerInterval) {
@@ -130,4 +130,4 @@ TEST_F(EngineLoopTest, TheServersTimerDrivesTheLoop) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

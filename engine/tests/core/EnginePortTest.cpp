@@ -3,7 +3,7 @@
 
 #include "EngineHarness.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 TEST(EnginePortTest, ListensOnTheLinkPortByDefault) {
@@ -22,4 +22,4 @@ TEST(EnginePortTest, ListensOnTheLinkPortByDefault) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -10,7 +10,7 @@
 #include "EngineHarness.h"
 #include "JsonWriter.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using EngineSnapshotTest = EngineFixture;
@@ -55,4 +55,4 @@ TEST_F(EngineSnapshotTest, AnyThreadMayAskWhileTheRobotWorks) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace ZDEngTest;
+using namespace ZDEng::test;
 
 // Texts the JSON library refuses by throwing rather than by returning false: nesting deeper than its
 // limit (Debian's jsoncpp throws Json::RuntimeError past 1000 levels), also with a CR at the end.

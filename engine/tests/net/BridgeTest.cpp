@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "LinkClient.h"
 #include "NetTestSupport.h"
 #include "net/CActiveBridge.h"
 #include "net/Frame.h"
@@ -24,7 +25,7 @@ namespace {
 using test::Event;
 using test::header;
 using test::RecordingListener;
-using test::TestPeer;
+using ZDEng::test::LinkClient;
 
 constexpr int kSentinel = 9999;
 
@@ -44,16 +45,16 @@ protected:
     }
 
     // Connects a peer and waits until the bridge has announced it; returns the bridge's socket for it.
-    int connectPeer(std::unique_ptr<TestPeer>& peer) {
+    int connectPeer(std::unique_ptr<LinkClient>& peer) {
         const int before = connects();
-        peer = std::make_unique<TestPeer>(port);
+        peer = std::make_unique<LinkClient>(port);
         EXPECT_TRUE(peer->connected());
         return listener.waitForNth(Event::Connect, before + 1);
     }
     int connects() { return listener.count(Event::Connect); }
     // The frames received on `sock` before the sentinel frame, once the sentinel has arrived.
-    std::vector<std::pair<int, std::string>> framesBeforeSentinel(TestPeer& peer, int sock) {
-        peer.writeFrame(kSentinel, "end");
+    std::vector<std::pair<int, std::string>> framesBeforeSentinel(LinkClient& peer, int sock) {
+        peer.sendFrame(kSentinel, "end");
         EXPECT_TRUE(listener.waitForRecv(sock, kSentinel));
         std::vector<std::pair<int, std::string>> frames;
         for (const Event& e : listener.received(sock)) {
@@ -77,7 +78,7 @@ struct WireCase {
 class BridgeWireTest : public BridgeTest, public ::testing::WithParamInterface<WireCase> {};
 
 TEST_P(BridgeWireTest, DeliversWholeFramesInOrderAndKeepsTheConnection) {
-    std::unique_ptr<TestPeer> peer;
+    std::unique_ptr<LinkClient> peer;
     const int sock = connectPeer(peer);
     ASSERT_GE(sock, 0);
     peer->write(GetParam().bytes);
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BridgeTest, OversizeLengthDropsOnlyThatConnection) {
     test::TraceRecorder traces;
     ZDEng::ScopedTraceSink scoped(traces);
-    std::unique_ptr<TestPeer> bad, good;
+    std::unique_ptr<LinkClient> bad, good;
     const int badSock = connectPeer(bad);
     const int goodSock = connectPeer(good);
     bad->write(header(4113, kMaxFrameBody + 1) + std::string(16, 'x'));
@@ -127,7 +128,7 @@ TEST_F(BridgeTest, OversizeLengthDropsOnlyThatConnection) {
 }
 
 TEST_F(BridgeTest, StalledHalfFrameDoesNotHoldUpOtherConnections) {
-    std::unique_ptr<TestPeer> slow, quick;
+    std::unique_ptr<LinkClient> slow, quick;
     const int slowSock = connectPeer(slow);
     const int quickSock = connectPeer(quick);
     const std::string frame = encodeFrame(4113, "{\"data\":{\"hasSigned\":1}}");
@@ -141,7 +142,7 @@ TEST_F(BridgeTest, StalledHalfFrameDoesNotHoldUpOtherConnections) {
 TEST_F(BridgeTest, PeerThatConnectsAndLeavesIsReportedOnce) {
     test::TraceRecorder traces;
     ZDEng::ScopedTraceSink scoped(traces);
-    std::unique_ptr<TestPeer> peer, later;
+    std::unique_ptr<LinkClient> peer, later;
     const int sock = connectPeer(peer);
     peer->close();
     EXPECT_EQ(listener.waitForNth(Event::Disconnect, 1), sock);
@@ -160,11 +161,11 @@ TEST_F(BridgeTest, PeerThatConnectsAndLeavesIsReportedOnce) {
 TEST_F(BridgeTest, DataAndCloseTogetherGiveOneDisconnectEach) {
     constexpr int kPeers = 10;
     for (int i = 0; i < kPeers; ++i) {
-        TestPeer peer(port);
+        LinkClient peer(port);
         peer.write(encodeFrame(4113, "{}") + header(1, 20));  // a whole frame, half of another, then the close
     }
     ASSERT_TRUE(listener.waitForCount(Event::Disconnect, kPeers));
-    std::unique_ptr<TestPeer> later;
+    std::unique_ptr<LinkClient> later;
     const int laterSock = connectPeer(later);
     framesBeforeSentinel(*later, laterSock);
     // Descriptor numbers may be reused, so pair events up in order: each connect is followed by exactly
@@ -196,7 +197,7 @@ TEST_F(BridgeTest, StartOnATakenPortFails) {
 }
 
 TEST_F(BridgeTest, SenderWritesTheFrameAndReportsIt) {
-    std::unique_ptr<TestPeer> peer;
+    std::unique_ptr<LinkClient> peer;
     const int sock = connectPeer(peer);
     const std::string body(20, 'j');
     bridge->send(sock, 4098, body.data(), static_cast<int>(body.size()));
@@ -209,7 +210,7 @@ TEST_F(BridgeTest, SenderWritesTheFrameAndReportsIt) {
 }
 
 TEST_F(BridgeTest, SendIgnoresEmptyBodies) {
-    std::unique_ptr<TestPeer> peer;
+    std::unique_ptr<LinkClient> peer;
     const int sock = connectPeer(peer);
     bridge->send(sock, 1, nullptr, 5);
     bridge->send(sock, 2, "x", 0);
@@ -221,7 +222,7 @@ TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
     // closeSocket, and delSelectSocket called away from the network thread, as the engine does.
     const std::vector<void (CActiveBridge::*)(int)> closers{&CActiveBridge::closeSocket, &CActiveBridge::delSelectSocket};
     for (auto close : closers) {
-        std::unique_ptr<TestPeer> peer;
+        std::unique_ptr<LinkClient> peer;
         const int sock = connectPeer(peer);
         const int disconnects = listener.count(Event::Disconnect, sock);
         const int allDisconnects = listener.count(Event::Disconnect);
@@ -231,7 +232,7 @@ TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
         EXPECT_TRUE(peer->seesClose());
         EXPECT_TRUE(listener.waitForCount(Event::Disconnect, disconnects + 1, sock));
         bridge->closeSocket(sock);  // already gone: nothing more
-        std::unique_ptr<TestPeer> later;
+        std::unique_ptr<LinkClient> later;
         const int laterSock = connectPeer(later);
         framesBeforeSentinel(*later, laterSock);
         EXPECT_EQ(listener.count(Event::Disconnect, sock), disconnects + 1);
@@ -241,7 +242,7 @@ TEST_F(BridgeTest, ClosingFromAnotherThreadForgetsTheConnectionAtOnce) {
 }
 
 TEST_F(BridgeTest, PeerThatDoesNotReadHoldsUpNeitherClosingNorStop) {
-    std::unique_ptr<TestPeer> deaf, other;
+    std::unique_ptr<LinkClient> deaf, other;
     const int deafSock = connectPeer(deaf);
     const int otherSock = connectPeer(other);
     const std::string body(kMaxFrameBody, 'w');
@@ -270,7 +271,7 @@ TEST(BridgeCloseTest, NoPacketOfAClosedConnectionReachesTheListener) {
     bridge.m_port = 0;
     bridge.m_pListener = &listener;
     ASSERT_EQ(bridge.start(), 0);
-    TestPeer peer(bridge.boundPort());
+    LinkClient peer(bridge.boundPort());
     peer.write(encodeFrame(12, "a") + encodeFrame(13, "b") + encodeFrame(14, "c"));
     const int sock = listener.waitForNth(Event::Disconnect, 1);
     ASSERT_GE(sock, 0);
@@ -329,9 +330,9 @@ TEST(BridgeDispatchTest, AFrameWakesTheDispatchThreadAndEveryPacketIsFollowedByA
     bridge.m_pListener = &listener;
     ASSERT_EQ(bridge.start(), 0);
     ASSERT_TRUE(listener.waitForTimers(2));
-    std::vector<std::unique_ptr<TestPeer>> peers;
+    std::vector<std::unique_ptr<LinkClient>> peers;
     for (int p = 0; p < kPeers; ++p) {
-        peers.push_back(std::make_unique<TestPeer>(bridge.boundPort()));
+        peers.push_back(std::make_unique<LinkClient>(bridge.boundPort()));
         ASSERT_GE(listener.waitForNth(Event::Connect, p + 1), 0);
     }
     // Each peer's frames in one write, the peers one after the other: the reads and hand-overs come in
@@ -403,7 +404,7 @@ protected:
         bridge.m_port = 0;
         bridge.m_pListener = &listener;
         ASSERT_EQ(bridge.start(), 0);
-        peer = std::make_unique<TestPeer>(bridge.boundPort());
+        peer = std::make_unique<LinkClient>(bridge.boundPort());
         ASSERT_TRUE(peer->connected());
         std::string bytes;
         const std::string padding(1000, ' ');
@@ -430,7 +431,7 @@ protected:
 
     GateListener listener;
     CActiveBridge bridge;
-    std::unique_ptr<TestPeer> peer;
+    std::unique_ptr<LinkClient> peer;
     std::thread writer;
 };
 
@@ -454,18 +455,18 @@ TEST_F(BridgeBacklogTest, StopEndsANetworkThreadThatWaitsForRoom) {
 }
 
 TEST_F(BridgeTest, StopWithOpenConnectionsEndsEveryEvent) {
-    std::unique_ptr<TestPeer> first, second;
+    std::unique_ptr<LinkClient> first, second;
     const int sock = connectPeer(first);
     connectPeer(second);
-    first->writeFrame(4097, "{}");
+    first->sendFrame(4097, "{}");
     ASSERT_TRUE(listener.waitForRecv(sock, 4097));
     bridge->stop();
     const std::size_t seen = listener.events().size();
     const int timers = listener.timerCount();
     EXPECT_TRUE(first->seesClose());
-    second->writeFrame(4097, "{}");
+    second->sendFrame(4097, "{}");
     second->close();
-    EXPECT_FALSE(TestPeer(port).connected());
+    EXPECT_FALSE(LinkClient(port).connected());
     EXPECT_EQ(listener.events().size(), seen);
     EXPECT_EQ(listener.timerCount(), timers);
     EXPECT_EQ(bridge->socketCount(), 0);
@@ -517,13 +518,13 @@ TEST_F(BridgeTest, FullSetLeavesNewConnectionsPending) {
     WatchRecordingPoller* watching = poller.get();
     startBridge(std::make_unique<CActiveBridge>(std::move(poller)));
 
-    std::vector<std::unique_ptr<TestPeer>> peers(CActiveBridge::kMaxWatchedSockets - 1);
+    std::vector<std::unique_ptr<LinkClient>> peers(CActiveBridge::kMaxWatchedSockets - 1);
     std::vector<int> socks;
     for (auto& peer : peers) socks.push_back(connectPeer(peer));
     ASSERT_EQ(bridge->socketCount(), CActiveBridge::kMaxWatchedSockets);
     const int acceptedBefore = connects();
 
-    TestPeer pending(port);  // completes in the listen backlog
+    LinkClient pending(port);  // completes in the listen backlog
     ASSERT_TRUE(pending.connected());
     const std::vector<SocketPoller::Watch> watches = watching->nextWatches();
     ASSERT_FALSE(watches.empty());
@@ -541,7 +542,7 @@ TEST_F(BridgeTest, NetworkThreadSleepsUntilASocketOrAWakeNeedsIt) {
     auto poller = std::make_unique<WatchRecordingPoller>();
     WatchRecordingPoller* watching = poller.get();
     startBridge(std::make_unique<CActiveBridge>(std::move(poller)));
-    std::unique_ptr<TestPeer> peer;
+    std::unique_ptr<LinkClient> peer;
     const int sock = connectPeer(peer);
     framesBeforeSentinel(*peer, sock);
     bridge->closeSocket(sock);

@@ -1,13 +1,6 @@
 #include "NetTestSupport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "net/Frame.h"
 #include "net/ZDPacket.h"
@@ -107,57 +100,6 @@ bool RecordingListener::waitForTimers(int n) {
 int RecordingListener::timerCount() {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_timers;
-}
-
-TestPeer::TestPeer(int port) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) return;
-    timeval timeout{static_cast<time_t>(kIoWait.count()), 0};
-    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) close();
-}
-
-TestPeer::~TestPeer() { close(); }
-
-void TestPeer::write(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (put <= 0) return;
-        done += static_cast<std::size_t>(put);
-    }
-}
-
-void TestPeer::writeFrame(std::int32_t code, std::string_view body) { write(encodeFrame(code, body)); }
-
-std::string TestPeer::read(std::size_t n) {
-    std::string out(n, '\0');
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::recv(m_fd, out.data() + done, n - done, 0);
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    out.resize(done);
-    return out;
-}
-
-bool TestPeer::seesClose() {
-    char byte = 0;
-    for (;;) {
-        const ssize_t got = ::recv(m_fd, &byte, 1, 0);
-        if (got == 0) return true;
-        if (got < 0) return errno == ECONNRESET;
-    }
-}
-
-void TestPeer::close() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
 }
 
 void TraceRecorder::write(std::string_view line) {

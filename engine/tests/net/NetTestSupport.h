@@ -1,5 +1,6 @@
-// Test helpers for the local link: a listener that records every event, and a blocking loopback peer
-// that plays the injected movie's side of the link. Waits are bounded and only for real I/O.
+// Test helpers for the local link: a bridge listener that records every event, and a trace recorder.
+// The movie's side of the link is the engine test support's LinkClient. Waits are bounded and only for
+// real I/O.
 #pragma once
 
 #include <chrono>
@@ -60,27 +61,6 @@ private:
     std::condition_variable m_changed;
     std::vector<Event> m_events;  // guarded by m_mutex
     int m_timers = 0;             // guarded by m_mutex
-};
-
-// A blocking TCP client on 127.0.0.1 with a receive time-out. Test thread only.
-class TestPeer {
-public:
-    explicit TestPeer(int port);
-    ~TestPeer();
-    TestPeer(const TestPeer&) = delete;
-    TestPeer& operator=(const TestPeer&) = delete;
-
-    bool connected() const { return m_fd >= 0; }
-    void write(std::string_view bytes);
-    void writeFrame(std::int32_t code, std::string_view body);
-    // Reads exactly n bytes; fewer when the bridge closed or the time-out passed.
-    std::string read(std::size_t n);
-    // True when the bridge has closed the connection (reads meet end of stream within the time-out).
-    bool seesClose();
-    void close();
-
-private:
-    int m_fd = -1;
 };
 
 // Collects trace lines.

@@ -9,7 +9,7 @@
 #include "robot/ReplyEnvelope.h"
 #include "robot/ReplyRoutes.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using namespace ZDEng;
@@ -140,4 +140,4 @@ TEST(PlayerInfoFillTest, KeepsFieldsThatAreAbsentOrMistyped) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -13,7 +13,7 @@
 #include "task/WatingTaskQueue.h"
 #include "tasks/DailyTasks.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using ZDEng::TaskRobot;
@@ -165,4 +165,4 @@ TEST(RobotSnapshotTest, TheRobotAsTheHostSeesIt) {
 TEST(RobotSnapshotTest, NoEngineNoSnapshot) { EXPECT_EQ(ZDEng::ZDEngine::describeRobot(1), ""); }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -8,7 +8,7 @@
 #include "robot/TaskRobot.h"
 #include "task/WatingTaskQueue.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using ZDEng::TaskRobot;
@@ -204,4 +204,4 @@ TEST_F(RobotTest, TickRebuildsOnceWhenAskedEvenWithAutoPlayOff) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace ZDEngTest;
+using namespace ZDEng::test;
 using namespace std::chrono_literals;
 
 constexpr int kConnections = 99;  // the set's limit besides the listening socket

@@ -1,15 +1,11 @@
-// Test harness for the engine: a host listener that records what the engine tells it, a movie stand-in
-// that speaks the link's framing over loopback TCP, and a view of the engine's protected parts.
-// RecordingListener is safe from every engine thread; LinkClient belongs to the test's thread.
+// Test harness for the engine: a view of the engine's protected parts (EngineProbe), an engine started on
+// a free port with a recording host (EngineFixture), and the inputs tests build (handshake bodies,
+// packets, JSON). The fixture belongs to the test's thread; the engine's threads call its listener.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,74 +13,15 @@
 
 #include "CWinCriticalLock.h"
 #include "Clock.h"
+#include "LinkClient.h"
+#include "RecordingListener.h"
 #include "ZDEngine.h"
 #include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 
-using ZDEng::PlayerInfo;
-
-enum class Kind { Command, Debug, Log };
-
-struct Event {
-    Kind kind;
-    int robotId;
-    int type;          // command type; 0 for lines
-    std::string text;  // the line, or the command's text data
-    PlayerInfo player; // a copy of the record for RobotReady and PlayerUpdate
-    const void* data;  // the address the engine passed
-};
-
-class RecordingListener : public ZDEng::ZDEngineListener {
-public:
-    void onCommand(int robotId, int type, const char* data) override;
-    void onDebug(int robotId, const char* text) override;
-    void onLog(int robotId, const char* text) override;
-
-    // Called from inside onCommand, after the event is recorded (the host's own reaction).
-    std::function<void(int robotId, int type, const char* data)> commandHook;
-
-    // Waits (bounded) until some recorded event satisfies `pred`.
-    bool waitFor(const std::function<bool(const Event&)>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // Waits (bounded) until at least `n` recorded events satisfy `pred`.
-    bool waitForCount(const std::function<bool(const Event&)>& pred, int n,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10));
-    bool waitForLine(Kind kind, const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
-    bool waitForReady(int robotId);
-    std::vector<Event> events() const;
-    int count(const std::function<bool(const Event&)>& pred) const;
-    int countLines(Kind kind, int robotId, const std::string& text) const;
-    void clear();
-
-private:
-    void record(Event e);
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Event> m_events;
-};
-
-// A stand-in for the injected movie: one loopback TCP connection speaking the link's frames.
-class LinkClient {
-public:
-    explicit LinkClient(int port);
-    ~LinkClient();
-    LinkClient(const LinkClient&) = delete;
-    LinkClient& operator=(const LinkClient&) = delete;
-
-    bool connected() const { return m_fd >= 0; }
-    void sendFrame(int code, const std::string& body);
-    // Reads one whole frame, waiting at most `limitMs`; false on time-out or close.
-    bool readFrame(int& code, std::string& body, int limitMs = 10000);
-    // True once the engine has closed the connection (waits at most `limitMs`).
-    bool waitClosed(int limitMs = 10000);
-    void close();
-
-private:
-    bool readExact(char* out, std::size_t n, int limitMs);
-    int m_fd = -1;
-};
 
 // The body of a ready handshake.
 std::string readyBody(int isReady, int readyId, const std::string& playerInfo = "{}");
@@ -128,9 +65,6 @@ public:
     }
 };
 
-}  // namespace ZDEngTest
-
-namespace ZDEngTest {
 
 // An engine started on a free loopback port, with a recording host listener and a clock that moves only
 // when the test says so (so no loop pass happens unless the test advances it).
@@ -179,4 +113,4 @@ protected:
     int port = 0;
 };
 
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -1,31 +1,36 @@
-#include "TaskTestSupport.h"
-
-#include "JsonWriter.h"
+#include "RobotFixture.h"
 
 namespace ZDEng::test {
 
-std::vector<int> RecordingListener::sentCodes() const {
-    std::vector<int> codes;
-    for (const std::string& text : commands(MovieRequest)) {
-        Json::Value v;
-        codes.push_back(norr::parseJson(text, v) && v["cmd"].isInt() ? v["cmd"].asInt() : -1);
-    }
-    return codes;
+norr::LocalTime mondayMorning() {
+    norr::LocalTime t;
+    t.year = 2024;
+    t.month = 5;
+    t.dayOfWeek = 1;
+    t.day = 6;
+    t.hour = 10;
+    return t;
 }
 
-TaskFixture::TaskFixture() : clock(100000, norr::LocalTime{2024, 5, 1, 6, 10, 0, 0, 0}) {
+RobotFixture::RobotFixture(int handshakeAs) {
     engine.setZDEngineListener(&host);
-    robot.m_robotId = 1;
-    robot.m_awaitCode = 0;
+    if (handshakeAs == 0) {
+        robot.m_robotId = 1;
+        robot.m_awaitCode = 0;
+        return;
+    }
+    receive(CODE_READY, readyBody(1, handshakeAs));
+    EXPECT_EQ(robot.m_robotId, handshakeAs);
+    host.clear();
 }
 
-TaskFixture::~TaskFixture() { engine.setZDEngineListener(nullptr); }
+RobotFixture::~RobotFixture() { engine.setZDEngineListener(nullptr); }
 
-std::unique_ptr<ZD::Net::ZDPacket> TaskFixture::packet(int code, const std::string& body) {
-    auto p = std::make_unique<ZD::Net::ZDPacketImpl>();
-    p->setCode(code);
-    p->setBody(body.data(), static_cast<int>(body.size()));
-    return p;
+void RobotFixture::switchRunOn() {
+    Json::Value run(Json::objectValue);
+    run["cmd"] = SetRun;
+    run["isRun"] = true;
+    robot.handleCommand(run);
 }
 
 }  // namespace ZDEng::test

@@ -1,88 +1,76 @@
-// Test support for tasks and queues: an engine with a listener that records every host command, debug
-// and log line in order, a manual clock, and a robot whose queue the test drives by hand.
+// One robot driven the way the engine drives it, without a server or threads: reply packets into its
+// dispatch, host commands into handleCommand, queue ticks on a manual clock, and every host command and
+// line recorded in order. Tasks are queued as the settings build queues them (the catalogue label,
+// refused when the send code is already queued), so each family can be tested on its own.
 // Single-threaded: everything runs on the test's thread.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Clock.h"
+#include "EngineHarness.h"
 #include "Gbk.h"
+#include "RecordingListener.h"
 #include "ZDEngine.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
 #include "task/BasicTask.h"
 #include "task/PeriodicTask.h"
+#include "task/TaskCatalogue.h"
 #include "task/WatingTaskQueue.h"
 
 namespace ZDEng::test {
 
-struct HostEvent {
-    enum Kind { Command, Debug, Log } kind;
-    int robotId;
-    int type;          // command type; 0 for lines
-    std::string text;  // the line, the command text, or for record commands the record's nickName
-    PlayerInfo record;  // copied for RobotReady and PlayerUpdate
-};
+// Monday 2024-05-06 10:00:00, the fixture's start. Ticks that move by whole seconds from tick 100000
+// never leave remainder 1 modulo 5, so the queue's status line stays out of the way.
+norr::LocalTime mondayMorning();
 
-class RecordingListener : public ZDEngineListener {
-public:
-    void onCommand(int robotId, int type, const char* data) override {
-        HostEvent e{HostEvent::Command, robotId, type, {}, {}};
-        if (type == RobotReady || type == PlayerUpdate) {
-            e.record = *reinterpret_cast<const PlayerInfo*>(data);
-            e.text = e.record.nickName;
-        } else {
-            e.text = data;
-        }
-        events.push_back(std::move(e));
-    }
-    void onDebug(int robotId, const char* text) override { events.push_back({HostEvent::Debug, robotId, 0, text, {}}); }
-    void onLog(int robotId, const char* text) override { events.push_back({HostEvent::Log, robotId, 0, text, {}}); }
-
-    // The texts of the commands of one type, in order.
-    std::vector<std::string> commands(int type) const {
-        std::vector<std::string> out;
-        for (const auto& e : events)
-            if (e.kind == HostEvent::Command && e.type == type) out.push_back(e.text);
-        return out;
-    }
-    std::vector<std::string> lines(HostEvent::Kind kind) const {
-        std::vector<std::string> out;
-        for (const auto& e : events)
-            if (e.kind == kind) out.push_back(e.text);
-        return out;
-    }
-    // The "cmd" codes of the movie requests sent so far, in order.
-    std::vector<int> sentCodes() const;
-
-    std::vector<HostEvent> events;
-};
-
-// A robot (id 1, handshake done, nothing awaited) with its queue, an engine that reports to `host`,
-// and a manual clock starting at tick 100000, 2024-05-06 10:00:00.
-class TaskFixture : public ::testing::Test {
+class RobotFixture : public ::testing::Test {
 protected:
-    TaskFixture();
-    ~TaskFixture() override;
+    // The robot on socket kSock: with `handshakeAs` 0 it is set up as position 1 with nothing awaited
+    // (no handshake, nothing recorded); otherwise it takes the ready handshake for that position through
+    // its dispatch, and the host's record is cleared afterwards.
+    explicit RobotFixture(int handshakeAs = 0);
+    ~RobotFixture() override;
 
     WatingTaskQueue& queue() { return *robot.m_pTaskQueue; }
-    // Moves the clock and ticks the queue once.
-    void tickAfter(std::uint32_t ms) {
+    std::int32_t now() { return static_cast<std::int32_t>(clock.tickCount()); }
+
+    // A reply packet with that code and body, as the server makes it for the robot's socket.
+    static std::unique_ptr<ZD::Net::ZDPacket> packet(int code, const std::string& body) {
+        return makePacket(code, body, kSock);
+    }
+    // A packet from the movie with that code and body, through the robot's dispatch.
+    void receive(int code, const std::string& body) { robot.handlePacket(packet(code, body).get()); }
+    // SetRun with isRun true, as the host sends it.
+    void switchRunOn();
+    // Queues T (with any extra constructor arguments) as the settings build does, labelled from its
+    // catalogue entry. Returns it, or null when the queue refused it.
+    template <class T, class... Args>
+    T* enqueue(Args... args) {
+        auto task = std::make_unique<T>(&robot, taskLabel(T::kEntry), args...);
+        T* raw = task.get();
+        return queue().add(std::move(task)) ? raw : nullptr;
+    }
+    // Moves the clock by `ms` and runs one queue tick.
+    void tickAfter(std::uint32_t ms = 1000) {
         clock.advance(ms);
         queue().tick();
     }
-    std::int32_t now() { return static_cast<std::int32_t>(clock.tickCount()); }
-    // A reply packet with that code and body.
-    static std::unique_ptr<ZD::Net::ZDPacket> packet(int code, const std::string& body);
+    // The movie requests sent so far, byte for byte.
+    std::vector<std::string> requests() const { return host.commands(MovieRequest); }
 
-    norr::ManualClock clock;
+    static constexpr int kSock = 7;
+    norr::ManualClock clock{100000, mondayMorning()};
     norr::ScopedClock clockScope{clock};
-    ZDEngine engine;
+    ZDEngine engine;  // not started: it only carries the robot's output to the host
     RecordingListener host;
-    TaskRobot robot{-1};
+    TaskRobot robot{kSock};
 };
 
 // A task that sends the default request of a catalogue entry; periodic or one-shot by `Base`.

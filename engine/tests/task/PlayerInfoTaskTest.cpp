@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TaskTestSupport.h"
+#include "RobotFixture.h"
 #include "robot/ReplyHandlers.h"
 #include "task/PlayerInfoTask.h"
 
 namespace ZDEng::test {
 namespace {
 
-class PlayerInfoTest : public TaskFixture {
+class PlayerInfoTest : public RobotFixture {
 protected:
     void reply(const std::string& body) { robot.handlePacket(packet(4098, body).get()); }
 };
@@ -29,13 +29,13 @@ TEST_F(PlayerInfoTest, ASuccessfulReplyRefreshesTheRecordAndReportsIt) {
     robot.m_playerInfo.gold = 7;
     robot.m_playerInfo.weary = 3;
     reply(R"({"result":0,"data":{"nickName":"\u5f20\u4e09","gold":1500,"weary":"x","sysCurtime":"12:00"}})");
-    ASSERT_EQ(host.events.size(), 1u);
-    const HostEvent& update = host.events[0];
+    ASSERT_EQ(host.events().size(), 1u);
+    const Event update = host.events()[0];
     EXPECT_EQ(update.type, PlayerUpdate);
     EXPECT_EQ(update.robotId, 1);
-    EXPECT_EQ(update.record.nickName, "张三");  // the movie's UTF-8, passed on unchanged
-    EXPECT_EQ(update.record.gold, 1500);
-    EXPECT_EQ(update.record.weary, 3);  // a member of the wrong type leaves the field
+    EXPECT_EQ(update.player.nickName, "张三");  // the movie's UTF-8, passed on unchanged
+    EXPECT_EQ(update.player.gold, 1500);
+    EXPECT_EQ(update.player.weary, 3);  // a member of the wrong type leaves the field
     EXPECT_EQ(robot.m_playerInfo.sysCurtime, "12:00");
 }
 
@@ -57,13 +57,13 @@ TEST_F(PlayerInfoTest, ReportsOneGameMessagePerMessageThatCarriesText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        host.events.clear();
+        host.clear();
         robot.m_playerInfo.gold = 0;
         reply(c.body);
         EXPECT_EQ(host.commands(GameMessage), c.messages);
         EXPECT_EQ(host.commands(PlayerUpdate).size(), c.updated ? 1u : 0u);
         if (c.updated) {
-            EXPECT_EQ(host.events.front().type, PlayerUpdate);
+            EXPECT_EQ(host.events().front().type, PlayerUpdate);
         }
     }
 }
@@ -72,14 +72,14 @@ TEST_F(PlayerInfoTest, ANonJsonReplyChangesNothing) {
     robot.m_playerInfo.gold = 9;
     reply("not json");
     handlePlayerInfoReply(robot, nullptr);
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.events().empty());
     EXPECT_EQ(robot.m_playerInfo.gold, 9);
 }
 
 TEST_F(PlayerInfoTest, AReplyDroppedWhileAnotherCodeIsAwaitedLeavesTheRecord) {
     robot.m_awaitCode = 4131;
     reply(R"({"result":0,"data":{"gold":5}})");
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.events().empty());
     EXPECT_EQ(robot.m_playerInfo.gold, 0);
     EXPECT_EQ(robot.m_awaitCode, 4131);
 }

@@ -4,7 +4,7 @@
 
 #include "SettingsDocument.h"
 #include "SettingsKeys.h"
-#include "TaskTestSupport.h"
+#include "RobotFixture.h"
 #include "task/RobotSettings.h"
 #include "tasks/FarmTasks.h"
 
@@ -41,7 +41,7 @@ Json::Value everythingOn() {
                      {SK::kSectionTaskSystem, SK::kDailyActivityTasks, 1}});
 }
 
-class BuildTest : public TaskFixture {
+class BuildTest : public RobotFixture {
 protected:
     // Hands the document to the robot as the host does and lets the next tick build (auto-play off).
     void build(const Json::Value& doc) {
@@ -60,7 +60,7 @@ protected:
     // The labels of the debug lines that start with `prefix`, in order, as UTF-8.
     std::vector<std::string> lines(const std::string& prefix) {
         std::vector<std::string> out;
-        for (const std::string& line : host.lines(HostEvent::Debug))
+        for (const std::string& line : host.lines(Kind::Debug))
             if (line.rfind(prefix, 0) == 0) out.push_back(norr::fromGbk(line.substr(prefix.size())));
         return out;
     }
@@ -93,7 +93,7 @@ TEST_F(BuildTest, AddsEveryChoreInTheFixedOrder) {
 TEST_F(BuildTest, RemovesTheChoresOfSwitchesTurnedOffInTheFixedOrder) {
     build(everythingOn());
     queue().add(std::make_unique<ProbeTask>(&robot, catalogue::AstrologyAbort));
-    host.events.clear();
+    host.clear();
     build(norr::defaultSettingsDocument());
     EXPECT_EQ(lines("del task: "),
               (std::vector<std::string>{"签到任务询问", "奖励获取询问", "祈祷次数查询", "祈祷", "贡献", "终止占星",
@@ -187,7 +187,7 @@ TEST_F(BuildTest, ASecondBuildKeepsQueuedTasksAndSendsTheBattleControlAgain) {
     std::vector<std::pair<int, std::int32_t>> before;
     for (const auto& task : queue().tasks) before.emplace_back(task->sendCode, task->due);
     queue().remove(4577);  // sent and gone
-    host.events.clear();
+    host.clear();
     clock.advance(5000);
     build(everythingOn());
     EXPECT_EQ(lines("add task: "), std::vector<std::string>{"设置战斗控制"});

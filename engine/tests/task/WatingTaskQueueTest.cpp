@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "TaskTestSupport.h"
+#include "RobotFixture.h"
 #include "task/TaskTimer.h"
 
 namespace ZDEng::test {
@@ -10,7 +10,7 @@ namespace {
 
 using catalogue::kDefaultPeriod;
 
-class QueueTest : public TaskFixture {
+class QueueTest : public RobotFixture {
 protected:
     // Ticks once now so later ticks count from a known lastTick.
     void SetUp() override { queue().tick(); }
@@ -56,7 +56,7 @@ TEST_F(QueueTest, SelectsTheHighestPriorityAndKeepsQueueOrderAmongEquals) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.sentPerTick));
         queue().clear();
-        host.events.clear();
+        host.clear();
         for (const TaskEntry& entry : k.queued) add(entry);
         for (std::size_t i = 0; i < k.sentPerTick.size(); ++i) {
             tickAfter(1000);
@@ -68,17 +68,18 @@ TEST_F(QueueTest, SelectsTheHighestPriorityAndKeepsQueueOrderAmongEquals) {
 
 TEST_F(QueueTest, ExecuteSendsTheDefaultBodyThenWritesTheDebugAndLogLines) {
     add(catalogue::LevyExe);
-    host.events.clear();
+    host.clear();
     tickAfter(1000);
-    ASSERT_EQ(host.events.size(), 3u);
-    EXPECT_EQ(host.events[0].kind, HostEvent::Command);
-    EXPECT_EQ(host.events[0].type, MovieRequest);
-    EXPECT_EQ(host.events[0].robotId, 1);
-    EXPECT_EQ(host.events[0].text, "{\"Value\":\"\",\"cmd\":4131,\"id\":1}\n");
-    EXPECT_EQ(host.events[1].kind, HostEvent::Debug);
-    EXPECT_EQ(host.events[1].text, norr::toGbk("内政征收"));
-    EXPECT_EQ(host.events[2].kind, HostEvent::Log);
-    EXPECT_EQ(host.events[2].text, norr::toGbk("正在执行: 内政征收"));
+    const std::vector<Event> events = host.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Kind::Command);
+    EXPECT_EQ(events[0].type, MovieRequest);
+    EXPECT_EQ(events[0].robotId, 1);
+    EXPECT_EQ(events[0].text, "{\"Value\":\"\",\"cmd\":4131,\"id\":1}\n");
+    EXPECT_EQ(events[1].kind, Kind::Debug);
+    EXPECT_EQ(events[1].text, norr::toGbk("内政征收"));
+    EXPECT_EQ(events[2].kind, Kind::Log);
+    EXPECT_EQ(events[2].text, norr::toGbk("正在执行: 内政征收"));
     EXPECT_EQ(robot.m_awaitCode, 4131);
 }
 
@@ -88,7 +89,7 @@ TEST_F(QueueTest, WithoutAListenerATaskStillCountsAsSent) {
     tickAfter(1000);
     EXPECT_EQ(task->state, TaskState::Done);
     EXPECT_EQ(robot.m_awaitCode, 4465);
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.events().empty());
 }
 
 TEST_F(QueueTest, WaitsFortyMinutesForAnAwaitedReplyThenRunsOn) {
@@ -148,11 +149,11 @@ TEST_F(QueueTest, ASentOneShotTaskIsRemovedAtTheNextTickAndTheWalkGoesOn) {
     add(catalogue::SigninExe);
     tickAfter(1000);
     BasicTask* next = add(catalogue::TakeAwardExe);
-    host.events.clear();
+    host.clear();
     tickAfter(1000);
     EXPECT_EQ(queue().find(4114), nullptr);
     EXPECT_EQ(next->state, TaskState::Done);
-    const auto debug = host.lines(HostEvent::Debug);
+    const auto debug = host.lines(Kind::Debug);
     ASSERT_FALSE(debug.empty());
     EXPECT_EQ(debug.front(), "del task: " + norr::toGbk("执行签到任务"));
     EXPECT_EQ(host.sentCodes(), std::vector<int>{4130});
@@ -161,17 +162,17 @@ TEST_F(QueueTest, ASentOneShotTaskIsRemovedAtTheNextTickAndTheWalkGoesOn) {
 TEST_F(QueueTest, AddRefusesASecondTaskWithTheSameSendCode) {
     BasicTask* first = add(catalogue::LevyExe);
     first->due = 12345;
-    host.events.clear();
+    host.clear();
     EXPECT_FALSE(queue().add(std::make_unique<ProbeTask>(&robot, catalogue::LevyExe)));
     EXPECT_FALSE(queue().add(nullptr));
     EXPECT_EQ(queue().size(), 1u);
     EXPECT_EQ(queue().find(4131), first);
     EXPECT_EQ(first->due, 12345);
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.events().empty());
 }
 
 TEST_F(QueueTest, AddAndRemoveWriteTheirLinesAndTrackTheStopTasks) {
-    host.events.clear();
+    host.clear();
     BasicTask* exit = add(catalogue::GuildPlaceExit);
     BasicTask* training = add(catalogue::TrainingAbort);
     BasicTask* astrology = add(catalogue::AstrologyAbort);
@@ -182,7 +183,7 @@ TEST_F(QueueTest, AddAndRemoveWriteTheirLinesAndTrackTheStopTasks) {
     queue().remove(9999);
     EXPECT_EQ(queue().guildExitTask, nullptr);
     EXPECT_EQ(queue().find(4435), nullptr);
-    EXPECT_EQ(host.lines(HostEvent::Debug),
+    EXPECT_EQ(host.lines(Kind::Debug),
               (std::vector<std::string>{"add task: " + norr::toGbk("退出公会秘境"), "add task: " + norr::toGbk("终止修行神殿"),
                                         "add task: " + norr::toGbk("终止占星"), "del task: " + norr::toGbk("退出公会秘境")}));
     queue().clear();
@@ -298,19 +299,19 @@ TEST_F(QueueTest, OrdersTheQueueByDueTimeKeepingTheOrderOfEquals) {
 TEST_F(QueueTest, WritesTheStatusLineWhenTheTimerLeavesRemainderOneModuloFive) {
     clock.setTicks(200001);
     queue().tick();
-    EXPECT_EQ(host.lines(HostEvent::Debug), std::vector<std::string>{"\r\n"});
+    EXPECT_EQ(host.lines(Kind::Debug), std::vector<std::string>{"\r\n"});
 
     add(catalogue::SigninExe);
     add(catalogue::LevyExe)->due = timerAdd(now(), 1000 + 3999);
-    host.events.clear();
+    host.clear();
     tickAfter(1000);
     const std::string expected = "\r\n" + norr::toGbk("将会执行执行签到任务") + "\r\n" + "3" +
                                  norr::toGbk("秒后可以执行内政征收") + "\r\n";
-    EXPECT_EQ(host.lines(HostEvent::Debug).front(), expected);
+    EXPECT_EQ(host.lines(Kind::Debug).front(), expected);
 
-    host.events.clear();
+    host.clear();
     tickAfter(1001);  // remainder 2
-    for (const std::string& line : host.lines(HostEvent::Debug)) EXPECT_NE(line.substr(0, 2), "\r\n");
+    for (const std::string& line : host.lines(Kind::Debug)) EXPECT_NE(line.substr(0, 2), "\r\n");
 }
 
 TEST_F(QueueTest, StatusCountsOverdueTasksAsZeroSeconds) {
@@ -320,9 +321,9 @@ TEST_F(QueueTest, StatusCountsOverdueTasksAsZeroSeconds) {
     add(catalogue::PrayExe)->due = timerAdd(now(), -5000);
     robot.m_awaitCode = 0;
     clock.setTicks(301001);
-    host.events.clear();
+    host.clear();
     queue().tick();
-    const auto debug = host.lines(HostEvent::Debug);
+    const auto debug = host.lines(Kind::Debug);
     ASSERT_FALSE(debug.empty());
     EXPECT_NE(debug.front().find("0" + norr::toGbk("秒后可以执行祈祷")), std::string::npos);
 }

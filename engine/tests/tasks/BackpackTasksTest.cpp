@@ -6,7 +6,7 @@
 #include "task/TaskTimer.h"
 #include "tasks/BackpackTasks.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using namespace ZDEng;
@@ -43,7 +43,7 @@ TEST_F(BackpackTasksTest, SettingCycleAndWaits) {
         SCOPED_TRACE(::testing::Message() << c.equipment << c.runes << c.potions);
         queue().clear();
         sell(c.equipment, c.runes, c.potions);
-        auto* task = enqueue<ClearPackageSettingExeTask>(catalogue::ClearPackageSettingExe);
+        auto* task = enqueue<ClearPackageSettingExeTask>();
         EXPECT_EQ(task->period, 30000);
         for (const auto& [type, period] : c.sends) {
             clearHost();
@@ -58,7 +58,7 @@ TEST_F(BackpackTasksTest, SettingCycleAndWaits) {
 
 TEST_F(BackpackTasksTest, GradeIsReadAtEverySend) {
     sell(0, 1, 0);
-    auto* task = enqueue<ClearPackageSettingExeTask>(catalogue::ClearPackageSettingExe);
+    auto* task = enqueue<ClearPackageSettingExeTask>();
     tickAfter();
     configure(R"({"基本背包":{"自动出售符文":1,"符文等级":5}})");
     clearHost();
@@ -69,7 +69,7 @@ TEST_F(BackpackTasksTest, GradeIsReadAtEverySend) {
 TEST_F(BackpackTasksTest, TypesAreFixedWhenTheTaskIsMade) {
     // A switch holding 2 counts for the build's sum but selects no type: nothing is ever sent.
     sell(2, 0, 0);
-    auto* task = enqueue<ClearPackageSettingExeTask>(catalogue::ClearPackageSettingExe);
+    auto* task = enqueue<ClearPackageSettingExeTask>();
     EXPECT_TRUE(task->itemTypes.empty());
     for (int i = 0; i < 3; ++i) tickAfter(31000);
     EXPECT_TRUE(requests().empty());
@@ -77,15 +77,15 @@ TEST_F(BackpackTasksTest, TypesAreFixedWhenTheTaskIsMade) {
     // Switching potions on later does not change a queued task's list.
     queue().clear();
     sell(1, 0, 0);
-    task = enqueue<ClearPackageSettingExeTask>(catalogue::ClearPackageSettingExe);
+    task = enqueue<ClearPackageSettingExeTask>();
     sell(1, 0, 1);
     EXPECT_EQ(task->itemTypes, (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(BackpackTasksTest, EachSuccessfulSettingArmsOneSale) {
     sell(0, 0, 1);
-    enqueue<ClearPackageSettingExeTask>(catalogue::ClearPackageSettingExe);
-    auto* sale = enqueue<ClearPackageExeTask>(catalogue::ClearPackageExe);
+    enqueue<ClearPackageSettingExeTask>();
+    auto* sale = enqueue<ClearPackageExeTask>();
     tickAfter();
     EXPECT_EQ(requests(), Requests{settingRequest(3, 3)});
 
@@ -126,7 +126,7 @@ TEST_F(BackpackTasksTest, SettingReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         queue().clear();
-        auto* sale = enqueue<ClearPackageExeTask>(catalogue::ClearPackageExe);
+        auto* sale = enqueue<ClearPackageExeTask>();
         clearHost();
         receive(4562, c.body);
         EXPECT_EQ(sale->armed, c.arms);
@@ -157,4 +157,4 @@ TEST_F(BackpackTasksTest, SaleOutcomes) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

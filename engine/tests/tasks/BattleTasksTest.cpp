@@ -1,6 +1,6 @@
 // Battles and arenas: battle control, world boss, multi-player arena, single challenges, battlefield
 // hauling. Every gate is driven with the manual clock; requests are compared byte for byte.
-#include "FamilyBFixture.h"
+#include "PlayingRobotFixture.h"
 #include "tasks/BattleTasks.h"
 
 namespace ZDEng::test {
@@ -9,7 +9,7 @@ namespace {
 constexpr std::int32_t kMin = 60000;
 
 // Sets the time of day after one more second has passed on the timer, and ticks the robot there.
-class BattleTest : public FamilyBTest {
+class BattleTest : public PlayingRobotTest {
 protected:
     void tickAt(int hour, int minute, int second) {
         clock.advance(1000);
@@ -31,13 +31,13 @@ class FightControlTest : public BattleTest, public ::testing::WithParamInterface
 
 TEST_P(FightControlTest, SendsTheSwitchAsBooleanThenOnlyReleasesTheGate) {
     if (GetParam().present) setting(keys::kSectionMilitary, keys::kFightControl, GetParam().value);
-    queueTask<FightControlSettingTask>(catalogue::FightControlSetting);
+    enqueue<FightControlSettingTask>();
     tickAfter();
     EXPECT_EQ(requests(), std::vector<std::string>{GetParam().request});
     EXPECT_EQ(robot.m_awaitCode, CODE_FIGHT_CONTROL_SETTING);
 
-    host.events.clear();
-    reply(CODE_FIGHT_CONTROL_SETTING, envelope(CODE_FIGHT_CONTROL_SETTING, 0));
+    host.clear();
+    receive(CODE_FIGHT_CONTROL_SETTING, envelope(CODE_FIGHT_CONTROL_SETTING, 0));
     EXPECT_EQ(robot.m_awaitCode, 0);
     EXPECT_TRUE(lines().empty());
     tickAfter();  // one-shot: removed at the next tick that runs
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(BattleTest, FightControlWritesItsNameAndRunningLine) {
-    queueTask<FightControlSettingTask>(catalogue::FightControlSetting);
+    enqueue<FightControlSettingTask>();
     tickAfter();
     EXPECT_EQ(lines(), (std::vector<std::string>{"debug: add task: 设置战斗控制", "debug: 设置战斗控制",
                                                  "log: 正在执行: 设置战斗控制"}));
@@ -72,7 +72,7 @@ class FightBossCreatedTest : public BattleTest, public ::testing::WithParamInter
 TEST_P(FightBossCreatedTest, IsDueAtTheNextOpening) {
     const ClockCase& c = GetParam();
     setTime(c.hour, c.minute, c.second);
-    auto* task = queueTask<FightBossTask>(catalogue::FightBoss);
+    auto* task = enqueue<FightBossTask>();
     EXPECT_EQ(dueIn(*task), c.wait);
 }
 
@@ -93,7 +93,7 @@ class FightBossRefusedTest : public BattleTest, public ::testing::WithParamInter
 TEST_P(FightBossRefusedTest, SleepsUntilTheNextOpeningPlusTheUsualPostponement) {
     const ClockCase& c = GetParam();
     setTime(21, 31, 0);
-    auto* task = queueTask<FightBossTask>(catalogue::FightBoss);  // due at once
+    auto* task = enqueue<FightBossTask>();  // due at once
     tickAt(c.hour, c.minute, c.second);
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(dueIn(*task), c.wait + 10000);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Times, FightBossRefusedTest,
 
 TEST_F(BattleTest, FightBossRefusedAt212740SendsRightAfter213010) {
     setTime(21, 31, 0);
-    queueTask<FightBossTask>(catalogue::FightBoss);
+    enqueue<FightBossTask>();
     tickAt(21, 27, 40);
     ASSERT_TRUE(runUntilRequest(200000));
     EXPECT_EQ(timeOfDay(), "21:30:11");  // the first tick strictly after 21:30:10
@@ -118,12 +118,12 @@ TEST_F(BattleTest, FightBossRefusedAt212740SendsRightAfter213010) {
 
 TEST_F(BattleTest, FightBossFightsOnlyInsideTheWindowEveryTwentySecondsAfterEachReply) {
     setTime(9, 15, 0);
-    queueTask<FightBossTask>(catalogue::FightBoss);
+    enqueue<FightBossTask>();
     std::vector<std::string> sentAt;
     while (runUntilRequest(25 * 3600 * 1000)) {
         sentAt.push_back(timeOfDay());
         if (clock.localTime().day != 6) break;
-        reply(CODE_FIGHT_BOSS, envelope(CODE_FIGHT_BOSS, 0));
+        receive(CODE_FIGHT_BOSS, envelope(CODE_FIGHT_BOSS, 0));
     }
     ASSERT_GE(sentAt.size(), 3u);
     EXPECT_EQ(sentAt.front(), "21:29:01");
@@ -147,7 +147,7 @@ class MultiBattleHoursTest : public BattleTest, public ::testing::WithParamInter
 
 TEST_P(MultiBattleHoursTest, AsksOnlyDuringTheArenaHours) {
     const HourCase& c = GetParam();
-    auto* task = queueTask<MultiBattleReqTask>(catalogue::MultiBattleReq);
+    auto* task = enqueue<MultiBattleReqTask>();
     tickAt(c.hour, c.minute, 0);
     if (c.asks) {
         EXPECT_EQ(requests(), std::vector<std::string>{"{\"Value\":\"\",\"cmd\":4242,\"id\":1}\n"});
@@ -172,14 +172,14 @@ struct FlagCase {
 class CanBattleReplyTest : public BattleTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(CanBattleReplyTest, MultiBattleStartsOnlyOnABooleanTrue) {
-    reply(CODE_MULTI_BATTLE_REQ, GetParam().body);
+    receive(CODE_MULTI_BATTLE_REQ, GetParam().body);
     EXPECT_EQ(queue().find(CODE_MULTI_BATTLE_EXE) != nullptr, GetParam().queues);
 }
 
 TEST_P(CanBattleReplyTest, SingleChallengeStartsOnlyOnABooleanTrue) {
-    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    auto* query = enqueue<LaunchBattleReqTask>();
     query->challengesLeft = 5;
-    reply(CODE_LAUNCH_BATTLE_REQ, GetParam().body);
+    receive(CODE_LAUNCH_BATTLE_REQ, GetParam().body);
     EXPECT_EQ(queue().find(CODE_LAUNCH_BATTLE_EXE) != nullptr, GetParam().queues);
     EXPECT_EQ(query->challengesLeft, GetParam().queues ? 4 : 5);
 }
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, CanBattleReplyTest,
                                            FlagCase{R"({"canBattle":true})", false}, FlagCase{"not json", false}));
 
 TEST_F(BattleTest, MultiBattleSendsTheDefaultBodyAndAwaitsItsResult) {
-    reply(CODE_MULTI_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    receive(CODE_MULTI_BATTLE_REQ, R"({"data":{"canBattle":true}})");
     tickAfter();
     EXPECT_EQ(requests(), std::vector<std::string>{"{\"Value\":\"\",\"cmd\":4241,\"id\":1}\n"});
     EXPECT_EQ(robot.m_awaitCode, CODE_MULTI_BATTLE_EXE);
@@ -202,14 +202,14 @@ TEST_F(BattleTest, MultiBattleSendsTheDefaultBodyAndAwaitsItsResult) {
 // ---- single-challenge arena
 
 TEST_F(BattleTest, SingleChallengeWithoutItsQueryQueuesNothing) {
-    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    receive(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
     EXPECT_EQ(queue().find(CODE_LAUNCH_BATTLE_EXE), nullptr);
 }
 
 TEST_F(BattleTest, SingleChallengeSendsTheChosenOpponentKind) {
     setting(keys::kSectionMilitary, keys::kSingleChallenge, 3);
-    queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
-    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    enqueue<LaunchBattleReqTask>();
+    receive(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
     setting(keys::kSectionMilitary, keys::kSingleChallenge, 2);  // read when the launch goes out
     queue().remove(CODE_LAUNCH_BATTLE_REQ);
     tickAfter();
@@ -219,18 +219,18 @@ TEST_F(BattleTest, SingleChallengeSendsTheChosenOpponentKind) {
 
 TEST_F(BattleTest, SingleChallengeCountsTwentyOneLaunchesADayThenRenewsOnTheNextDay) {
     setTime(10, 0, 0);
-    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    auto* query = enqueue<LaunchBattleReqTask>();
     tickAfter();
     ASSERT_EQ(host.sentCodes(), std::vector<int>{CODE_LAUNCH_BATTLE_REQ});
     EXPECT_EQ(query->challengesLeft, 20);
     EXPECT_EQ(query->challengeDay, 6);
 
     query->challengesLeft = 0;  // twenty launches already made today
-    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    receive(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
     EXPECT_EQ(query->challengesLeft, -1);
     ASSERT_TRUE(runUntilRequest(5000));  // the last launch of the day still goes out
     EXPECT_EQ(host.sentCodes().back(), CODE_LAUNCH_BATTLE_EXE);
-    reply(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 0));
+    receive(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 0));
 
     // No further query today; the first check after midnight renews the count and asks again.
     ASSERT_TRUE(runUntilRequest(15 * 3600 * 1000));
@@ -241,28 +241,28 @@ TEST_F(BattleTest, SingleChallengeCountsTwentyOneLaunchesADayThenRenewsOnTheNext
 }
 
 TEST_F(BattleTest, APositiveAnswerWhileALaunchIsStillQueuedUsesNoChallenge) {
-    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    auto* query = enqueue<LaunchBattleReqTask>();
     query->challengesLeft = 7;
-    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
-    reply(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    receive(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
+    receive(CODE_LAUNCH_BATTLE_REQ, R"({"data":{"canBattle":true}})");
     EXPECT_EQ(query->challengesLeft, 6);
     EXPECT_EQ(queue().size(), 2u);
 }
 
 TEST_F(BattleTest, SuccessfulChallengeDelaysTheNextQueryByTenMinutes) {
-    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    auto* query = enqueue<LaunchBattleReqTask>();
     const std::int32_t before = query->due;
-    host.events.clear();
-    reply(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 0));
+    host.clear();
+    receive(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 0));
     EXPECT_EQ(query->due - before, 600000);
     EXPECT_EQ(lines(), (std::vector<std::string>{"log: 单人战斗结束", "debug: 单人战斗结束"}));
 }
 
 TEST_F(BattleTest, FailedChallengeChangesNothingAndWritesNothing) {
-    auto* query = queueTask<LaunchBattleReqTask>(catalogue::LaunchBattleReq);
+    auto* query = enqueue<LaunchBattleReqTask>();
     const std::int32_t before = query->due;
-    host.events.clear();
-    reply(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 1));
+    host.clear();
+    receive(CODE_LAUNCH_BATTLE_EXE, envelope(CODE_LAUNCH_BATTLE_EXE, 1));
     EXPECT_EQ(query->due, before);
     EXPECT_TRUE(lines().empty());
 }
@@ -274,7 +274,7 @@ class HaulingCreatedTest : public BattleTest, public ::testing::WithParamInterfa
 TEST_P(HaulingCreatedTest, IsDueAtTheNextHaulingWindow) {
     const ClockCase& c = GetParam();
     setTime(c.hour, c.minute, c.second);
-    auto* task = queueTask<MiningInFieldTask>(catalogue::MiningInField);
+    auto* task = enqueue<MiningInFieldTask>();
     EXPECT_EQ(dueIn(*task), c.wait);
 }
 
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Times, HaulingCreatedTest,
 
 TEST_F(BattleTest, HaulingCreatedAt1430WaitsForTheFirstRunInMinutesZeroToTwenty) {
     setTime(14, 30, 0);
-    queueTask<MiningInFieldTask>(catalogue::MiningInField);
+    enqueue<MiningInFieldTask>();
     // Refused at 15:27, 16:24 and 17:21 (each 57 min + 10 s later); hauls at 18:18.
     ASSERT_TRUE(runUntilRequest(5 * 3600 * 1000));
     EXPECT_EQ(timeOfDay(), "18:18:34");
@@ -299,11 +299,11 @@ TEST_F(BattleTest, HaulingCreatedAt1430WaitsForTheFirstRunInMinutesZeroToTwenty)
 
 TEST_F(BattleTest, HaulingTwiceADayThenSleepsUntilMiddayOfTheNextDay) {
     setTime(13, 5, 0);
-    queueTask<MiningInFieldTask>(catalogue::MiningInField);
+    enqueue<MiningInFieldTask>();
     std::vector<std::string> sentAt;
     while (sentAt.size() < 3 && runUntilRequest(30 * 3600 * 1000)) {
         sentAt.push_back(std::to_string(clock.localTime().day) + " " + timeOfDay());
-        reply(CODE_MINING_IN_FIELD, envelope(CODE_MINING_IN_FIELD, 0));
+        receive(CODE_MINING_IN_FIELD, envelope(CODE_MINING_IN_FIELD, 0));
     }
     ASSERT_EQ(sentAt.size(), 3u);
     EXPECT_EQ(sentAt[0], "6 13:05:01");

@@ -2,37 +2,11 @@
 
 #include "JsonWriter.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 
-norr::LocalTime mondayMorning() {
-    norr::LocalTime t;
-    t.year = 2024;
-    t.month = 5;
-    t.dayOfWeek = 1;
-    t.day = 6;
-    t.hour = 10;
-    return t;
-}
-
-ChoreFixture::ChoreFixture() {
-    engine.setZDEngineListener(&host);
-    receive(4097, readyBody(1, 3));
-    EXPECT_EQ(robot.m_robotId, 3);
-    robot.handleCommand([] {
-        Json::Value run;
-        run["cmd"] = 1;
-        run["isRun"] = true;
-        return run;
-    }());
+ChoreFixture::ChoreFixture() : RobotFixture(3) {
+    switchRunOn();
     clearHost();
-}
-
-void ChoreFixture::receive(int code, const std::string& body) {
-    ZD::Net::ZDPacketImpl packet;
-    packet.setCode(code);
-    packet.setSock(robot.m_sock);
-    packet.setBody(body.data(), static_cast<int>(body.size()));
-    robot.handlePacket(&packet);
 }
 
 void ChoreFixture::receiveEnvelope(int code, int result, const std::string& extra) {
@@ -48,18 +22,6 @@ void ChoreFixture::configure(const std::string& confsUtf8) {
     Json::Value command;
     ASSERT_TRUE(norr::parseJson(R"({"robotId":3,"cmd":4,"confs":)" + norr::toGbk(confsUtf8) + "}", command));
     robot.handleCommand(command);
-}
-
-void ChoreFixture::tickAfter(std::uint32_t ms) {
-    clock.advance(ms);
-    queue().tick();
-}
-
-std::vector<std::string> ChoreFixture::requests() const {
-    std::vector<std::string> out;
-    for (const Event& e : host.events())
-        if (e.kind == Kind::Command && e.type == ZDEng::MovieRequest) out.push_back(e.text);
-    return out;
 }
 
 std::vector<std::string> ChoreFixture::allLines() const {
@@ -85,4 +47,4 @@ std::vector<std::string> ChoreFixture::lines() const {
     return out;
 }
 
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

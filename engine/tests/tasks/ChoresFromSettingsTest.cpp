@@ -9,7 +9,7 @@
 #include "ChoreFixture.h"
 #include "JsonWriter.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using namespace ZDEng;
@@ -146,4 +146,4 @@ TEST_F(ChoresFromSettingsTest, AstrologyDay) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

@@ -6,7 +6,7 @@
 #include "task/TaskTimer.h"
 #include "tasks/DailyTasks.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using namespace ZDEng;
@@ -20,7 +20,7 @@ class DailyTasksTest : public ChoreFixture {};
 // ---- Sign-in ----
 
 TEST_F(DailyTasksTest, SigninAsksUntilAnsweredThenOnceADay) {
-    auto* query = enqueue<SigninReqTask>(catalogue::SigninReq);
+    auto* query = enqueue<SigninReqTask>();
     ASSERT_NE(query, nullptr);
     tickAfter();
     EXPECT_EQ(requests(), Requests{"{\"Value\":\"\",\"cmd\":4113,\"id\":1}\n"});
@@ -67,7 +67,7 @@ TEST_F(DailyTasksTest, SigninReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         queue().clear();
-        auto* query = enqueue<SigninReqTask>(catalogue::SigninReq);
+        auto* query = enqueue<SigninReqTask>();
         clearHost();
         receive(4113, c.body);
         EXPECT_EQ(query->lastCheckedDay, c.lastCheckedDay);
@@ -83,7 +83,7 @@ TEST_F(DailyTasksTest, AnswerWithoutQueuedQuestionStillActs) {
 }
 
 TEST_F(DailyTasksTest, TwoUnsignedAnswersSendOneSignin) {
-    enqueue<SigninReqTask>(catalogue::SigninReq);
+    enqueue<SigninReqTask>();
     receive(4113, R"({"data":{"hasSigned":false}})");
     receive(4113, R"({"data":{"hasSigned":false}})");
     EXPECT_EQ(queue().size(), 2u);
@@ -98,7 +98,7 @@ TEST_F(DailyTasksTest, TwoUnsignedAnswersSendOneSignin) {
 // ---- Activity reward ----
 
 TEST_F(DailyTasksTest, RewardQueryRunsEvery35Minutes) {
-    enqueue<TakeAwardReqTask>(catalogue::TakeAwardReq);
+    enqueue<TakeAwardReqTask>();
     tickAfter();
     clearHost();
     tickAfter(2100000);
@@ -138,7 +138,7 @@ TEST_F(DailyTasksTest, RewardTakenWhateverTheResult) {
 // ---- Levy ----
 
 TEST_F(DailyTasksTest, LevyWaitsForItsReplyAndLogsTheOutcome) {
-    enqueue<LevyExeTask>(catalogue::LevyExe);
+    enqueue<LevyExeTask>();
     tickAfter();
     EXPECT_EQ(requests(), Requests{"{\"Value\":\"\",\"cmd\":4131,\"id\":1}\n"});
     EXPECT_EQ(robot.m_awaitCode, 4131);
@@ -168,7 +168,7 @@ TEST_F(DailyTasksTest, LevyWaitsForItsReplyAndLogsTheOutcome) {
 // ---- Guild prayer ----
 
 TEST_F(DailyTasksTest, PrayerCountLimitsThePrayers) {
-    auto* prayer = enqueue<PrayExeTask>(catalogue::PrayExe);
+    auto* prayer = enqueue<PrayExeTask>();
     receive(4531, R"({"data":{"leftTime":3}})");
     EXPECT_EQ(lines(), (Lines{"L:查询祈福次数完毕", "D:查询祈福次数成功"}));
     EXPECT_EQ(prayer->prayerDay, 6);
@@ -193,7 +193,7 @@ TEST_F(DailyTasksTest, PrayerCountLimitsThePrayers) {
 }
 
 TEST_F(DailyTasksTest, FirstPrayerOfTheDayStartsAtSixty) {
-    auto* prayer = enqueue<PrayExeTask>(catalogue::PrayExe);
+    auto* prayer = enqueue<PrayExeTask>();
     tickAfter();
     EXPECT_EQ(requests(), Requests{"{\"cmd\":4530,\"num\":60}\n"});
     EXPECT_EQ(robot.m_awaitCode, 4530);
@@ -220,7 +220,7 @@ TEST_F(DailyTasksTest, PrayerCountReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         queue().clear();
-        auto* prayer = enqueue<PrayExeTask>(catalogue::PrayExe);
+        auto* prayer = enqueue<PrayExeTask>();
         prayer->prayersLeft = 60;
         clearHost();
         receive(4531, c.body);
@@ -230,7 +230,7 @@ TEST_F(DailyTasksTest, PrayerCountReplies) {
 }
 
 TEST_F(DailyTasksTest, PrayerOutcomes) {
-    auto* prayer = enqueue<PrayExeTask>(catalogue::PrayExe);
+    auto* prayer = enqueue<PrayExeTask>();
     prayer->prayersLeft = 5;
     receiveEnvelope(4530, 0);
     EXPECT_EQ(lines(), (Lines{"D:祈福成功", "L:祈福成功"}));
@@ -262,7 +262,7 @@ TEST_F(DailyTasksTest, ContributionGate) {
         queue().clear();
         configure(R"({"基本背包":{"自动捐献":1,"捐献/占星":1,"捐献黄金最小值":)" + std::to_string(c.threshold) + "}}");
         receiveGold(c.gold);
-        auto* task = enqueue<ContributeExeTask>(catalogue::ContributeExe);
+        auto* task = enqueue<ContributeExeTask>();
         clearHost();
         tickAfter();
         if (c.request) {
@@ -290,7 +290,7 @@ TEST_F(DailyTasksTest, ContributionOutcomes) {
 TEST_F(DailyTasksTest, AstrologyGateAndRequest) {
     configure(R"({"基本背包":{"自动捐献":1,"捐献/占星":0,"占星黄金最小值":2000,"出售星星等级":2}})");
     receiveGold(1500);
-    auto* task = enqueue<AstrologyExeTask>(catalogue::AstrologyExe);
+    auto* task = enqueue<AstrologyExeTask>();
     tickAfter();
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(task->due, ZDEng::timerAdd(now(), 9000)) << "retried ten seconds after its due time";
@@ -305,7 +305,7 @@ TEST_F(DailyTasksTest, AstrologyGateAndRequest) {
 TEST_F(DailyTasksTest, AstrologyNeedsAThousandWhateverTheThreshold) {
     configure(R"({"基本背包":{"自动捐献":1,"捐献/占星":0,"占星黄金最小值":0}})");
     receiveGold(999);
-    enqueue<AstrologyExeTask>(catalogue::AstrologyExe);
+    enqueue<AstrologyExeTask>();
     tickAfter();
     EXPECT_TRUE(requests().empty());
     receiveGold(1000);
@@ -344,7 +344,7 @@ TEST_F(DailyTasksTest, FailedAstrologyStartsNothing) {
 TEST_F(DailyTasksTest, AstrologyEndsWhenAMoreImportantChoreComes) {
     configure(R"({"基本背包":{"自动捐献":1,"捐献/占星":0,"占星黄金最小值":1000}})");
     receiveGold(50000);
-    enqueue<AstrologyExeTask>(catalogue::AstrologyExe);
+    enqueue<AstrologyExeTask>();
     tickAfter();
     receiveEnvelope(4513, 0);
     ASSERT_NE(queue().astrologyStopTask, nullptr);
@@ -355,7 +355,7 @@ TEST_F(DailyTasksTest, AstrologyEndsWhenAMoreImportantChoreComes) {
     EXPECT_TRUE(requests().empty());
 
     // The levy (9.1, not quiet) makes the stop task run first, and runs once astrology has ended.
-    enqueue<LevyExeTask>(catalogue::LevyExe);
+    enqueue<LevyExeTask>();
     tickAfter();
     EXPECT_EQ(requests(), Requests{"{\"Value\":\"\",\"cmd\":4514,\"id\":1}\n"});
     EXPECT_EQ(robot.m_awaitCode, 4514);
@@ -373,4 +373,4 @@ TEST_F(DailyTasksTest, AstrologyEndOutcomes) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

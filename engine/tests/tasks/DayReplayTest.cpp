@@ -4,13 +4,13 @@
 #include <iterator>
 #include <set>
 
-#include "FamilyBFixture.h"
+#include "PlayingRobotFixture.h"
 #include "JsonWriter.h"
 
 namespace ZDEng::test {
 namespace {
 
-class DayReplayTest : public FamilyBTest {
+class DayReplayTest : public PlayingRobotTest {
 protected:
     Json::Value settings(bool guildRealm) {
         Json::Value confs(Json::objectValue);
@@ -50,7 +50,7 @@ protected:
     std::vector<int> replay(int seconds) {
         std::vector<int> sent;
         for (int s = 0; s < seconds; ++s) {
-            const std::size_t from = host.events.size();
+            const std::size_t from = host.events().size();
             tickAfter(1000);
             maxQueue = std::max(maxQueue, queue().size());
             for (const std::string& text : requestsFrom(from)) {
@@ -58,13 +58,13 @@ protected:
                 EXPECT_TRUE(norr::parseJson(text, request));
                 const int code = request["cmd"].asInt();
                 sent.push_back(code);
-                reply(code, answer(code));
+                receive(code, answer(code));
             }
             if (robot.m_awaitCode != 0) {  // every awaited reply came at once
                 ADD_FAILURE() << "stuck awaiting " << robot.m_awaitCode << " at second " << s;
                 break;
             }
-            host.events.clear();  // keeps a day's record from growing without end
+            host.clear();  // keeps a day's record from growing without end
         }
         return sent;
     }

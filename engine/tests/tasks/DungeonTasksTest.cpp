@@ -1,13 +1,13 @@
 // Maze, guild realm, temple training and single dungeons: gates, request bodies, the stop tasks of the
 // two activities and how the queue's pre-emption ends them.
-#include "FamilyBFixture.h"
+#include "PlayingRobotFixture.h"
 #include "tasks/BattleTasks.h"
 #include "tasks/DungeonTasks.h"
 
 namespace ZDEng::test {
 namespace {
 
-class DungeonTest : public FamilyBTest {
+class DungeonTest : public PlayingRobotTest {
 protected:
     void tickAt(int hour, int minute, int second) {
         clock.advance(1000);
@@ -32,13 +32,13 @@ class MazeReplyTest : public DungeonTest, public ::testing::WithParamInterface<M
 TEST_P(MazeReplyTest, QueuesOneSweepOnlyForACompleteSuccessfulReply) {
     const MazeCase& c = GetParam();
     setting(keys::kSectionMilitary, keys::kMazeLastFloor, c.lastFloor);
-    auto* query = queueTask<MazeWipeOutReq>(catalogue::MazeWipeOutReq);
+    auto* query = enqueue<MazeWipeOutReq>();
     tickAfter();
     ASSERT_EQ(requests(), std::vector<std::string>{kMazeQuery});
     EXPECT_EQ(robot.m_awaitCode, CODE_MAZE_WIPE_OUT_REQ);
 
-    host.events.clear();
-    reply(CODE_MAZE_WIPE_OUT_REQ, c.body);
+    host.clear();
+    receive(CODE_MAZE_WIPE_OUT_REQ, c.body);
     std::vector<std::string> expected{"log: 地下迷宫查询结束", "debug: 地下迷宫查询结束"};
     if (*c.sweep) expected.push_back("debug: add task: 地下迷宫-扫荡");
     EXPECT_EQ(lines(), expected);
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DungeonTest, ASweepStillQueuedBlocksTheNextOne) {
     const std::string ok = R"({"result":0,"data":{"towerIndex":12,"towerMaxIndex":30}})";
-    reply(CODE_MAZE_WIPE_OUT_REQ, ok);
-    reply(CODE_MAZE_WIPE_OUT_REQ, R"({"result":0,"data":{"towerIndex":40,"towerMaxIndex":40}})");
+    receive(CODE_MAZE_WIPE_OUT_REQ, ok);
+    receive(CODE_MAZE_WIPE_OUT_REQ, R"({"result":0,"data":{"towerIndex":40,"towerMaxIndex":40}})");
     auto* sweep = dynamic_cast<MazeWipeOut*>(queue().find(CODE_MAZE_WIPE_OUT));
     ASSERT_NE(sweep, nullptr);
     EXPECT_EQ(sweep->sweepFloor, 12);
@@ -95,7 +95,7 @@ TEST_P(GuildReadyTest, AtTheConfiguredTimeTheTaskIgnoresItsDueTime) {
     setting(keys::kSectionMilitary, keys::kGuildRealmHour, 20);
     setting(keys::kSectionMilitary, keys::kGuildRealmMinute, 1);
     setTime(19, 0, 0);
-    auto* task = queueTask<GuildPlaceExeTask>(catalogue::GuildPlaceExe);
+    auto* task = enqueue<GuildPlaceExeTask>();
     task->due = now() + 3000000;  // as after a run: the next one not before 19:50
     tickAt(c.hour, c.minute, c.second);
     if (c.sends)
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Times, GuildReadyTest,
 
 TEST_F(DungeonTest, GuildTaskWaitsForMinuteZeroOfTheNextHour) {
     setTime(14, 0, 0);
-    auto* task = queueTask<GuildPlaceExeTask>(catalogue::GuildPlaceExe);  // due at once
+    auto* task = enqueue<GuildPlaceExeTask>();  // due at once
     tickAt(14, 58, 30);
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(dueIn(*task), 70000);  // 14:59:40
@@ -124,22 +124,22 @@ TEST_F(DungeonTest, GuildTaskWaitsForMinuteZeroOfTheNextHour) {
 
 TEST_F(DungeonTest, GuildTaskCreatedLateInTheHourIsDueAtMinute59) {
     setTime(14, 10, 0);
-    auto* late = queueTask<GuildPlaceExeTask>(catalogue::GuildPlaceExe);
+    auto* late = enqueue<GuildPlaceExeTask>();
     EXPECT_EQ(dueIn(*late), 49 * 60000);
     queue().remove(CODE_GUILD_PLACE_EXE);
     setTime(14, 2, 0);
-    auto* early = queueTask<GuildPlaceExeTask>(catalogue::GuildPlaceExe);
+    auto* early = enqueue<GuildPlaceExeTask>();
     EXPECT_EQ(dueIn(*early), 0);
 }
 
 TEST_F(DungeonTest, InsideTheRealmOnlyAMoreImportantTaskEndsTheStay) {
     setTime(15, 0, 0);
-    queueTask<GuildPlaceExeTask>(catalogue::GuildPlaceExe);
+    enqueue<GuildPlaceExeTask>();
     tickAfter();
     ASSERT_EQ(host.sentCodes(), std::vector<int>{CODE_GUILD_PLACE_EXE});
 
-    host.events.clear();
-    reply(CODE_GUILD_PLACE_EXE, envelope(CODE_GUILD_PLACE_EXE, 0));
+    host.clear();
+    receive(CODE_GUILD_PLACE_EXE, envelope(CODE_GUILD_PLACE_EXE, 0));
     EXPECT_EQ(lines(), (std::vector<std::string>{"log: 进入公会秘境", "debug: 进入公会秘境",
                                                  "debug: add task: 退出公会秘境"}));
     BasicTask* exit = queue().find(CODE_GUILD_PLACE_EXIT);
@@ -154,10 +154,10 @@ TEST_F(DungeonTest, InsideTheRealmOnlyAMoreImportantTaskEndsTheStay) {
     EXPECT_GT(clock.localTime().minute, 2);
 
     // Battle control (10.0) outranks the stay: the exit goes first, battle control after its reply.
-    queueTask<FightControlSettingTask>(catalogue::FightControlSetting);
+    enqueue<FightControlSettingTask>();
     tickAfter();
     EXPECT_EQ(host.sentCodes().back(), CODE_GUILD_PLACE_EXIT);
-    reply(CODE_GUILD_PLACE_EXIT, envelope(CODE_GUILD_PLACE_EXIT, 0));
+    receive(CODE_GUILD_PLACE_EXIT, envelope(CODE_GUILD_PLACE_EXIT, 0));
     EXPECT_EQ(robot.m_awaitCode, 0);
     ASSERT_TRUE(runUntilRequest(20000));
     EXPECT_EQ(queue().guildExitTask, nullptr);
@@ -165,7 +165,7 @@ TEST_F(DungeonTest, InsideTheRealmOnlyAMoreImportantTaskEndsTheStay) {
 }
 
 TEST_F(DungeonTest, RefusedEntryQueuesNoExitTask) {
-    reply(CODE_GUILD_PLACE_EXE, envelope(CODE_GUILD_PLACE_EXE, 1));
+    receive(CODE_GUILD_PLACE_EXE, envelope(CODE_GUILD_PLACE_EXE, 1));
     EXPECT_EQ(lines(), std::vector<std::string>{"debug: 无法进入公会秘境"});
     EXPECT_EQ(queue().guildExitTask, nullptr);
     EXPECT_EQ(queue().size(), 0u);
@@ -177,7 +177,7 @@ class TrainingStaminaTest : public DungeonTest, public ::testing::WithParamInter
 
 TEST_P(TrainingStaminaTest, TrainsOnlyAtOrBelow200Stamina) {
     robot.m_playerInfo.weary = GetParam().first;
-    queueTask<TrainingExeTask>(catalogue::TrainingExe);
+    enqueue<TrainingExeTask>();
     tickAfter();
     if (GetParam().second)
         EXPECT_EQ(requests(), std::vector<std::string>{"{\"Value\":\"\",\"cmd\":4449,\"id\":1}\n"});
@@ -190,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Stamina, TrainingStaminaTest,
                                            std::pair{5000, false}));
 
 TEST_F(DungeonTest, TrainingEndsWhenAnyMoreImportantTaskBecomesReady) {
-    queueTask<TrainingExeTask>(catalogue::TrainingExe);
+    enqueue<TrainingExeTask>();
     tickAfter();
-    reply(CODE_TRAINING_EXE, envelope(CODE_TRAINING_EXE, 0));
+    receive(CODE_TRAINING_EXE, envelope(CODE_TRAINING_EXE, 0));
     BasicTask* stop = queue().find(CODE_TRAINING_ABORT);
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(queue().trainingStopTask, stop);
@@ -203,11 +203,11 @@ TEST_F(DungeonTest, TrainingEndsWhenAnyMoreImportantTaskBecomesReady) {
     EXPECT_FALSE(runUntilRequest(300000));
 
     // The maze query (6.1) does.
-    queueTask<MazeWipeOutReq>(catalogue::MazeWipeOutReq);
+    enqueue<MazeWipeOutReq>();
     tickAfter();
     EXPECT_EQ(host.sentCodes().back(), CODE_TRAINING_ABORT);
-    host.events.clear();
-    reply(CODE_TRAINING_ABORT, envelope(CODE_TRAINING_ABORT, 0));
+    host.clear();
+    receive(CODE_TRAINING_ABORT, envelope(CODE_TRAINING_ABORT, 0));
     EXPECT_EQ(lines(), (std::vector<std::string>{"log: 退出修行神殿", "debug: 退出修行神殿"}));
     ASSERT_TRUE(runUntilRequest(20000));
     EXPECT_EQ(queue().trainingStopTask, nullptr);
@@ -230,7 +230,7 @@ TEST_P(SingleBattleTest, SpendsOnlySurplusStaminaOnAChosenDungeon) {
     setting(keys::kSectionSingleDungeon, keys::kSurplusStamina, c.surplus);
     setting(keys::kSectionSingleDungeon, keys::kCampaignId, c.campaign);
     setting(keys::kSectionSingleDungeon, keys::kUseSweep, c.sweep);
-    auto* task = queueTask<SingleBattleTask>(catalogue::SingleBattle);
+    auto* task = enqueue<SingleBattleTask>();
     tickAfter();
     EXPECT_EQ(dueIn(*task), 30000);  // rescheduled whether it sent or not
     if (!*c.request) {
@@ -259,9 +259,9 @@ TEST_F(DungeonTest, ASweepingDungeonTaskGoesBackToThePlainCodeWhenSweepIsSwitche
     robot.m_playerInfo.weary = 50;
     setting(keys::kSectionSingleDungeon, keys::kCampaignId, 1001);
     setting(keys::kSectionSingleDungeon, keys::kUseSweep, 1);
-    auto* task = queueTask<SingleBattleTask>(catalogue::SingleBattle);
+    auto* task = enqueue<SingleBattleTask>();
     tickAfter();
-    reply(CODE_SINGLE_BATTLE_SWEEP, envelope(CODE_SINGLE_BATTLE_SWEEP, 0));
+    receive(CODE_SINGLE_BATTLE_SWEEP, envelope(CODE_SINGLE_BATTLE_SWEEP, 0));
     EXPECT_EQ(queue().find(CODE_SINGLE_BATTLE), nullptr);
     EXPECT_EQ(queue().find(CODE_SINGLE_BATTLE_SWEEP), task);
 

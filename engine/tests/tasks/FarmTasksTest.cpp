@@ -1,5 +1,5 @@
 // The farm series: step order, labels, the 5 s and 30 min pauses, the build's renewal, and the reply.
-#include "FamilyBFixture.h"
+#include "PlayingRobotFixture.h"
 #include "tasks/FarmTasks.h"
 
 namespace ZDEng::test {
@@ -7,19 +7,19 @@ namespace {
 
 std::string stepRequest(int code) { return "{\"Value\":\"\",\"cmd\":" + std::to_string(code) + ",\"id\":1}\n"; }
 
-class FarmTest : public FamilyBTest {
+class FarmTest : public PlayingRobotTest {
 protected:
     FarmTask* queueFarm(const std::vector<std::int32_t>& steps) {
-        FarmTask* farm = queueTask<FarmTask>(catalogue::Farm);
+        FarmTask* farm = enqueue<FarmTask>();
         farm->renewSteps(steps);
-        host.events.clear();
+        host.clear();
         return farm;
     }
     // Runs the next step and answers it; returns the step's request.
     std::string runStep(int result = 0) {
         EXPECT_TRUE(runUntilRequest(3600000));
         const std::string sent = requests().back();
-        reply(robot.m_awaitCode, envelope(robot.m_awaitCode, result));
+        receive(robot.m_awaitCode, envelope(robot.m_awaitCode, result));
         return sent;
     }
 };
@@ -34,15 +34,15 @@ TEST_F(FarmTest, TwoStepsRunFiveSecondsApartThenRestHalfAnHour) {
     EXPECT_EQ(dueIn(*farm), 5000);
     EXPECT_EQ(lines(), (std::vector<std::string>{"debug: 农场任务：收获农场", "log: 正在执行: 农场任务：收获农场"}));
 
-    host.events.clear();
-    reply(4262, envelope(4262, 0));
+    host.clear();
+    receive(4262, envelope(4262, 0));
     EXPECT_EQ(lines(), (std::vector<std::string>{"log: 农场任务执行成功", "debug: 农场任务执行完毕"}));
 
     ASSERT_TRUE(runUntilRequest(10000));
     EXPECT_EQ(requests().back(), stepRequest(4257));
     EXPECT_EQ(farm->name, norr::gbk("农场任务：自己除草"));
     EXPECT_EQ(dueIn(*farm), 1800000);
-    reply(4257, envelope(4257, 0));
+    receive(4257, envelope(4257, 0));
 
     // The next series starts with the first step again.
     EXPECT_FALSE(runUntilRequest(1799000));
@@ -122,20 +122,20 @@ TEST_F(FarmTest, TheQueuedFarmTaskIsFoundWhateverStepItHolds) {
     EXPECT_EQ(FarmTask::findQueued(queue()), farm);
 
     // A reply of another step's code still reaches the handler while the task holds 4260.
-    host.events.clear();
-    reply(4263, envelope(4263, 0));
+    host.clear();
+    receive(4263, envelope(4263, 0));
     EXPECT_EQ(lines(), (std::vector<std::string>{"log: 农场任务执行成功", "debug: 农场任务执行完毕"}));
 }
 
 TEST_F(FarmTest, FarmRepliesWithoutAFarmTaskWriteNothing) {
-    reply(4262, envelope(4262, 0));
-    reply(4257, "not json");
+    receive(4262, envelope(4262, 0));
+    receive(4257, "not json");
     EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(FarmTest, AMalformedFarmReplyOnlyReportsTheFormatError) {
     queueFarm({4262});
-    reply(4262, R"({"result":0,"cmd":4262,"sceneType":0})");
+    receive(4262, R"({"result":0,"cmd":4262,"sceneType":0})");
     EXPECT_EQ(lines(), std::vector<std::string>{"debug: 回复格式错误"});
 }
 

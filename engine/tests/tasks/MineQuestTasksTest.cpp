@@ -6,7 +6,7 @@
 #include "task/TaskTimer.h"
 #include "tasks/MineQuestTasks.h"
 
-namespace ZDEngTest {
+namespace ZDEng::test {
 namespace {
 
 using namespace ZDEng;
@@ -31,9 +31,9 @@ TEST_F(MineQuestTasksTest, QueriesAskOnTheirPeriods) {
     for (const Case c : {Case{4481, 3000000}, Case{4483, 180000}}) {
         queue().clear();
         if (c.code == 4481)
-            enqueue<TakeMissionAwardReqTask>(catalogue::TakeMissionAwardReq);
+            enqueue<TakeMissionAwardReqTask>();
         else
-            enqueue<MiningReqTask>(catalogue::MiningReq);
+            enqueue<MiningReqTask>();
         clearHost();
         tickAfter();
         tickAfter(static_cast<std::uint32_t>(c.period));
@@ -75,7 +75,7 @@ TEST_F(MineQuestTasksTest, OnlyABooleanTrueQueuesTheAction) {
 }
 
 TEST_F(MineQuestTasksTest, MiningFreezesTheQueueUntilItsReply) {
-    enqueue<MiningReqTask>(catalogue::MiningReq);
+    enqueue<MiningReqTask>();
     tickAfter();
     receive(4483, R"({"data":{"haveMining":true}})");
     receive(4483, R"({"data":{"haveMining":true}})");  // refused: one is queued
@@ -152,4 +152,4 @@ TEST_F(MineQuestTasksTest, MiningWaitsInTheGuildRealmButEndsTraining) {
 }
 
 }  // namespace
-}  // namespace ZDEngTest
+}  // namespace ZDEng::test

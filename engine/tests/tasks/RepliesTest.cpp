@@ -1,6 +1,6 @@
 // The outcome lines of every envelope reply of the battle and dungeon families, in order, for success,
 // failure and a malformed body (which only reports the format error).
-#include "FamilyBFixture.h"
+#include "PlayingRobotFixture.h"
 
 namespace ZDEng::test {
 namespace {
@@ -12,11 +12,11 @@ struct ReplyCase {
     std::vector<std::string> lines;
 };
 
-class EnvelopeReplyTest : public FamilyBTest, public ::testing::WithParamInterface<ReplyCase> {};
+class EnvelopeReplyTest : public PlayingRobotTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(EnvelopeReplyTest, WritesTheOutcomeLinesInOrder) {
     const ReplyCase& c = GetParam();
-    reply(c.code, c.body ? c.body : envelope(c.code, c.result));
+    receive(c.code, c.body ? c.body : envelope(c.code, c.result));
     EXPECT_EQ(lines(), c.lines);
     EXPECT_TRUE(requests().empty());
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Gbk.h"
-#include "TaskTestSupport.h"
+#include "RobotFixture.h"
 #include "history/ChoreOutcomes.h"
 #include "task/TaskCatalogue.h"
 #include "tasks/DailyTasks.h"
@@ -30,15 +30,15 @@ std::string envelope(int code, int result) {
            R"(,"scene":"","sceneType":0})";
 }
 
-class ChoreOutcomesTest : public TaskFixture {
+class ChoreOutcomesTest : public RobotFixture {
 protected:
     // Every outcome the recorded lines report, in order.
     std::vector<ChoreOutcome> outcomes() const {
         std::vector<ChoreOutcome> found;
-        for (const HostEvent& e : host.events) {
-            if (e.kind == HostEvent::Command) continue;
+        for (const Event& e : host.events()) {
+            if (e.kind == Kind::Command) continue;
             const QString text = QString::fromStdString(norr::fromGbk(e.text));
-            const EngineLine kind = e.kind == HostEvent::Log ? EngineLine::Log : EngineLine::Debug;
+            const EngineLine kind = e.kind == Kind::Log ? EngineLine::Log : EngineLine::Debug;
             if (auto outcome = norr::gui::classifyEngineLine(kind, text)) found.push_back(*outcome);
         }
         return found;
@@ -98,7 +98,7 @@ TEST_F(ChoreOutcomesTest, EachReplyYieldsItsOneOutcome) {
 
     QSet<QString> met;
     for (const ReplyCase& c : cases) {
-        host.events.clear();
+        host.clear();
         robot.handlePacket(packet(c.code, c.body.empty() ? envelope(c.code, c.result) : c.body).get());
         const std::vector<ChoreOutcome> found = outcomes();
         const std::string label = std::to_string(c.code) + " result " + std::to_string(c.result);
