@@ -1,9 +1,12 @@
 // The main frame, the position windows and the engine listener's routing, against a recording engine.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <json/reader.h>
 
@@ -12,6 +15,8 @@
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
+#include "settings/NorrConfigDlg.h"
+#include "settings/PageHangOnState.h"
 #include "settings/SettingsStore.h"
 #include "settings/SharedPlayerRecord.h"
 #include "shell/CChildFrame.h"
@@ -111,6 +116,39 @@ TEST_F(ShellTest, OpeningAnOpenPositionOnlyActivatesIt) {
     EXPECT_EQ(shell.activePosition.load(), 1);
     EXPECT_EQ(shell.currentPosition.load(), 1);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Norrwisp 版本2.02 - [位置1]"));
+}
+
+TEST_F(ShellTest, SettingsButtonEditsTheShellsFileAndSavingSendsThroughTheEngine) {
+    frame->openPosition(2);
+    ready(2, "勇者");
+    view(2)->onTimer();
+    engine.commands.clear();
+    QString title;
+    bool nameShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<NorrConfigDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        // The state page shows the record the position window handed over.
+        auto* state = dialog->findChild<PageHangOnState*>();
+        if (state) state->refreshFromRecord();
+        for (const QLabel* label : state ? state->findChildren<QLabel*>() : QList<QLabel*>()) {
+            nameShown = nameShown || label->text() == QStringLiteral("勇者");
+        }
+        dialog->accept();
+    });
+    view(2)->settingsButton()->click();
+
+    EXPECT_EQ(title, QStringLiteral("配置窗口 - 位置 2"));
+    EXPECT_TRUE(nameShown);
+    // Saved into the shell's settings file, then sent through the shell's engine.
+    const auto messages = sent();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["cmd"].asInt(), 4);
+    EXPECT_EQ(messages[0]["robotId"].asInt(), 2);
+    Json::Value stored;
+    EXPECT_EQ(settings.loadPosition(2, stored), SettingsStore::ReadStatus::Ok);
+    EXPECT_EQ(messages[0]["confs"], stored);
 }
 
 TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
