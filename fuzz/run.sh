@@ -12,8 +12,9 @@
 # inputs that add coverage (libFuzzer -merge=1), so campaigns add up. The committed corpus is never
 # written.
 #
-# Prints per target the executions, executions per second, coverage (libFuzzer's cov: edges, ft:
-# features) and crashes. A crash (or leak, time-out, out-of-memory) stops that target, leaves its input
+# Prints per target the executions, executions per second of wall time and per second of the target's
+# CPU time, coverage (libFuzzer's cov: edges, ft: features), crashes and the kept corpus's size (with
+# the inputs this run added). A crash (or leak, time-out, out-of-memory) stops that target, leaves its input
 # in <build>/artifacts/ and fails the script; the other targets still run. What to do with it: README,
 # "Fuzzing".
 set -euo pipefail
@@ -59,6 +60,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # makes the small targets a third faster; a use after free within the last 16 MiB freed is still caught.
 export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10:quarantine_size_mb=16
 echo "== ${#targets[@]} targets, ${seconds}s each; corpora in $corpora"
+# Sets children_cpu to the CPU seconds (user and system) used so far by this shell's finished children:
+# on a shared machine executions per CPU second say more about a target than per second of wall time.
+# Not called as $(...): a subshell would count its own children.
+children_cpu() {
+  times >"$dir/logs/times"
+  children_cpu=$(tail -1 "$dir/logs/times" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); print u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+}
 summary=()
 status=0
 for t in "${targets[@]}"; do
@@ -73,8 +81,12 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for ${seconds}s"
   # New inputs go to $fresh (the first folder); the kept corpus and the seeds are read only.
   crashed=0
+  children_cpu
+  cpu_before=$children_cpu
   "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 \
     -artifact_prefix="$dir/artifacts/$t-" "$fresh" "$corpus" "${seeds[@]}" >"$log" 2>&1 || crashed=1
+  children_cpu
+  cpu=$(awk -v a="$cpu_before" -v b="$children_cpu" 'BEGIN { printf "%.1f", b - a }')
   crashes=$(( $(ls "$dir/artifacts" | grep -c "^$t-" || true) - before ))
   if [ $crashed -eq 1 ] || [ $crashes -gt 0 ]; then
     status=1
@@ -92,8 +104,9 @@ for t in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | awk '{print $2 "/" $4}')
-  summary+=("$(printf '%-20s executions=%-10s exec_per_sec=%-7s cov/ft=%-12s crashes=%-2s corpus=%s(+%s)' \
-    "fuzz_$t" "${runs:-?}" "${rate:-?}" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
+  per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? n / c : 0) }')
+  summary+=("$(printf '%-24s executions=%-10s exec_per_sec=%-7s exec_per_cpu_sec=%-7s cov/ft=%-11s crashes=%-2s corpus=%s(+%s)' \
+    "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
 done
 echo "== summary (${seconds}s per target; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${summary[@]}"
