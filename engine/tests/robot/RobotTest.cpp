@@ -2,7 +2,7 @@
 // ready handshake, SetRun and SetConfs, and the rebuild triggers of its tick.
 #include <gtest/gtest.h>
 
-#include "EngineHarness.h"
+#include "RobotFixture.h"
 #include "Gbk.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
@@ -13,20 +13,13 @@ namespace {
 
 using ZDEng::TaskRobot;
 
-class RobotTest : public ::testing::Test {
+class RobotTest : public RobotFixture {
 protected:
-    RobotTest() { engine.setZDEngineListener(&host); }
+    RobotTest() : RobotFixture(Start::Fresh) {}
 
-    void receive(int code, const std::string& body) { robot.handlePacket(makePacket(code, body).get()); }
     int readyCount() const {
         return host.count([](const Event& e) { return e.kind == Kind::Command && e.type == ZDEng::RobotReady; });
     }
-
-    norr::ManualClock clock;
-    norr::ScopedClock useClock{clock};
-    RecordingListener host;
-    ZDEng::ZDEngine engine;  // not started: it only carries the robot's output to the host
-    TaskRobot robot{7};
 };
 
 TEST_F(RobotTest, NewRobotAwaitsTheHandshake) {

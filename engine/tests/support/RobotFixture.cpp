@@ -12,16 +12,21 @@ norr::LocalTime mondayMorning() {
     return t;
 }
 
-RobotFixture::RobotFixture(int handshakeAs) {
+RobotFixture::RobotFixture(Start start, int readyId) {
     engine.setZDEngineListener(&host);
-    if (handshakeAs == 0) {
+    switch (start) {
+    case Start::Position1:
         robot.m_robotId = 1;
         robot.m_awaitCode = 0;
-        return;
+        break;
+    case Start::Fresh:
+        break;
+    case Start::Handshake:
+        receive(CODE_READY, readyBody(1, readyId));
+        EXPECT_EQ(robot.m_robotId, readyId);
+        host.clear();
+        break;
     }
-    receive(CODE_READY, readyBody(1, handshakeAs));
-    EXPECT_EQ(robot.m_robotId, handshakeAs);
-    host.clear();
 }
 
 RobotFixture::~RobotFixture() { engine.setZDEngineListener(nullptr); }

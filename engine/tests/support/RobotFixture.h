@@ -32,10 +32,13 @@ norr::LocalTime mondayMorning();
 
 class RobotFixture : public ::testing::Test {
 protected:
-    // The robot on socket kSock: with `handshakeAs` 0 it is set up as position 1 with nothing awaited
-    // (no handshake, nothing recorded); otherwise it takes the ready handshake for that position through
-    // its dispatch, and the host's record is cleared afterwards.
-    explicit RobotFixture(int handshakeAs = 0);
+    // How the robot on socket kSock starts.
+    enum class Start {
+        Position1,  // set up as position 1 with nothing awaited (no handshake, nothing recorded)
+        Fresh,      // as constructed: no id, awaiting the ready handshake
+        Handshake,  // takes the ready handshake for `readyId` through its dispatch; the record is cleared
+    };
+    explicit RobotFixture(Start start = Start::Position1, int readyId = 0);
     ~RobotFixture() override;
 
     WatingTaskQueue& queue() { return *robot.m_pTaskQueue; }

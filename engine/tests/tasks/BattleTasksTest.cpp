@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{21, 31, 0, -60000},                   // due at once
                       ClockCase{21, 32, 30, -150000},                 // due at once
                       ClockCase{21, 33, 0, 1436 * kMin},              // 21:29 tomorrow
-                      ClockCase{23, 5, 0, 1344 * kMin}));             // 21:29 tomorrow
+                      ClockCase{23, 5, 0, 1344 * kMin}),             // 21:29 tomorrow
+    CaseNumber());
 
 class FightBossRefusedTest : public BattleTest, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Times, FightBossRefusedTest,
                                            ClockCase{21, 20, 0, 600000},         // 21:30:10
                                            ClockCase{21, 33, 0, 1436 * kMin},    // 21:29:10 tomorrow
                                            ClockCase{23, 5, 0, 1344 * kMin},     // 21:29:10 tomorrow
-                                           ClockCase{9, 15, 0, 734 * kMin}));    // 21:29:10 today
+                                           ClockCase{9, 15, 0, 734 * kMin}),    // 21:29:10 today
+    CaseNumber());
 
 TEST_F(BattleTest, FightBossRefusedAt212740SendsRightAfter213010) {
     setTime(21, 31, 0);
@@ -162,7 +164,8 @@ TEST_P(MultiBattleHoursTest, AsksOnlyDuringTheArenaHours) {
 INSTANTIATE_TEST_SUITE_P(Hours, MultiBattleHoursTest,
                          ::testing::Values(HourCase{11, 59, false}, HourCase{12, 0, true}, HourCase{12, 59, true},
                                            HourCase{13, 0, false}, HourCase{18, 0, true}, HourCase{18, 59, true},
-                                           HourCase{19, 0, false}));
+                                           HourCase{19, 0, false}),
+    CaseNumber());
 
 struct FlagCase {
     const char* body;
@@ -190,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, CanBattleReplyTest,
                                            FlagCase{R"({"data":{"canBattle":1}})", false},
                                            FlagCase{R"({"data":{"canBattle":"true"}})", false},
                                            FlagCase{R"({"data":null})", false}, FlagCase{R"({"data":[true]})", false},
-                                           FlagCase{R"({"canBattle":true})", false}, FlagCase{"not json", false}));
+                                           FlagCase{R"({"canBattle":true})", false}, FlagCase{"not json", false}),
+    CaseNumber());
 
 TEST_F(BattleTest, MultiBattleSendsTheDefaultBodyAndAwaitsItsResult) {
     receive(CODE_MULTI_BATTLE_REQ, R"({"data":{"canBattle":true}})");
@@ -285,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Times, HaulingCreatedTest,
                                            ClockCase{13, 20, 0, 0},            // at once
                                            ClockCase{13, 21, 0, 57 * kMin},    // 14:18
                                            ClockCase{14, 30, 0, 57 * kMin},    // 15:27
-                                           ClockCase{23, 30, 0, 810 * kMin})); // 13:00 tomorrow
+                                           ClockCase{23, 30, 0, 810 * kMin}), // 13:00 tomorrow
+    CaseNumber());
 
 TEST_F(BattleTest, HaulingCreatedAt1430WaitsForTheFirstRunInMinutesZeroToTwenty) {
     setTime(14, 30, 0);

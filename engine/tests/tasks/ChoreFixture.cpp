@@ -4,7 +4,7 @@
 
 namespace ZDEng::test {
 
-ChoreFixture::ChoreFixture() : RobotFixture(3) {
+ChoreFixture::ChoreFixture() : RobotFixture(Start::Handshake, 3) {
     switchRunOn();
     clearHost();
 }

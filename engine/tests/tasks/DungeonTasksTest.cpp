@@ -107,7 +107,8 @@ TEST_P(GuildReadyTest, AtTheConfiguredTimeTheTaskIgnoresItsDueTime) {
 INSTANTIATE_TEST_SUITE_P(Times, GuildReadyTest,
                          ::testing::Values(GuildTimeCase{19, 0, 30, false}, GuildTimeCase{20, 0, 0, true},
                                            GuildTimeCase{20, 1, 30, true}, GuildTimeCase{20, 2, 59, true},
-                                           GuildTimeCase{20, 3, 0, false}, GuildTimeCase{21, 1, 0, false}));
+                                           GuildTimeCase{20, 3, 0, false}, GuildTimeCase{21, 1, 0, false}),
+    CaseNumber());
 
 TEST_F(DungeonTest, GuildTaskWaitsForMinuteZeroOfTheNextHour) {
     setTime(14, 0, 0);

@@ -25,6 +25,15 @@ struct CaseName {
     }
 };
 
+// Names a parameterised case "CaseN" by its place in its table, for tables whose cases carry no name:
+// ctest would otherwise name each case by the bytes of its value, which hold addresses.
+struct CaseNumber {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& p) const {
+        return "Case" + std::to_string(p.index);
+    }
+};
+
 class PlayingRobotTest : public RobotFixture {
 protected:
     PlayingRobotTest() {

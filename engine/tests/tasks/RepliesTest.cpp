@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{4178, nullptr, 1, {}},
                       ReplyCase{4178, R"({"result":"0","cmd":4178,"sceneType":0,"scene":""})", 0, kFormatError},
                       ReplyCase{4545, nullptr, 0, {"log: 战场拉矿成功", "debug: 战场拉矿成功"}},
-                      ReplyCase{4545, nullptr, -1, {"log: 无法战场拉矿", "debug: 战场拉矿失败"}}));
+                      ReplyCase{4545, nullptr, -1, {"log: 无法战场拉矿", "debug: 战场拉矿失败"}}),
+    CaseNumber());
 
 INSTANTIATE_TEST_SUITE_P(
     Dungeons, EnvelopeReplyTest,
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{4225, nullptr, 1, {"log: 无法进入单人副本", "debug: 单人副本完毕"}},
                       ReplyCase{4226, nullptr, 0, {"log: 单人副本完毕", "debug: 单人副本完毕"}},
                       ReplyCase{4226, nullptr, 2, {"log: 无法进入单人副本", "debug: 单人副本完毕"}},
-                      ReplyCase{4226, "{}", 0, kFormatError}));
+                      ReplyCase{4226, "{}", 0, kFormatError}),
+    CaseNumber());
 
 }  // namespace
 }  // namespace ZDEng::test
