@@ -11,7 +11,8 @@
 //         packet; a stream the reader refuses drops the connection, as the server does;
 //   anything else: a command text up to the next zero byte (or the input's end), handed to onCommand as
 //         the host would (a NUL-terminated text).
-// After each chunk the clock moves a second and the timer runs a loop pass, which ticks every robot.
+// After each chunk the millisecond clock moves a second (the time of day stays at 9:00) and the timer
+// runs a loop pass, which ticks every robot.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -88,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::uint8_t c; !in.empty() && (c = in.byte()) != 0;) command.push_back(static_cast<char>(c));
             ZDEng::ZDEngine::onCommand(command.c_str());
         }
-        fuzzClock().advance(1000);
+        // A second on the millisecond clock; the time of day stays (reading the calendar is the dearest
+        // part of moving the test clock, and the day's gates are the robot target's business).
+        fuzzClock().setTicks(fuzzClock().tickCount() + 1000);
         link.onTimer();
     }
     ZDEng::ZDEngine::onCommand(nullptr);
