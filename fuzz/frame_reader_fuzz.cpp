@@ -1,7 +1,8 @@
 // The frame reader fed arbitrary bytes in a few chunkings.
 //
 // Input: the byte stream a peer sends. It is read three times: whole, in two halves, and one byte at a
-// time for its first 40 bytes (every split of the first headers) with the rest whole. Each reading
+// time through the first two frames' headers (every split of a header, where a reader keeps state
+// between appends) with each stretch between them whole. Each reading
 // must yield the same frames, fail alike and end with the same bytes pending; every frame must be one
 // the link allows (code not negative, body 1..10240 bytes) whose body is the bytes it was read from, and
 // the first frame must be exactly what the frame encoder writes for it.
@@ -17,8 +18,6 @@ namespace {
 
 using ZD::Net::Frame;
 using ZD::Net::FrameReader;
-
-constexpr std::size_t kBytewisePrefix = 40;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -91,7 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     read(stream, [&](std::size_t) { return std::max<std::size_t>(1, stream.size() / 2); }, halves);
     requireSame(whole, halves);
-    read(stream, [&](std::size_t at) { return at < kBytewisePrefix ? 1 : stream.size(); }, bytewise);
+    // Where the second frame's header starts, as the whole reading found it (none: after the stream).
+    const std::size_t second = whole.frameEnds.empty() ? size : whole.frameEnds.front();
+    constexpr std::size_t header = ZD::Net::kFrameHeaderSize;
+    read(stream, [&](std::size_t at) -> std::size_t {
+        if (at < header || (at >= second && at < second + header)) return 1;
+        return at < second ? second - at : stream.size();
+    }, bytewise);
     requireSame(whole, bytewise);
     return 0;
 }
