@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan+UBSan; build dir build-fuzz or $NORRWISP_FUZZ_BUILD_DIR) and
-# runs them, each from its corpus kept between runs and its committed seeds.
+# runs them, each from its corpus kept between runs and its committed seeds; then the movie's property
+# targets (agent/scripts/fuzz.sh, named js_<t> here: js_frames, js_xml, js_commands, js_login,
+# js_flashvars).
 #
 #   bash fuzz/run.sh [SECONDS] [TARGET...]          every target (or those named) for SECONDS each (60)
-#   bash fuzz/run.sh --minutes M [TARGET...]        a campaign: M minutes in all, split evenly
+#   bash fuzz/run.sh --minutes M [TARGET...]        a campaign: M minutes in all, split evenly over the
+#                                                   libFuzzer and the movie's targets
+#
+# The movie's targets are property runs (fast-check) without coverage or corpus, and the rate asked of
+# a target (2,000 executions a second, 50,000 for the frame reader) is for the libFuzzer targets: the
+# movie's command and login properties drive a real movie under fake time, at a few hundred a second
+# at most.
 #
 # The targets are those fuzz/CMakeLists.txt registers (norrwisp_fuzz_target), as the configured build
 # lists them in <build>/fuzz/targets.txt. A target's corpus lives outside the repository, in
@@ -11,6 +19,10 @@
 # starts from it and the committed seeds fuzz/corpus/<target>/, and afterwards merges into it the new
 # inputs that add coverage (libFuzzer -merge=1), so campaigns add up. The committed corpus is never
 # written.
+#
+# Inputs are at most 4096 bytes for the robot and command targets (-max_len; libFuzzer's own default
+# without a corpus): a body nested a thousand deep still fits four times over, but an input no
+# longer carries seven of them, each parsed by jsoncpp to its depth limit (most of those inputs' time).
 #
 # Prints per target the executions, executions per second of wall time and per second of the target's
 # CPU time, coverage (libFuzzer's cov: edges, ft: features), crashes and the kept corpus's size (with
@@ -29,7 +41,14 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
 fi
-requested=("$@")
+requested=()
+js_requested=()
+for t in "$@"; do
+  case $t in
+    js_*) js_requested+=("${t#js_}") ;;
+    *) requested+=("$t") ;;
+  esac
+done
 dir=${NORRWISP_FUZZ_BUILD_DIR:-build-fuzz}
 corpora=${NORRWISP_FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/norrwisp-fuzz}
 launcher=()
@@ -37,29 +56,47 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNORRWISP_FUZZ=ON -DNORRWISP_GUI=OFF "${launcher[@]}" >/dev/null
+# Ends the script unless the target $1 is one of the others.
+require_known() {
+  local t=$1
+  shift
+  printf '%s\n' "$@" | grep -qx "$t" && return
+  echo "no fuzz target '$t'; the targets are: $*" >&2
+  exit 2
+}
 mapfile -t known < <(grep -v '^$' "$dir/fuzz/targets.txt")
-if [ ${#requested[@]} -eq 0 ]; then
+mapfile -t js_known < <(cd agent/tests/fuzz && ls ./*.test.js | sed 's|^\./||; s|\.test\.js$||')
+if [ $# -eq 0 ]; then
   targets=("${known[@]}")
+  js_targets=("${js_known[@]}")
+elif [ ${#requested[@]} -eq 0 ]; then
+  targets=()
 else
   targets=()
   for t in "${requested[@]}"; do
-    if ! printf '%s\n' "${known[@]}" | grep -qx "$t"; then
-      echo "no fuzz target '$t'; the targets are: ${known[*]}" >&2
-      exit 2
-    fi
+    require_known "$t" "${known[@]}"
     targets+=("$t")
   done
 fi
-[ -n "$minutes" ] && seconds=$(( minutes * 60 / ${#targets[@]} ))
+if [ $# -gt 0 ]; then
+  js_targets=()
+  for t in "${js_requested[@]}"; do
+    require_known "js_$t" "${js_known[@]/#/js_}"
+    js_targets+=("$t")
+  done
+fi
+count=$(( ${#targets[@]} + ${#js_targets[@]} ))
+[ -n "$minutes" ] && seconds=$(( minutes * 60 / count ))
 [ "$seconds" -ge 1 ] || seconds=1
-cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
+[ ${#targets[@]} -eq 0 ] || cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
+declare -A options=([robot]=-max_len=4096 [on_command]=-max_len=4096)
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A smaller quarantine than ASan's 256 MiB: freed memory is reused while it is still in the cache, which
 # makes the small targets a third faster; a use after free within the last 16 MiB freed is still caught.
 export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10:quarantine_size_mb=16
-echo "== ${#targets[@]} targets, ${seconds}s each; corpora in $corpora"
+echo "== $count targets, ${seconds}s each; corpora in $corpora"
 # Sets children_cpu to the CPU seconds (user and system) used so far by this shell's finished children:
 # on a shared machine executions per CPU second say more about a target than per second of wall time.
 # Not called as $(...): a subshell would count its own children.
@@ -83,7 +120,8 @@ for t in "${targets[@]}"; do
   crashed=0
   children_cpu
   cpu_before=$children_cpu
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 \
+  # shellcheck disable=SC2086 # the options are words
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 ${options[$t]:-} \
     -artifact_prefix="$dir/artifacts/$t-" "$fresh" "$corpus" "${seeds[@]}" >"$log" 2>&1 || crashed=1
   children_cpu
   cpu=$(awk -v a="$cpu_before" -v b="$children_cpu" 'BEGIN { printf "%.1f", b - a }')
@@ -97,7 +135,8 @@ for t in "${targets[@]}"; do
   added=0
   if [ -n "$(ls -A "$fresh")" ]; then
     size_before=$(ls "$corpus" | wc -l)
-    "$dir/fuzz/fuzz_$t" -merge=1 -timeout=30 "$corpus" "$fresh" >"$dir/logs/merge_$t.log" 2>&1 ||
+    # shellcheck disable=SC2086
+    "$dir/fuzz/fuzz_$t" -merge=1 -timeout=30 ${options[$t]:-} "$corpus" "$fresh" >"$dir/logs/merge_$t.log" 2>&1 ||
       echo "fuzz_$t: the merge failed, see $dir/logs/merge_$t.log"
     added=$(( $(ls "$corpus" | wc -l) - size_before ))
   fi
@@ -107,6 +146,25 @@ for t in "${targets[@]}"; do
   per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? n / c : 0) }')
   summary+=("$(printf '%-24s executions=%-10s exec_per_sec=%-7s exec_per_cpu_sec=%-7s cov/ft=%-11s crashes=%-2s corpus=%s(+%s)' \
     "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
+done
+# The movie's targets, one fuzz.sh run each (its own seed, printed), so each gets its CPU time.
+for t in "${js_targets[@]}"; do
+  log="$dir/logs/fuzz_js_$t.summary"
+  children_cpu
+  cpu_before=$children_cpu
+  failed=0
+  NORRWISP_FUZZ_BUILD_DIR=$dir bash agent/scripts/fuzz.sh "$seconds" "$t" >"$log" 2>&1 || failed=1
+  children_cpu
+  cpu=$(awk -v a="$cpu_before" -v b="$children_cpu" 'BEGIN { printf "%.1f", b - a }')
+  grep -v "^fuzz_js_$t: " "$log" || true
+  line=$(grep "^fuzz_js_$t: " "$log" | tail -1 || true)
+  runs=$(sed -n 's/.*executions=\([0-9]*\).*/\1/p' <<<"$line")
+  rate=$(sed -n 's/.*exec_per_sec=\([0-9]*\).*/\1/p' <<<"$line")
+  seed=$(sed -n 's/.*seed=\([0-9]*\).*/\1/p' <<<"$line")
+  [ $failed -eq 0 ] || status=1
+  per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? n / c : 0) }')
+  summary+=("$(printf '%-24s executions=%-10s exec_per_sec=%-7s exec_per_cpu_sec=%-7s cov/ft=%-11s crashes=%-2s seed=%s' \
+    "fuzz_js_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "-" "$failed" "${seed:-?}")")
 done
 echo "== summary (${seconds}s per target; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${summary[@]}"
