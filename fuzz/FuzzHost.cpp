@@ -137,4 +137,13 @@ std::string InputReader::bytes(std::size_t n) {
     return out;
 }
 
+std::string InputReader::upTo(std::uint8_t stop) {
+    if (m_pos >= m_size) return {};
+    const auto* begin = m_data + m_pos;
+    const auto* found = static_cast<const std::uint8_t*>(std::memchr(begin, stop, m_size - m_pos));
+    const std::size_t length = found ? static_cast<std::size_t>(found - begin) : m_size - m_pos;
+    m_pos += length + (found ? 1 : 0);
+    return std::string(reinterpret_cast<const char*>(begin), length);
+}
+
 }  // namespace ZDEngFuzz

@@ -82,6 +82,8 @@ public:
     std::uint16_t u16();
     // Up to n bytes (fewer at the end of the input).
     std::string bytes(std::size_t n);
+    // The bytes before the next `stop` byte (or the input's end); the stop byte is taken too.
+    std::string upTo(std::uint8_t stop);
 
 private:
     const std::uint8_t* m_data;

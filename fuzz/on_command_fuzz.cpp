@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::array<FrameReader, 3> readers;
     InputReader in(data, size);
-    std::string command;
     while (!in.empty()) {
         if (in.peek() == 0x01) {
             in.byte();
@@ -85,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 connected[i] = false;
             }
         } else {
-            command.clear();
-            for (std::uint8_t c; !in.empty() && (c = in.byte()) != 0;) command.push_back(static_cast<char>(c));
+            const std::string command = in.upTo(0);
             ZDEng::ZDEngine::onCommand(command.c_str());
         }
         // A second on the millisecond clock; the time of day stays (reading the calendar is the dearest
