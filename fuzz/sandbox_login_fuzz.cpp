@@ -163,9 +163,13 @@ void structuredLogin(Sandbox& s, const std::vector<std::string>& f) {
         if (known.id == site) key = &s.server->siteKey(site);
     }
     const std::string p = key ? key->encryptToBase64(plain) : plain;
-    const std::string answer = s.http->serve(post(viaLogin2 ? "/service/login2" : "/service/login",
-                                                  "p=" + urlComponent(p) + "&site=" + urlComponent(site) +
-                                                      "&p2=" + urlComponent(p2)));
+    const std::string form = "p=" + urlComponent(p) + "&site=" + urlComponent(site) + "&p2=" + urlComponent(p2);
+    const std::string answer = s.http->serve(post(viaLogin2 ? "/service/login2" : "/service/login", form));
+    // The HTTP library refuses a form longer than its limit before any handler sees it.
+    if (form.size() > CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH) {
+        require(statusOf(answer) == "HTTP/1.1 413");
+        return;
+    }
     require(statusOf(answer) == "HTTP/1.1 200");
     const bool loggedIn = answer.find("<Result value=\"true\"") != std::string::npos;
     const bool refused = answer.find("message=\"Login Invalidation\"") != std::string::npos;
