@@ -186,8 +186,16 @@ void structuredLogin(Sandbox& s, const std::vector<std::string>& f) {
     if ((choice & 32) == 0) return;
     std::string cookie = f[6];
     std::erase(cookie, '\r');
-    const std::string entry = s.http->serve("GET /entry.html?seat=" + urlComponent(f[7]) +
-                                            " HTTP/1.1\r\nHost: localhost\r\nCookie: " + cookie + "\r\n\r\n");
+    const std::string target = "/entry.html?seat=" + urlComponent(f[7]);
+    const std::string entry =
+        s.http->serve("GET " + target + " HTTP/1.1\r\nHost: localhost\r\nCookie: " + cookie + "\r\n\r\n");
+    // The HTTP library refuses a request line past its limit (414) before any handler sees it; within a
+    // few bytes of the limit either answer is the library's to choose.
+    if (target.size() + 16 > CPPHTTPLIB_REQUEST_URI_MAX_LENGTH) {
+        require(statusOf(entry) == "HTTP/1.1 414" ||
+                (target.size() <= CPPHTTPLIB_REQUEST_URI_MAX_LENGTH && statusOf(entry) == "HTTP/1.1 302"));
+        return;
+    }
     require(statusOf(entry) == "HTTP/1.1 302");
     const auto playable = s.server->accounts().playable();
     bool known = false;

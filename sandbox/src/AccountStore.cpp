@@ -65,7 +65,7 @@ Account fromJson(const Json::Value& v)
     a.user = text(v, "user");
     a.password = text(v, "password");
     a.site = text(v, "site");
-    a.userId = v["userId"].isIntegral() ? v["userId"].asInt64() : 0;
+    a.userId = v["userId"].isInt64() ? v["userId"].asInt64() : 0;  // isIntegral also holds past int64
     a.nickName = text(v, "nickName");
     a.active = flag(v, "active", true);
     a.playable = flag(v, "playable", false);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace sandbox {
 namespace {
@@ -27,6 +28,19 @@ TEST(AccountStoreTest, FilesThatAreNoAccountFilesFailCleanly)
         EXPECT_NE(error.find("cannot read"), std::string::npos) << name << ": " << error;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(AccountStoreTest, AUserIdOutsideSixtyFourBitsReadsAsNoId)
+{
+    // jsoncpp keeps 10000000000000000001 as an unsigned number that asInt64 throws on.
+    for (const char* id : {"10000000000000000001", "1e30", "-1e30"}) {
+        std::istringstream text(std::string("{\"accounts\":[{\"user\":\"demo\",\"userId\":") + id + "}]}");
+        std::string error;
+        const auto store = AccountStore::fromText(text, "accounts.json", &error);
+        ASSERT_NE(store, nullptr) << id << ": " << error;
+        ASSERT_EQ(store->accounts().size(), 1u) << id;
+        EXPECT_EQ(store->accounts()[0].userId, 0) << id;
+    }
 }
 
 }  // namespace
