@@ -1,0 +1,62 @@
+#include "state/PositionModel.h"
+
+#include <utility>
+
+namespace norr::gui {
+
+PositionModel::PositionModel(int position, QObject* parent) : QObject(parent), m_position(position) {}
+
+void PositionModel::setOpen(bool open) {
+    if (open == m_open) {
+        return;
+    }
+    m_open = open;
+    m_hasPlayer = false;
+    m_player = ZDEng::PlayerInfo();
+    m_snapshot.reset();
+    m_snapshotAtMs = 0;
+    m_watchdog = WatchdogFacts();
+    m_log.clear();
+    m_lastChoreStartMs = 0;
+    emit openChanged(m_position, open);
+}
+
+void PositionModel::appendLog(const LogEntry& entry) {
+    ++m_logLines;
+    if (entry.text.contains(kChoreStartMark)) {
+        m_lastChoreStartMs = entry.atMs;
+    }
+    m_log.push_back(entry);
+    while (m_log.size() > static_cast<std::size_t>(kRecentLogLines)) {
+        m_log.pop_front();
+    }
+    emit logAppended(m_position, entry);
+}
+
+void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
+    m_player = player;
+    m_hasPlayer = true;
+    if (ready) {
+        ++m_readyReports;
+    }
+    emit playerChanged(m_position);
+    if (ready) {
+        emit robotReady(m_position);
+    }
+}
+
+void PositionModel::setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs) {
+    m_snapshot = std::move(snapshot);
+    m_snapshotAtMs = atMs;
+    emit snapshotChanged(m_position);
+}
+
+void PositionModel::setWatchdog(const WatchdogFacts& facts) {
+    if (facts == m_watchdog) {
+        return;
+    }
+    m_watchdog = facts;
+    emit watchdogChanged(m_position);
+}
+
+}  // namespace norr::gui
