@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTimer>
-#include <utility>
 
 #include "app/EngineHandle.h"
 #include "history/HistoryReader.h"
