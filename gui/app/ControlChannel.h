@@ -32,7 +32,8 @@
 //   quit           ends the program as closing the main window does
 //
 // open, close, reload and autoplay go through the shell's ProgramActions (as the web server's requests
-// do); status and schedule read the state model, whose snapshots are taken once a second.
+// do); status and schedule read the state model, whose snapshots are taken once a second (their due
+// times and ages moved on to the moment of the answer).
 //
 // "The window in front" is the modal window (the settings window, a message box) when one is open,
 // otherwise the main window. Buttons are pressed from the event loop, so a press that opens a modal

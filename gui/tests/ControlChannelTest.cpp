@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "CountingBrowser.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
@@ -69,6 +70,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    ManualClock clock;
+    ScopedClock useClock{clock};
     RobotsEngine engine;
     ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Clock.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
 #include "schedule/PositionGlance.h"
@@ -126,6 +127,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    ManualClock clock;
+    ScopedClock useClock{clock};
     FakeEngine engine;
     ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;
@@ -169,6 +172,12 @@ TEST_F(PositionScheduleTest, ScheduleCommandListsTheQueueWithItsEndLine) {
                                         "control: schedule 1 end tasks=3 robot=yes run=yes await=4530/12s"}));
     EXPECT_EQ(ask(QStringLiteral("schedule 2")),
               std::vector<std::string>{"control: schedule 2 end tasks=0 robot=no run=no await=-"});
+    // Asked between two seconds' snapshots, the answer counts from the moment it is given.
+    clock.advance(2500);
+    EXPECT_EQ(ask(QStringLiteral("schedule 1")),
+              (std::vector<std::string>{"control: schedule 1 祈祷 -4 selected", "control: schedule 1 签到任务询问 17 waiting",
+                                        "control: schedule 1 内政征收 62 waiting",
+                                        "control: schedule 1 end tasks=3 robot=yes run=yes await=4530/14s"}));
     EXPECT_EQ(ask(QStringLiteral("schedule 9")), std::vector<std::string>{"control: unknown schedule 9"});
     EXPECT_EQ(ask(QStringLiteral("schedule")), std::vector<std::string>{"control: unknown schedule"});
 }
