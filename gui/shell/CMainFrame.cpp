@@ -87,6 +87,15 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     m_alerts = std::make_unique<Alerts>(m_shell.alertSettings, m_shell.chores, std::move(sinks));
     m_shell.alerts = m_alerts.get();
     connect(m_shell.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
+    // Opened or closed, a position's glance changes at once: with no position open no snapshots come.
+    for (int n = 1; n <= ProgramModel::kPositions; ++n) {
+        connect(&m_shell.model->position(n), &PositionModel::openChanged, this, [this](int position, bool open) {
+            const std::optional<bool> linked = showGlance(position);
+            if (!open) {
+                m_alerts->observeLink(position, linked);
+            }
+        });
+    }
     m_actions = std::make_unique<ShellActions>(m_shell, *this);
     m_shell.actions = m_actions.get();
 }
@@ -134,28 +143,32 @@ void CMainFrame::openPosition(int position) {
 
 void CMainFrame::lookAtPositions() {
     for (int position = 1; position <= NameSlots::kPositions; ++position) {
-        GlanceFacts facts;
-        std::optional<bool> linked;
-        if (const PositionModel& model = m_shell.model->position(position); model.isOpen()) {
-            ScheduleModel schedule;
-            schedule.update(model.snapshot());
-            const ZDEng::PlayerInfo& player = model.player();
-            facts.open = true;
-            // As `status` counts it: a robot of the page before a reload is no link of this page's.
-            facts.linked = model.linked();
-            facts.running = model.running();
-            facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
-            facts.level = player.grades;
-            facts.gold = player.gold;
-            if (const SnapshotTask* next = schedule.nextChore()) {
-                facts.next = *next;
-            }
-            linked = facts.linked;
-        }
-        m_positions->panel()->setGlance(position, glanceText(facts));
-        m_alerts->observeLink(position, linked);
+        m_alerts->observeLink(position, showGlance(position));
     }
     m_alerts->checkDailies();
+}
+
+std::optional<bool> CMainFrame::showGlance(int position) {
+    GlanceFacts facts;
+    std::optional<bool> linked;
+    if (const PositionModel& model = m_shell.model->position(position); model.isOpen()) {
+        ScheduleModel schedule;
+        schedule.update(model.snapshot());
+        const ZDEng::PlayerInfo& player = model.player();
+        facts.open = true;
+        // As `status` counts it: a robot of the page before a reload is no link of this page's.
+        facts.linked = model.linked();
+        facts.running = model.running();
+        facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
+        facts.level = player.grades;
+        facts.gold = player.gold;
+        if (const SnapshotTask* next = schedule.nextChore()) {
+            facts.next = *next;
+        }
+        linked = facts.linked;
+    }
+    m_positions->panel()->setGlance(position, glanceText(facts));
+    return linked;
 }
 
 void CMainFrame::activePositionChanged(QMdiSubWindow* window) {

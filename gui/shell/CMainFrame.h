@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 namespace norr::gui {
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     void activePositionChanged(QMdiSubWindow* window);
+    // Sets the position's glance line from its model; returns whether it is linked (nullopt: closed).
+    std::optional<bool> showGlance(int position);
 
     ShellContext& m_shell;
     const QString m_baseTitle;

@@ -4,6 +4,7 @@
 // `tab 日程` line commands.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSettings>
 #include <QTabBar>
@@ -223,6 +224,15 @@ TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaption
     EXPECT_EQ(pane.glance(2)->text(), QStringLiteral("未连接"));
     EXPECT_EQ(pane.glance(3)->text(), QStringLiteral("未打开"));
     EXPECT_EQ(ask(QStringLiteral("names"))[0], "control: pane 1 位置一： <b>北风</b>");
+
+    // Closing and opening show at once, without waiting for a snapshot (none come with nothing open).
+    for (int position : {1, 2}) {
+        frame->findFrame(position)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(pane.glance(position)->text(), QStringLiteral("未打开"));
+    }
+    frame->openPosition(3);
+    EXPECT_EQ(pane.glance(3)->text(), QStringLiteral("未连接"));
 }
 
 }  // namespace
