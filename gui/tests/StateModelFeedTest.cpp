@@ -40,7 +40,8 @@ public:
 };
 
 const char* const kPlaying = R"({"robotId":1,"ready":true,"running":true,"awaitCode":0,"awaitMs":0,"tasks":[
-    {"label":"内政征收","code":4131,"reply":4131,"priority":9.1,"quiet":false,"state":"waiting","dueInMs":65000}]})";
+    {"label":"内政征收","code":4131,"reply":4131,"priority":9.1,"quiet":false,"state":"waiting",
+     "dueInMs":65000}]})";
 
 TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverShowsOrWatchesIt) {
     ManualClock clock;
