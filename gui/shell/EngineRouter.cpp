@@ -31,7 +31,8 @@ void queueTo(ProgramModel* model, Work work) {
 
 void EngineRouter::queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready) {
     queueTo(m_shell.model, [model = m_shell.model, position, player, ready] {
-        if (ProgramModel::isPosition(position)) {
+        // A record that comes after its position closed belongs to no opening.
+        if (ProgramModel::isPosition(position) && model->position(position).isOpen()) {
             model->position(position).setPlayer(player, ready);
         }
     });
