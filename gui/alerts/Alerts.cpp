@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "alerts/DailyChores.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -47,7 +48,8 @@ void Alerts::pageMessage(int position, const QString& message) {
     }
     state->loginAlerted = true;
     if (m_settings.loginFailed) {
-        raise(position, QStringLiteral("登录失败（%1）").arg(text.chopped(kLoginErrorSuffix.size())));
+        raise(position, QStringLiteral("login_failed"),
+              QStringLiteral("登录失败（%1）").arg(text.chopped(kLoginErrorSuffix.size())));
     }
 }
 
@@ -87,7 +89,7 @@ void Alerts::stopped(int position, PositionAlerts& state, const QString& reason)
     }
     state.stopAlerted = true;
     if (m_settings.stoppedPlaying) {
-        raise(position, QStringLiteral("已停止挂机（%1）").arg(reason));
+        raise(position, QStringLiteral("stopped_playing"), QStringLiteral("已停止挂机（%1）").arg(reason));
     }
 }
 
@@ -108,7 +110,8 @@ void Alerts::checkDailies() {
         for (const DailyChore& chore : dailies) {
             names << chore.family;
         }
-        raise(position, QStringLiteral("今日日常已全部完成（%1）").arg(names.join(QStringLiteral("、"))));
+        raise(position, QStringLiteral("dailies_done"),
+              QStringLiteral("今日日常已全部完成（%1）").arg(names.join(QStringLiteral("、"))));
     }
 }
 
@@ -121,14 +124,18 @@ void Alerts::watchPageMessages(int position, QObject* source) {
     connect(source, SIGNAL(pageMessage(QString)), relay, SLOT(take(QString)));
 }
 
-void Alerts::raise(int position, const QString& text) {
+void Alerts::raise(int position, const QString& kind, const QString& text) {
     if (m_sinks.log) {
         m_sinks.log(position, kLogPrefix + text);
     }
+    const QString name = m_sinks.characterName ? m_sinks.characterName(position) : QString();
+    const QString place = QStringLiteral("Norrwisp 位置%1").arg(position);
+    const QString title = name.isEmpty() ? place : place + QLatin1Char(' ') + name;
     if (m_sinks.notify) {
-        const QString name = m_sinks.characterName ? m_sinks.characterName(position) : QString();
-        const QString title = QStringLiteral("Norrwisp 位置%1").arg(position);
-        m_sinks.notify(name.isEmpty() ? title : title + QLatin1Char(' ') + name, text);
+        m_sinks.notify(title, text);
+    }
+    if (m_sinks.model) {
+        m_sinks.model->raiseAlert(position, kind, title, text);
     }
 }
 

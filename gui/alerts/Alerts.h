@@ -7,7 +7,9 @@
 //   - the day's daily chores all done (DailyChores), once per position and calendar day.
 // The first two come once per trouble: they are armed again when the position links again (or is
 // closed), so a login that fails every few seconds, or a watchdog that reloads again and again, makes
-// one alert. Each kind can be switched off (AlertSettings).
+// one alert. Each kind can be switched off (AlertSettings). Every alert given is raised in the state
+// model too (kinds login_failed, stopped_playing, dailies_done, with the notification's title and text),
+// for the dashboard and the push channels.
 //
 // Threads: GUI thread only. The chore counts come from a ChoreTally that engine threads fill.
 #pragma once
@@ -24,6 +26,8 @@
 
 namespace norr::gui {
 
+class ProgramModel;
+
 class Alerts : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +43,8 @@ public:
         std::function<Json::Value(int position)> positionSettings;
         // The position's character name, for the notification's title; may be empty.
         std::function<QString(int position)> characterName;
+        // Not owned; where every alert is raised as well; may be null.
+        ProgramModel* model = nullptr;
     };
 
     Alerts(const AlertSettings& settings, ChoreTally& tally, Sinks sinks, QObject* parent = nullptr);
@@ -64,7 +70,8 @@ private:
         int dailiesDay = 0;   // yyyymmdd of the last daily alert
     };
 
-    void raise(int position, const QString& text);
+    // `kind` as the model names it (AlertEntry::kind).
+    void raise(int position, const QString& kind, const QString& text);
     PositionAlerts* slot(int position);
     void stopped(int position, PositionAlerts& state, const QString& reason);
 

@@ -12,11 +12,13 @@ int todayKey() {
 }
 
 void ChoreTally::record(int position, EngineLine kind, const QString& text) {
-    if (position < 1 || position > kPositions) {
-        return;
+    if (const auto outcome = classifyEngineLine(kind, text)) {
+        count(position, *outcome);
     }
-    const auto outcome = classifyEngineLine(kind, text);
-    if (!outcome || !outcome->success) {
+}
+
+void ChoreTally::count(int position, const ChoreOutcome& outcome) {
+    if (position < 1 || position > kPositions || !outcome.success) {
         return;
     }
     const int today = todayKey();
@@ -26,7 +28,7 @@ void ChoreTally::record(int position, EngineLine kind, const QString& text) {
         slot.day = today;
         slot.successes.clear();
     }
-    ++slot.successes[outcome->chore];
+    ++slot.successes[outcome.chore];
     slot.changed = true;
 }
 

@@ -24,6 +24,8 @@ public:
     // An engine line of a position (converted from GBK); counts the success it reports, if any.
     // Positions outside 1..5 are ignored.
     void record(int position, EngineLine kind, const QString& text);
+    // The same for an outcome read already (classifyEngineLine): counts it when it is a success.
+    void count(int position, const ChoreOutcome& outcome);
     // Today's successes of the position when a success was counted since the last call; nullopt
     // otherwise.
     std::optional<Counts> takeChanged(int position);

@@ -26,6 +26,7 @@
 #include "shell/LogEcho.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -174,11 +175,16 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     m_engine = m_engineFactory();
     m_shell.engine = m_engine.get();
+    m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
+    // The one look a second at every open position's robot, shared by everything that shows or watches it.
+    m_model->setSnapshotSource([this](int position) {
+        return m_shell.engine ? m_shell.engine->describeRobot(position) : std::string();
+    });
+    m_shell.model = m_model.get();
     m_settings = std::make_unique<SettingsStore>(
         QFile::encodeName(QDir(workDir).absoluteFilePath(QString::fromLatin1(kSettingsFileName))).toStdString(),
         commandSink(*m_engine));
     m_shell.settings = m_settings.get();
-    m_shell.playerRecord = &m_playerRecord;
     m_engine->setListener(this);
     m_engine->setListenPort(m_shell.endpoints.linkPort);
     if (!m_engine->start()) {
@@ -189,6 +195,7 @@ bool CNorrZandrelWindowApp::initInstance() {
                         .arg(port));
         return false;
     }
+    m_model->setEngineListening(true);
 
     const VersionCheckResult version = checkVersion(m_shell.endpoints.versionServer, m_engine->version(), workDir);
     if (!version.proceed()) {
@@ -217,6 +224,10 @@ bool CNorrZandrelWindowApp::initInstance() {
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
+    // Said once, while the windows and the engine are still there (a second call finds it not listening).
+    if (m_model && m_model->engineListening()) {
+        m_model->announceStopping();
+    }
     m_input.reset();
     m_control.reset();
     m_mainFrame.reset();
@@ -225,6 +236,9 @@ void CNorrZandrelWindowApp::exitInstance() {
         m_instance.reset();
     }
     releaseEngine();
+    // The engine is gone: the calls it queued are run or dropped with the model.
+    m_shell.model = nullptr;
+    m_model.reset();
     // No engine line comes any more: the writer takes in what it still holds and ends.
     m_shell.history = nullptr;
     m_history.reset();
@@ -242,6 +256,9 @@ void CNorrZandrelWindowApp::releaseEngine() {
         return;
     }
     m_engine->setListener(nullptr);
+    if (m_model) {
+        m_model->setEngineListening(false);
+    }
     m_shell.settings = nullptr;
     m_settings.reset();
     m_shell.engine = nullptr;

@@ -1,9 +1,10 @@
 // The application object: owns the start-up (one instance, the engine, the version check, the main
 // window), the engine's listener (routed by EngineRouter) and the shutdown.
 //
-// Start-up: options and working directory, the endpoint file, the instance lock, the engine (created,
-// listened to, started), the version check, the main window and the positions named on the command
-// line. Shutdown: the main window and its positions, the instance lock, then the engine.
+// Start-up: options and working directory, the endpoint file, the instance lock, the state model, the
+// engine (created, listened to, started), the version check, the main window and the positions named on
+// the command line. Shutdown: the model announces the end, then the main window and its positions go,
+// the instance lock, the engine, and last the model (so no call the engine queued reaches a dead one).
 //
 // Threads: constructed, started and stopped on the GUI thread. The listener operations are called on
 // the engine's threads and only forward to the router.
@@ -15,7 +16,6 @@
 #include "ZDEngine.h"
 #include "app/AppOptions.h"
 #include "app/EngineHandle.h"
-#include "settings/SharedPlayerRecord.h"
 #include "shell/EngineRouter.h"
 #include "shell/ShellContext.h"
 
@@ -26,6 +26,7 @@ class ControlChannel;
 class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
+class ProgramModel;
 class StandardInputLines;
 class TerminationSignals;
 
@@ -69,9 +70,9 @@ private:
     EngineRouter m_router{m_shell};
     std::unique_ptr<InstanceGuard> m_instance;
     std::unique_ptr<HistoryWriter> m_history;  // null when the history is switched off; outlives the engine
+    std::unique_ptr<ProgramModel> m_model;      // the state model; outlives the engine and the windows
     std::unique_ptr<EngineHandle> m_engine;
     std::unique_ptr<SettingsStore> m_settings;  // the settings file; sends through m_engine, so goes first
-    SharedPlayerRecord m_playerRecord;           // what the settings window's state page shows
     std::unique_ptr<LogEcho> m_echo;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTimer>
-#include <utility>
 
 #include "app/EngineHandle.h"
 #include "history/HistoryReader.h"
@@ -21,6 +20,7 @@
 #include "shell/GameControl.h"
 #include "shell/NameSlots.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -64,10 +64,9 @@ void ControlChannel::handleLine(const QString& line) {
     const int position = positionArgument(argument);
 
     if (command == QLatin1String("open") && position) {
-        m_mainFrame.openPosition(position);
-        answer(QStringLiteral("opened %1").arg(position));
+        answer(m_shell.actions->open(position));
     } else if (command == QLatin1String("close") && position) {
-        closePosition(position);
+        answer(m_shell.actions->close(position));
     } else if (command == QLatin1String("settings") && position) {
         CChildFrame* frame = m_mainFrame.findFrame(position);
         if (!frame) {
@@ -92,18 +91,16 @@ void ControlChannel::handleLine(const QString& line) {
             answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
         }
     } else if (command == QLatin1String("reload") && position) {
-        CChildFrame* frame = m_mainFrame.findFrame(position);
-        if (!frame) {
-            answer(QStringLiteral("no position %1").arg(position));
-            return;
-        }
-        frame->view()->reloadPage();
-        answer(QStringLiteral("reloaded %1").arg(position));
+        answer(m_shell.actions->reload(position));
+    } else if (command == QLatin1String("autoplay") && !argument.isEmpty()) {
+        setAutoPlay(argument, trimmed);
+    } else if (command == QLatin1String("notify-test") && argument.isEmpty()) {
+        answer(m_shell.actions->notifyTest());
     } else if (command == QLatin1String("status")) {
         reportStatus();
     } else if (command == QLatin1String("schedule") && position) {
         ScheduleModel schedule;
-        schedule.update(m_shell.engine ? m_shell.engine->describeRobot(position) : std::string());
+        schedule.update(m_shell.model->position(position).snapshotAt(historyNow()));
         for (const QString& text : schedule.commandLines(position)) {
             answer(text);
         }
@@ -123,17 +120,15 @@ void ControlChannel::answer(const QString& text) {
     std::fflush(m_out);
 }
 
-void ControlChannel::closePosition(int position) {
-    CChildFrame* frame = m_mainFrame.findFrame(position);
-    if (!frame) {
-        answer(QStringLiteral("no position %1").arg(position));
+void ControlChannel::setAutoPlay(const QString& argument, const QString& line) {
+    const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int position = words.size() == 2 ? positionArgument(words[0]) : 0;
+    const bool on = words.size() == 2 && words[1] == QLatin1String("on");
+    if (!position || (!on && words[1] != QLatin1String("off"))) {
+        answer(QStringLiteral("unknown ") + line);
         return;
     }
-    // The close button's own path, with the command taken as the user's yes to its question.
-    auto askedBefore = std::exchange(m_shell.confirm, [](QWidget*, const QString&, const QString&) { return true; });
-    frame->view()->closeButton()->click();
-    m_shell.confirm = std::move(askedBefore);
-    answer(QStringLiteral("closed %1").arg(position));
+    answer(m_shell.actions->setAutoPlay(position, on));
 }
 
 void ControlChannel::answerFromHistory(const QString& command, const QString& argument, const QString& line) {
@@ -174,26 +169,25 @@ void ControlChannel::pressButton(const QString& name) {
 
 void ControlChannel::reportStatus() {
     const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const qint64 now = historyNow();
     int open = 0;
     for (int n = 1; n <= NameSlots::kPositions; ++n) {
-        CChildFrame* frame = m_mainFrame.findFrame(n);
-        if (!frame) {
+        const PositionModel& model = m_shell.model->position(n);
+        if (!model.isOpen()) {
             continue;
         }
         ++open;
-        const CNorrZandrelWindowView& view = *frame->view();
-        const PositionWatchdog& watchdog = view.watchdog();
-        const std::optional<RobotSnapshot> robot = view.robotSnapshot();
+        const std::optional<RobotSnapshot> robot = model.snapshotAt(now);
         const bool awaiting = robot && robot->awaitCode != 0;
         answer(QStringLiteral("status %1 linked=%2 robot=%3 run=%4 await=%5 restarts=%6 watchdog=%7")
                    .arg(n)
-                   .arg(yesNo(robot && robot->ready && watchdog.freshLink()))
+                   .arg(yesNo(model.linked()))
                    .arg(robot ? QString::number(robot->robotId) : QStringLiteral("-"))
-                   .arg(yesNo(robot && robot->running))
+                   .arg(yesNo(model.running()))
                    .arg(awaiting ? QStringLiteral("%1/%2s").arg(robot->awaitCode).arg(robot->awaitMs / 1000)
                                  : QStringLiteral("-"))
-                   .arg(watchdog.restarts())
-                   .arg(watchdog.stateName()));
+                   .arg(model.watchdog().restarts)
+                   .arg(model.watchdog().state));
     }
     answer(QStringLiteral("status positions=%1").arg(open));
 }

@@ -11,6 +11,9 @@
 //   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
 //   robots         whether the engine has a robot for each position: "control: robot N yes|no"
 //   reload N       reloads position N's game page as F5 would: "control: reloaded N"
+//   autoplay N on|off  the run button, pressed only if needed: "control: autoplay N on|off" ("not linked N"
+//                  before the robot reported ready)
+//   notify-test    a test notification to every push channel: "control: notify-test sent K" (or "no channels")
 //   status         one line per open position, then "control: status positions=K" (K open positions):
 //                  "control: status N linked=yes|no robot=ID|- run=yes|no await=CODE/Ss|- restarts=R
 //                  watchdog=STATE" (linked: the robot reported ready since the page last loaded and is
@@ -28,6 +31,10 @@
 //                  first, "control: history N TIME TEXT", then "control: history N end lines=K"
 //   quit           ends the program as closing the main window does
 //
+// open, close, reload and autoplay go through the shell's ProgramActions (as the web server's requests
+// do); status and schedule read the state model, whose snapshots are taken once a second (their due
+// times and ages moved on to the moment of the answer).
+//
 // "The window in front" is the modal window (the settings window, a message box) when one is open,
 // otherwise the main window. Buttons are pressed from the event loop, so a press that opens a modal
 // window does not hold up the commands that follow.
@@ -38,6 +45,8 @@
 #include <QObject>
 #include <QString>
 #include <cstdio>
+
+#include "state/ProgramActions.h"
 
 namespace norr::gui {
 
@@ -55,7 +64,9 @@ public:
 
 private:
     void answer(const QString& text);
-    void closePosition(int position);
+    void answer(const ActionResult& result) { answer(result.text); }
+    // `autoplay N on|off`; `line` is the whole command, for the answer to a malformed one.
+    void setAutoPlay(const QString& argument, const QString& line);
     void pressButton(const QString& name);
     void selectTab(const QString& caption);
     // stats and history: `line` is the whole command, for the answer to a malformed one.

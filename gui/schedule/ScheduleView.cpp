@@ -6,7 +6,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
+
+#include "state/PositionModel.h"
 
 namespace norr::gui {
 namespace {
@@ -34,9 +35,9 @@ QTableWidgetItem* cell(const QString& text, bool bold, bool quiet) {
 
 }  // namespace
 
-ScheduleView::ScheduleView(SnapshotSource source, QWidget* parent)
+ScheduleView::ScheduleView(const PositionModel& position, QWidget* parent)
     : QWidget(parent),
-      m_source(std::move(source)),
+      m_position(position),
       m_state(plainLabel(QStringLiteral("scheduleState"), this)),
       m_await(plainLabel(QStringLiteral("scheduleAwait"), this)),
       m_activity(plainLabel(QStringLiteral("scheduleActivity"), this)),
@@ -69,15 +70,14 @@ ScheduleView::ScheduleView(SnapshotSource source, QWidget* parent)
     layout->addWidget(m_activity);
     layout->addWidget(m_table, 1);
 
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    connect(&m_position, &PositionModel::snapshotChanged, this, [this] {
         if (isVisible()) refresh();
     });
-    m_timer.start(kRefreshMs);
     showModel();
 }
 
 void ScheduleView::refresh() {
-    m_model.update(m_source ? m_source() : std::string());
+    m_model.update(m_position.snapshot());
     showModel();
 }
 

@@ -1,18 +1,15 @@
 // A position's schedule ("日程"): the robot's state, "waiting for reply 4131 since 12 s" while an awaited
 // reply holds its queue, when it last sent and heard, and its queued tasks in due order with a countdown,
-// the selected one in bold. Refreshed once a second from the engine's snapshot while it is visible (a
-// snapshot costs microseconds), and at once when it is shown. Without a robot it shows "未连接" only.
-// Every text is plain.
+// the selected one in bold. It shows its position model's snapshot: each second's new one while it is
+// visible (PositionModel::snapshotChanged), and the current one when it is shown. Without a robot it
+// shows "未连接" only. Every text is plain.
 //
 // A button in its head asks for the other placement beside the game page (PositionPages).
 //
-// Threads: GUI thread only; the snapshot source is called there.
+// Threads: GUI thread only.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <string>
 
 #include "schedule/ScheduleModel.h"
 
@@ -22,17 +19,17 @@ class QToolButton;
 
 namespace norr::gui {
 
+class PositionModel;
+
 class ScheduleView : public QWidget {
     Q_OBJECT
 public:
-    // The robot's snapshot text (EngineHandle::describeRobot of this position; empty: no robot).
-    using SnapshotSource = std::function<std::string()>;
-    static constexpr int kRefreshMs = 1000;
     enum Column { TaskColumn, CountdownColumn, StateColumn, PriorityColumn, CodeColumn, ColumnCount };
 
-    explicit ScheduleView(SnapshotSource source, QWidget* parent = nullptr);
+    // `position` outlives the view.
+    explicit ScheduleView(const PositionModel& position, QWidget* parent = nullptr);
 
-    // Takes a snapshot and shows it (the timer's work; tests call it instead of waiting).
+    // Shows the model's current snapshot.
     void refresh();
     const ScheduleModel& model() const { return m_model; }
     QTableWidget* table() const { return m_table; }
@@ -50,14 +47,13 @@ protected:
 private:
     void showModel();
 
-    const SnapshotSource m_source;
+    const PositionModel& m_position;
     ScheduleModel m_model;
     QLabel* m_state;
     QLabel* m_await;
     QLabel* m_activity;
     QToolButton* m_placement;
     QTableWidget* m_table;
-    QTimer m_timer;
 };
 
 }  // namespace norr::gui

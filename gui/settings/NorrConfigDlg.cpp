@@ -44,8 +44,9 @@ const Json::Value& sectionOf(const Json::Value& document, const char* section) {
 
 }  // namespace
 
-NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRecord& record, QWidget* parent)
-    : QDialog(parent), m_position(position), m_store(store), m_tabs(new QTabWidget(this)) {
+NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, QWidget* parent)
+    : QDialog(parent), m_position(position), m_store(store), m_tabs(new QTabWidget(this)),
+      m_statePage(new PageHangOnState) {
     setWindowTitle(QStringLiteral("挂机设置"));
     setWindowIcon(QApplication::windowIcon());
     m_reportError = [this](const QString& text) {
@@ -57,7 +58,7 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRec
 
     m_tabs->setObjectName(QStringLiteral("1008"));
     m_pages = {new PageBasicPack, new PageMilitarySetting, new PageSingleCopy, new PageFarmSetting, new PageTaskSystem};
-    m_tabs->addTab(new PageHangOnState(record), QStringLiteral("挂机状态"));
+    m_tabs->addTab(m_statePage, QStringLiteral("挂机状态"));
     const char* const captions[] = {"基本/背包", "军事设置", "单人副本", "农场设置", "任务系统"};
     for (std::size_t i = 0; i < m_pages.size(); ++i) m_tabs->addTab(m_pages[i], QString::fromUtf8(captions[i]));
     m_tabs->setCurrentIndex(0);
@@ -81,6 +82,8 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRec
 }
 
 void NorrConfigDlg::setErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+
+void NorrConfigDlg::showPlayer(const ZDEng::PlayerInfo& player) { m_statePage->showRecord(player); }
 
 void NorrConfigDlg::showEvent(QShowEvent* event) {
     if (!m_loaded) {

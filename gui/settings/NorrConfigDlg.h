@@ -10,10 +10,12 @@
 #include <array>
 #include <functional>
 
+#include "ZDEngine.h"
+
+class PageHangOnState;
 class QTabWidget;
 class SettingsPage;
 class SettingsStore;
-class SharedPlayerRecord;
 
 class NorrConfigDlg : public QDialog {
     Q_OBJECT
@@ -21,9 +23,12 @@ public:
     // Shows an error text to the user; by default a message box with the program's title.
     using ErrorReporter = std::function<void(const QString& text)>;
 
-    NorrConfigDlg(int position, SettingsStore& store, SharedPlayerRecord& record, QWidget* parent = nullptr);
+    NorrConfigDlg(int position, SettingsStore& store, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
+    // The position's player record on the state page (the position window hands it over, and again
+    // whenever it changes).
+    void showPlayer(const ZDEng::PlayerInfo& player);
     void setErrorReporter(ErrorReporter reporter);
 
     // Sets the five settings pages from the position's document in the file (creating the file with
@@ -48,6 +53,7 @@ private:
     SettingsStore& m_store;
     QTabWidget* m_tabs;
     std::array<SettingsPage*, 5> m_pages{};
+    PageHangOnState* m_statePage;
     ErrorReporter m_reportError;
     bool m_loaded = false;
 };

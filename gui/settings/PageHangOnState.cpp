@@ -2,17 +2,8 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QTimerEvent>
 
-#include "SharedPlayerRecord.h"
-
-namespace {
-
-constexpr int kRefreshMs = 100;
-
-}  // namespace
-
-PageHangOnState::PageHangOnState(SharedPlayerRecord& record, QWidget* parent) : BackgroundPage(parent), m_record(record) {
+PageHangOnState::PageHangOnState(QWidget* parent) : BackgroundPage(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 20, 24, 20);
     grid->setHorizontalSpacing(12);
@@ -43,20 +34,9 @@ PageHangOnState::PageHangOnState(SharedPlayerRecord& record, QWidget* parent) : 
     m_maxExp = addValue("最大经验值：", "1142", "Static");
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
-    m_timer.start(kRefreshMs, this);
 }
 
-void PageHangOnState::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timer.timerId()) {
-        BackgroundPage::timerEvent(event);
-        return;
-    }
-    refreshFromRecord();
-}
-
-void PageHangOnState::refreshFromRecord() {
-    ZDEng::PlayerInfo info;
-    if (!m_record.takeIfChanged(info)) return;
+void PageHangOnState::showRecord(const ZDEng::PlayerInfo& info) {
     // The game client reports the name in UTF-8.
     m_name->setText(QString::fromUtf8(info.nickName.data(), static_cast<qsizetype>(info.nickName.size())));
     m_grades->setNum(info.grades);

@@ -1,30 +1,22 @@
-// The state page: the position's player figures as they were when the settings window opened. It owns
-// no section. A 100 ms timer takes the shared player record whenever its changed flag is set.
+// The state page: the position's player figures. It owns no section; the settings window hands it the
+// position's record when it opens and again whenever the record changes (showRecord).
 // GUI thread only.
 #pragma once
 
-#include <QBasicTimer>
-
 #include "BackgroundPage.h"
+#include "ZDEngine.h"
 
 class QLabel;
-class SharedPlayerRecord;
 
 class PageHangOnState : public BackgroundPage {
     Q_OBJECT
 public:
-    explicit PageHangOnState(SharedPlayerRecord& record, QWidget* parent = nullptr);
+    explicit PageHangOnState(QWidget* parent = nullptr);
 
-    // One timer tick: when the record's changed flag is set, clears it and shows the record.
-    void refreshFromRecord();
-    bool refreshing() const { return m_timer.isActive(); }
-
-protected:
-    void timerEvent(QTimerEvent* event) override;
+    // Shows the record's figures (the name as the game client reports it, in UTF-8).
+    void showRecord(const ZDEng::PlayerInfo& info);
 
 private:
-    SharedPlayerRecord& m_record;
-    QBasicTimer m_timer;  // stopped with the page
     QLabel* m_name;
     QLabel* m_grades;
     QLabel* m_gold;

@@ -13,7 +13,6 @@ set(NORRWISP_SETTINGS_SOURCES
   PageTaskSystem.h PageTaskSystem.cpp
   SettingsPage.h SettingsPage.cpp
   SettingsStore.h SettingsStore.cpp
-  SharedPlayerRecord.h SharedPlayerRecord.cpp
   UpDownControl.h UpDownControl.cpp
   resources/settings.qrc
 )

@@ -14,8 +14,10 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
-#include "shell/LogEcho.h"
+#include "shell/ProgramLine.h"
+#include "shell/ShellActions.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 #include "stats/StatsWindow.h"
 
 namespace norr::gui {
@@ -63,8 +65,7 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     Alerts::Sinks sinks;
     sinks.log = [this](int position, const QString& text) {
         if (const auto state = m_shell.positions.find(position)) {
-            const QString line = state->appendLog(text);
-            if (m_shell.echo) m_shell.echo->push(line);
+            writeProgramLine(m_shell, *state, text);
         }
     };
     if (m_tray) {  // none without a notification area, and none headless (no platform tray there)
@@ -82,10 +83,21 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
         const auto state = m_shell.positions.find(position);
         return state ? QString::fromStdString(state->player().nickName) : QString();
     };
+    sinks.model = m_shell.model;
     m_alerts = std::make_unique<Alerts>(m_shell.alertSettings, m_shell.chores, std::move(sinks));
     m_shell.alerts = m_alerts.get();
-    connect(&m_lookTimer, &QTimer::timeout, this, &CMainFrame::lookAtPositions);
-    m_lookTimer.start(1000);
+    connect(m_shell.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
+    // Opened or closed, a position's glance changes at once: with no position open no snapshots come.
+    for (int n = 1; n <= ProgramModel::kPositions; ++n) {
+        connect(&m_shell.model->position(n), &PositionModel::openChanged, this, [this](int position, bool open) {
+            const std::optional<bool> linked = showGlance(position);
+            if (!open) {
+                m_alerts->observeLink(position, linked);
+            }
+        });
+    }
+    m_actions = std::make_unique<ShellActions>(m_shell, *this);
+    m_shell.actions = m_actions.get();
 }
 
 CMainFrame::~CMainFrame() {
@@ -96,6 +108,7 @@ CMainFrame::~CMainFrame() {
     m_shell.outputPane = nullptr;
     m_shell.activePosition = 0;
     m_shell.alerts = nullptr;
+    m_shell.actions = nullptr;
     if (m_tray) {
         m_tray->hide();
     }
@@ -130,30 +143,32 @@ void CMainFrame::openPosition(int position) {
 
 void CMainFrame::lookAtPositions() {
     for (int position = 1; position <= NameSlots::kPositions; ++position) {
-        GlanceFacts facts;
-        std::optional<bool> linked;
-        if (CChildFrame* frame = findFrame(position)) {
-            const CNorrZandrelWindowView& view = *frame->view();
-            ScheduleModel schedule;
-            schedule.update(view.robotSnapshot());
-            const std::optional<RobotSnapshot>& robot = schedule.snapshot();
-            const ZDEng::PlayerInfo player = view.state().player();
-            facts.open = true;
-            // As `status` counts it: a robot of the page before a reload is no link of this page's.
-            facts.linked = robot && robot->ready && view.watchdog().freshLink();
-            facts.running = robot && robot->running;
-            facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
-            facts.level = player.grades;
-            facts.gold = player.gold;
-            if (const SnapshotTask* next = schedule.nextChore()) {
-                facts.next = *next;
-            }
-            linked = facts.linked;
-        }
-        m_positions->panel()->setGlance(position, glanceText(facts));
-        m_alerts->observeLink(position, linked);
+        m_alerts->observeLink(position, showGlance(position));
     }
     m_alerts->checkDailies();
+}
+
+std::optional<bool> CMainFrame::showGlance(int position) {
+    GlanceFacts facts;
+    std::optional<bool> linked;
+    if (const PositionModel& model = m_shell.model->position(position); model.isOpen()) {
+        ScheduleModel schedule;
+        schedule.update(model.snapshot());
+        const ZDEng::PlayerInfo& player = model.player();
+        facts.open = true;
+        // As `status` counts it: a robot of the page before a reload is no link of this page's.
+        facts.linked = model.linked();
+        facts.running = model.running();
+        facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
+        facts.level = player.grades;
+        facts.gold = player.gold;
+        if (const SnapshotTask* next = schedule.nextChore()) {
+            facts.next = *next;
+        }
+        linked = facts.linked;
+    }
+    m_positions->panel()->setGlance(position, glanceText(facts));
+    return linked;
 }
 
 void CMainFrame::activePositionChanged(QMdiSubWindow* window) {

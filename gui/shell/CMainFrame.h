@@ -1,9 +1,10 @@
 // The main window: the positions pane on the left, the output pane on the right, the position windows
 // (maximised MDI children) in between, the tray icon, and a toolbar whose "统计" opens the statistics
 // window. Title "Norrwisp 版本" + the engine version, with the active position's title added.
-// Once a second it refreshes the positions pane's glance lines and lets its alerts look at each
-// position; alerts reach the user through the tray icon's notifications (where there is a tray) and
-// the position's log.
+// At each second's snapshots of the state model it refreshes the positions pane's glance lines and lets
+// its alerts look at each position; alerts reach the user through the tray icon's notifications (where
+// there is a tray) and the position's log. It owns the program's actions (ShellActions) and hands them
+// to the shell while it exists.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -11,8 +12,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace norr::gui {
 
@@ -21,11 +22,12 @@ class Alerts;
 class CChildFrame;
 class COutputWnd;
 class GameControl;
+class ShellActions;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    // `version` is the engine's version text.
+    // `version` is the engine's version text. shell.model must be set.
     CMainFrame(ShellContext& shell, const QString& version, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -38,8 +40,8 @@ public:
     bool isShown() const { return m_shown; }
     // The tray icon's click: hide when shown, otherwise show and bring to the front.
     void toggleShown();
-    // One look at every position (the once-a-second timer's work; tests call it instead of waiting):
-    // the glance lines and the alerts' view of each position's link and chores.
+    // One look at every position as the model has it (run after each second's snapshots; tests may call
+    // it directly): the glance lines and the alerts' view of each position's link and chores.
     void lookAtPositions();
 
 protected:
@@ -48,6 +50,8 @@ protected:
 
 private:
     void activePositionChanged(QMdiSubWindow* window);
+    // Sets the position's glance line from its model; returns whether it is linked (nullopt: closed).
+    std::optional<bool> showGlance(int position);
 
     ShellContext& m_shell;
     const QString m_baseTitle;
@@ -57,7 +61,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;  // null where there is no notification area
     bool m_shown = true;
     std::unique_ptr<Alerts> m_alerts;
-    QTimer m_lookTimer;
+    std::unique_ptr<ShellActions> m_actions;
 };
 
 }  // namespace norr::gui

@@ -9,11 +9,11 @@
 #include "schedule/PositionPages.h"
 #include "schedule/ScheduleView.h"
 #include "settings/NorrConfigDlg.h"
-#include "settings/SharedPlayerRecord.h"
 #include "shell/COutputWnd.h"
 #include "shell/EngineCommands.h"
-#include "shell/LogEcho.h"
+#include "shell/ProgramLine.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 
@@ -21,6 +21,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     : QWidget(parent),
       m_shell(shell),
       m_state(std::make_shared<PositionState>(position)),
+      m_model(&shell.model->position(position)),
       m_runButton(new QPushButton(kRunCaption, this)),
       m_settingsButton(new QPushButton(QStringLiteral("挂机设置"), this)),
       m_closeButton(new QPushButton(QStringLiteral("关闭"), this)),
@@ -60,24 +61,29 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     connect(m_closeButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::askClose);
 
     m_shell.positions.add(m_state);
+    m_model->setOpen(true);
     if (m_shell.browserFactory) {
         m_browser = m_shell.browserFactory(*this);
     }
     // The game page and the position's schedule, as tabs or side by side.
-    auto* schedule = new ScheduleView([this] {
-        return m_shell.engine ? m_shell.engine->describeRobot(positionNumber()) : std::string();
-    });
+    auto* schedule = new ScheduleView(*m_model);
     m_pages = new PositionPages(m_browser ? m_browser->widget() : nullptr, schedule, m_shell.iniPath, this);
     layout->addWidget(m_pages, 1);
-    m_watchdog = std::make_unique<PositionWatchdog>(
-        position, m_shell.watchdog,
-        PositionWatchdog::Hooks{[this] { return robotSnapshot(); },
-                                [this] {
-                                    m_resumeRun = m_running;
-                                    if (m_browser) m_browser->reloadPage();
-                                },
-                                [this](const QString& text) { log(text); }});
+    PositionWatchdog::Hooks hooks;
+    hooks.reloadPage = [this] {
+        m_resumeRun = m_running;
+        if (m_browser) m_browser->reloadPage();
+    };
+    hooks.log = [this](const QString& text) { log(text); };
+    m_watchdog = std::make_unique<PositionWatchdog>(position, m_shell.watchdog, std::move(hooks));
+    // The watchdog looks once a second, at the snapshot the model took for everyone.
+    connect(m_model, &PositionModel::snapshotChanged, m_watchdog.get(),
+            [this] { m_watchdog->look(m_model->snapshot()); });
+    connect(m_watchdog.get(), &PositionWatchdog::factsChanged, this,
+            [this] { m_model->setWatchdog(m_watchdog->facts()); });
+    m_model->setWatchdog(m_watchdog->facts());
     connect(m_watchdog.get(), &PositionWatchdog::restarted, this, [this](int number, const QString& reason) {
+        m_shell.model->countWatchdogReload(number);
         if (m_shell.watchdogRestarted) m_shell.watchdogRestarted(number, reason);
         if (m_shell.alerts) m_shell.alerts->watchdogRestarted(number, reason);
     });
@@ -99,6 +105,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
 CNorrZandrelWindowView::~CNorrZandrelWindowView() {
     // Leave the registry first, so no callback is routed here any more.
     m_shell.positions.remove(m_state.get());
+    m_model->setOpen(false);
 }
 
 void CNorrZandrelWindowView::onTimer() {
@@ -108,7 +115,6 @@ void CNorrZandrelWindowView::onTimer() {
     if (m_state->takeReadyRequest()) {
         enterReady();
     }
-    m_watchdog->tick();
     if (m_state->takeLowerBoxClear() && m_shell.outputPane) {
         m_shell.outputPane->lowerBox()->clear();
     }
@@ -127,19 +133,7 @@ void CNorrZandrelWindowView::reloadPage() {
     m_watchdog->pageReloaded();
 }
 
-std::optional<RobotSnapshot> CNorrZandrelWindowView::robotSnapshot() const {
-    if (!m_shell.engine) {
-        return std::nullopt;
-    }
-    return parseRobotSnapshot(m_shell.engine->describeRobot(positionNumber()));
-}
-
-void CNorrZandrelWindowView::log(const QString& text) {
-    const QString line = m_state->appendLog(text);
-    if (m_shell.echo) {
-        m_shell.echo->push(line);
-    }
-}
+void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_shell, *m_state, text); }
 
 void CNorrZandrelWindowView::enterReady() {
     // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
@@ -165,11 +159,13 @@ void CNorrZandrelWindowView::toggleRun() {
 }
 
 void CNorrZandrelWindowView::openSettings() {
-    if (!m_shell.settings || !m_shell.playerRecord) {
+    if (!m_shell.settings) {
         return;
     }
-    NorrConfigDlg dialog(positionNumber(), *m_shell.settings, *m_shell.playerRecord, this);
-    m_shell.playerRecord->publish(m_state->player());
+    NorrConfigDlg dialog(positionNumber(), *m_shell.settings, this);
+    // The state page shows the position's record as it is now, and follows it while the window is open.
+    dialog.showPlayer(m_model->player());
+    connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });
     dialog.exec();
 }
 

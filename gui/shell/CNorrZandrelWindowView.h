@@ -1,11 +1,13 @@
 // The position window: the run, settings and close buttons, the position label, the contact link and
 // the position's browser. Its 100 ms timer runs the queued movie calls, carries out the window changes
 // the engine's callbacks asked for (ready, lower box) and copies a changed log to the output pane when
-// this position is the current one. It also drives the position's watchdog, which reloads the page of a
-// position that stopped playing. Below its buttons the game page and the position's schedule share the
-// window (PositionPages).
+// this position is the current one. It also hands the position's watchdog, which reloads the page of a
+// position that stopped playing, each second's robot snapshot from the position's model, and gives the
+// model the watchdog's facts back. Below its buttons the game page and the position's schedule share the
+// window (PositionPages). While the window exists its position's model is open.
 //
-// Threads: GUI thread only. The engine's threads reach this position only through its PositionState.
+// Threads: GUI thread only. The engine's threads reach this position only through its PositionState
+// (and the model through queued calls).
 #pragma once
 
 #include <QLabel>
@@ -21,6 +23,7 @@
 namespace norr::gui {
 
 struct ShellContext;
+class PositionModel;
 class PositionPages;
 
 class CNorrZandrelWindowView : public QWidget {
@@ -30,13 +33,15 @@ public:
     static inline const QString kStopCaption = QStringLiteral("停止挂机");
     static inline const QString kCloseQuestion = QStringLiteral("确定关闭当前位置吗？");
 
-    // Registers the position with the shell; the browser starts its page at once.
+    // Registers the position with the shell and opens its model (shell.model must be set); the browser
+    // starts its page at once.
     CNorrZandrelWindowView(ShellContext& shell, int position, QWidget* parent = nullptr);
     ~CNorrZandrelWindowView() override;
 
     int positionNumber() const { return m_state->position(); }
     const QString& positionTitle() const { return m_state->title(); }
     PositionState& state() const { return *m_state; }
+    PositionModel& model() const { return *m_model; }
     ShellContext& shell() const { return m_shell; }
     BrowserHost* browser() const { return m_browser.get(); }
     bool isReady() const { return m_ready; }
@@ -50,8 +55,6 @@ public:
 
     // Loads the game page again as F5 would (the `reload N` command); the watchdog waits for a new link.
     void reloadPage();
-    // The engine's snapshot of this position's robot, if it has one.
-    std::optional<RobotSnapshot> robotSnapshot() const;
 
     // One timer tick (also called by tests instead of waiting for the timer).
     void onTimer();
@@ -70,6 +73,7 @@ private:
 
     ShellContext& m_shell;
     std::shared_ptr<PositionState> m_state;
+    PositionModel* m_model;  // the shell's model of this position; outlives the window
     std::unique_ptr<BrowserHost> m_browser;
     std::unique_ptr<PositionWatchdog> m_watchdog;
     bool m_ready = false;

@@ -1,11 +1,15 @@
 #include "shell/EngineRouter.h"
 
+#include <QMetaObject>
+#include <utility>
+
 #include "Gbk.h"
 #include "history/HistoryWriter.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogEcho.h"
 #include "shell/ShellContext.h"
 #include "shell/Trace.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -14,7 +18,36 @@ QString fromGbkText(const char* gbk) { return QString::fromStdString(norr::fromG
 
 const ZDEng::PlayerInfo& playerAt(const char* data) { return *reinterpret_cast<const ZDEng::PlayerInfo*>(data); }
 
+// Runs `work` on the model's thread (the GUI thread) when its event loop gets there; returns at once.
+// A model destroyed before then drops the call.
+template <typename Work>
+void queueTo(ProgramModel* model, Work work) {
+    if (model) {
+        QMetaObject::invokeMethod(model, std::move(work), Qt::QueuedConnection);
+    }
+}
+
 }  // namespace
+
+void EngineRouter::queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready) {
+    queueTo(m_shell.model, [model = m_shell.model, position, player, ready] {
+        // A record that comes after its position closed belongs to no opening.
+        if (ProgramModel::isPosition(position) && model->position(position).isOpen()) {
+            model->position(position).setPlayer(player, ready);
+        }
+    });
+}
+
+void EngineRouter::countChore(int position, EngineLine kind, const QString& line) {
+    const auto outcome = classifyEngineLine(kind, line);
+    if (!outcome) {
+        return;
+    }
+    m_shell.chores.count(position, *outcome);
+    queueTo(m_shell.model, [model = m_shell.model, position, chore = outcome->chore, success = outcome->success] {
+        model->countChore(position, chore, success);
+    });
+}
 
 void EngineRouter::onCommand(int robotId, int type, const char* data) {
     std::shared_ptr<PositionState> position;
@@ -34,6 +67,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     case ZDEng::RobotReady: {
         const ZDEng::PlayerInfo& player = playerAt(data);
         position->markReady(player);
+        queuePlayer(robotId, player, true);
         if (m_shell.history) {
             m_shell.history->recordFigures(robotId, player, true);
         }
@@ -50,6 +84,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     case ZDEng::PlayerUpdate: {
         const ZDEng::PlayerInfo& player = playerAt(data);
         position->updatePlayer(player);
+        queuePlayer(robotId, player, false);
         if (m_shell.history) {
             m_shell.history->recordFigures(robotId, player, false);
         }
@@ -69,7 +104,7 @@ void EngineRouter::onDebug(int robotId, const char* text) {
         if (m_shell.history) {
             m_shell.history->recordDebug(robotId, line);
         }
-        m_shell.chores.record(robotId, EngineLine::Debug, line);
+        countChore(robotId, EngineLine::Debug, line);
     }
 }
 
@@ -83,10 +118,11 @@ void EngineRouter::onLog(int robotId, const char* text) {
     if (m_shell.history) {
         m_shell.history->recordLog(robotId, converted);
     }
-    m_shell.chores.record(robotId, EngineLine::Log, converted);
+    countChore(robotId, EngineLine::Log, converted);
     if (m_shell.echo) {
         m_shell.echo->push(line);
     }
+    queueTo(m_shell.model, [model = m_shell.model, robotId, converted] { model->appendLog(robotId, converted); });
 }
 
 }  // namespace norr::gui

@@ -6,11 +6,19 @@
 // for the position window's timer, so no callback ever waits for the GUI thread. Callbacks for a
 // position that is not open are dropped.
 //
+// The state model (ProgramModel, GUI thread only) hears of every log line, the ready report and player
+// updates, and the chore outcomes by calls queued onto the GUI thread: a callback hands over a copy and
+// returns. A debug line is read for its outcome here, on the engine's thread, and only an outcome is
+// queued, since the engine writes many debug lines.
+//
 // Threads: the engine's threads (and the GUI thread inside ZDEngine::onCommand). Touches only
-// lock-guarded state of ShellContext and PositionState.
+// lock-guarded state of ShellContext and PositionState, and queues to the model.
 #pragma once
 
+#include <QString>
+
 #include "ZDEngine.h"
+#include "history/ChoreOutcomes.h"
 
 namespace norr::gui {
 
@@ -25,6 +33,10 @@ public:
     void onLog(int robotId, const char* text);
 
 private:
+    // The chore outcome the line reports, if any, to the day's tally and the model.
+    void countChore(int position, EngineLine kind, const QString& line);
+    void queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready);
+
     ShellContext& m_shell;
 };
 

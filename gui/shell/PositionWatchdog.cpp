@@ -55,24 +55,25 @@ int PositionWatchdog::nextPauseS() const {
     return static_cast<int>(std::min<qint64>(pause, m_settings.backoffMaxS));
 }
 
-void PositionWatchdog::tick() {
-    if (!m_settings.enabled) {
-        return;
+WatchdogFacts PositionWatchdog::facts() const { return {stateName(), m_freshLink, m_restarts, nextPauseS()}; }
+
+void PositionWatchdog::look(const std::optional<RobotSnapshot>& snapshot) {
+    if (m_settings.enabled) {
+        check(snapshot);
     }
-    if (m_checked && norr::elapsedSince(m_lastCheck) < kCheckIntervalMs) {
-        return;
-    }
-    m_checked = true;
-    m_lastCheck = norr::tickCount();
-    check(m_hooks.snapshot ? m_hooks.snapshot() : std::nullopt);
+    emit factsChanged();
 }
 
 void PositionWatchdog::pageReloaded() {
     m_freshLink = false;
     enter(State::Loading);
+    emit factsChanged();
 }
 
-void PositionWatchdog::linkReported() { m_freshLink = true; }
+void PositionWatchdog::linkReported() {
+    m_freshLink = true;
+    emit factsChanged();
+}
 
 void PositionWatchdog::pageMessage(const QString& message) {
     // Once linked the movie plays; while a reload is due, it comes anyway.
@@ -83,6 +84,7 @@ void PositionWatchdog::pageMessage(const QString& message) {
     for (const QString& fatal : kFatalTexts) {
         if (text.contains(fatal)) {
             trouble(QStringLiteral("游戏页面显示“%1”").arg(text));
+            emit factsChanged();
             return;
         }
     }
@@ -90,6 +92,7 @@ void PositionWatchdog::pageMessage(const QString& message) {
         const int errors = m_loginErrors;
         m_loginErrors = 0;
         trouble(QStringLiteral("登录连续%1次失败（%2）").arg(errors).arg(text.chopped(kLoginErrorSuffix.size())));
+        emit factsChanged();
     }
 }
 

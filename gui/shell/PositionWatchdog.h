@@ -13,8 +13,10 @@
 // A link counts only when the engine reported the robot ready after the page last (re)loaded, so the
 // robot of the page before a reload is never taken for the new page's.
 //
-// Time comes from the clock seam; tick() may be called as often as wanted and looks once a second.
-// Switched off (enabled=false) it still tracks the link for `status` but never acts or logs.
+// It looks at the position whenever it is handed the second's robot snapshot (look(): the position
+// window passes on its model's snapshotChanged), and tells the model what it knows (facts(), after
+// factsChanged). Time comes from the clock seam. Switched off (enabled=false) it still tracks the link
+// for `status` but never acts or logs.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -27,6 +29,7 @@
 
 #include "shell/RobotSnapshot.h"
 #include "shell/WatchdogSettings.h"
+#include "state/PositionModel.h"
 
 namespace norr::gui {
 
@@ -42,12 +45,10 @@ public:
 
     // What the watchdog does through its position window.
     struct Hooks {
-        std::function<std::optional<RobotSnapshot>()> snapshot;  // this position's robot, if any
-        std::function<void()> reloadPage;                        // reload the game page as F5 would
-        std::function<void(const QString&)> log;                 // a line in the position's log
+        std::function<void()> reloadPage;         // reload the game page as F5 would
+        std::function<void(const QString&)> log;  // a line in the position's log
     };
 
-    static constexpr std::int32_t kCheckIntervalMs = 1000;
     // Linked this long, the position plays again: the next trouble starts a new series without pause.
     static constexpr std::int32_t kSteadyLinkMs = 60 * 1000;
     static constexpr int kLoginErrorRepeats = 3;
@@ -55,8 +56,8 @@ public:
     // Starts in Loading: the window has just sent its page to load.
     PositionWatchdog(int position, const WatchdogSettings& settings, Hooks hooks, QObject* parent = nullptr);
 
-    // Looks at the position when a second has passed since the last look.
-    void tick();
+    // One look at the position, with its robot as the second's snapshot shows it (nullopt: no robot).
+    void look(const std::optional<RobotSnapshot>& snapshot);
     // Someone else (re)loaded the page (the `reload N` command): wait for a new link.
     void pageReloaded();
     // The engine reported this position's robot ready.
@@ -71,6 +72,8 @@ public:
     int restarts() const { return m_restarts; }
     // The pause before the next reload of the current series, in seconds (0: at once).
     int nextPauseS() const;
+    // All of the above, as the state model keeps them.
+    WatchdogFacts facts() const;
 
 public slots:
     // A message the page sent ("窗口信息: " + text, as the browser host emits it). A slot: the window
@@ -80,6 +83,8 @@ public slots:
 signals:
     // Emitted on every reload the watchdog makes, with its reason (as in the log line).
     void restarted(int position, const QString& reason);
+    // After every look and every report from outside: facts() may have changed.
+    void factsChanged();
 
 private:
     void check(const std::optional<RobotSnapshot>& snapshot);
@@ -94,8 +99,6 @@ private:
     const Hooks m_hooks;
     State m_state = State::Loading;
     std::uint32_t m_since;       // when the current state began (Backoff: when the reload is due)
-    std::uint32_t m_lastCheck = 0;
-    bool m_checked = false;
     bool m_freshLink = false;
     int m_restarts = 0;
     int m_series = 0;            // reloads since the position last played steadily

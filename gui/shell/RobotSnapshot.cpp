@@ -72,4 +72,19 @@ std::optional<RobotSnapshot> parseRobotSnapshot(const std::string& json) {
     return snapshot;
 }
 
+RobotSnapshot agedSnapshot(RobotSnapshot snapshot, int ms) {
+    if (snapshot.awaitCode != 0) {
+        snapshot.awaitMs += ms;
+    }
+    for (int* since : {&snapshot.sinceRequestMs, &snapshot.sinceReplyMs}) {
+        if (*since >= 0) {
+            *since += ms;
+        }
+    }
+    for (SnapshotTask& task : snapshot.tasks) {
+        task.dueInMs -= ms;
+    }
+    return snapshot;
+}
+
 }  // namespace norr::gui

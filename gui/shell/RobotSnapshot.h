@@ -39,4 +39,8 @@ struct RobotSnapshot {
 // The snapshot in `json`; nullopt for an empty text (no such robot) or one that is not a JSON object.
 std::optional<RobotSnapshot> parseRobotSnapshot(const std::string& json);
 
+// The snapshot as it would read `ms` milliseconds after it was taken: every task due that much sooner,
+// the awaited reply and the last request and reply that much older.
+RobotSnapshot agedSnapshot(RobotSnapshot snapshot, int ms);
+
 }  // namespace norr::gui

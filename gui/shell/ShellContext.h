@@ -1,5 +1,5 @@
-// What the shell's windows and the engine listener share: the engine, the settings store and the shared
-// player record, the open positions, the name slots, the current and active position, the endpoints and
+// What the shell's windows and the engine listener share: the engine, the settings store, the state
+// model and the actions on it, the open positions, the name slots, the current and active position, the endpoints and
 // the few choices a test replaces (how the user is asked, how a browser is made).
 //
 // Threads: the members are set up on the GUI thread before the engine starts and not replaced later.
@@ -18,10 +18,10 @@
 #include "shell/NameSlots.h"
 #include "shell/PositionRegistry.h"
 #include "shell/WatchdogSettings.h"
+#include "state/ProgramActions.h"
 
 class QWidget;
 class SettingsStore;
-class SharedPlayerRecord;
 
 namespace norr::gui {
 
@@ -30,6 +30,7 @@ class COutputWnd;
 class EngineHandle;
 class HistoryWriter;
 class LogEcho;
+class ProgramModel;
 
 struct ShellContext {
     EngineHandle* engine = nullptr;  // not owned; the application's engine
@@ -37,8 +38,12 @@ struct ShellContext {
     // sendPositionSettings runs on the engine's dispatch thread (RobotReady) and the GUI thread (a
     // save). Null: nothing is sent when a robot is ready, and the settings window does not open.
     SettingsStore* settings = nullptr;
-    // Not owned; the application's record that the settings window's state page shows.
-    SharedPlayerRecord* playerRecord = nullptr;
+    // Not owned; the application's state model, which outlives the engine and every window. GUI thread:
+    // the engine's threads reach it only by queued calls (EngineRouter). Every window needs one.
+    ProgramModel* model = nullptr;
+    // Not owned; the main frame's actions (open, close, reload, auto-play, test notification) while the
+    // frame exists, else null. GUI thread.
+    ProgramActions* actions = nullptr;
     PositionRegistry positions;
     NameSlots names;
     std::atomic<int> currentPosition{0};  // whose log the output pane shows; written on the GUI thread
@@ -62,6 +67,9 @@ struct ShellContext {
     BrowserHostFactory browserFactory;
     // Told of every reload a position's watchdog makes, with its reason; may be empty. GUI thread.
     std::function<void(int position, const QString& reason)> watchdogRestarted;
+    // Sends a test notification to every push channel (ProgramActions::notifyTest's answer); empty: there
+    // are none, and the answer is "notify-test no channels". GUI thread.
+    std::function<ActionResult()> notifyTest;
 };
 
 // The caption of the program's message boxes.

@@ -14,6 +14,8 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/NameSlots.h shell/NameSlots.cpp
   shell/PositionRegistry.h shell/PositionRegistry.cpp
   shell/PositionState.h shell/PositionState.cpp
+  shell/ProgramLine.h shell/ProgramLine.cpp
+  shell/ShellActions.h shell/ShellActions.cpp
   shell/ShellContext.h
   shell/Trace.h shell/Trace.cpp
 )

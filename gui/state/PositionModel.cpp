@@ -1,8 +1,15 @@
 #include "state/PositionModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace norr::gui {
+namespace {
+
+// Snapshots are a second apart; a clock set back or far ahead moves no countdown by more than this.
+constexpr qint64 kMaxSnapshotAgeMs = 60 * 1000;
+
+}  // namespace
 
 PositionModel::PositionModel(int position, QObject* parent) : QObject(parent), m_position(position) {}
 
@@ -43,6 +50,14 @@ void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
     if (ready) {
         emit robotReady(m_position);
     }
+}
+
+std::optional<RobotSnapshot> PositionModel::snapshotAt(qint64 nowMs) const {
+    if (!m_snapshot) {
+        return std::nullopt;
+    }
+    const qint64 age = std::clamp<qint64>(nowMs - m_snapshotAtMs, 0, kMaxSnapshotAgeMs);
+    return agedSnapshot(*m_snapshot, static_cast<int>(age));
 }
 
 void PositionModel::setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs) {

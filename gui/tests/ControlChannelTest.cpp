@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Clock.h"
 #include "CountingBrowser.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
@@ -14,6 +16,7 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -35,6 +38,8 @@ class ControlChannelTest : public ::testing::Test {
 protected:
     ControlChannelTest() {
         shell.engine = &engine;
+        shell.model = &model;
+        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
         shell.confirm = [this](QWidget*, const QString&, const QString&) {
             ++asked;
             return false;
@@ -65,7 +70,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    ManualClock clock;
+    ScopedClock useClock{clock};
     RobotsEngine engine;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;
     int asked = 0;
     std::FILE* out = std::tmpfile();
@@ -147,6 +155,7 @@ TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition)
     // holds a robot with its number; position 4 has no robot.
     engine.snapshots[1] = R"({"robotId":1,"ready":true,"running":true,"awaitCode":4131,"awaitMs":12900})";
     engine.snapshots[2] = R"({"robotId":2,"ready":true,"running":false,"awaitCode":0,"awaitMs":0})";
+    model.takeSnapshots();  // the second's look, before position 1's ready report
     frame->findFrame(1)->view()->watchdog().linkReported();
 
     control->handleLine(QStringLiteral("status"));
@@ -165,6 +174,56 @@ TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition)
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[0], "control: reloaded 1");
     EXPECT_EQ(after[1].rfind("control: status 1 linked=no robot=1 ", 0), 0u) << after[1];
+}
+
+TEST_F(ControlChannelTest, AutoplayPressesTheRunButtonOnlyWhenNeededAndNotifyTestAsksTheChannels) {
+    frame->openPosition(1);
+    frame->openPosition(2);
+    CNorrZandrelWindowView& ready = *frame->findFrame(1)->view();
+    ready.state().markReady(ZDEng::PlayerInfo());
+    ready.onTimer();  // position 1 took its ready report; position 2 waits for its own
+    engine.commands.clear();
+    const std::string run = "{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n";
+    const std::string stop = "{\"cmd\":1,\"isRun\":false,\"robotId\":1}\n";
+    struct Case {
+        const char* line;
+        const char* answer;
+        std::vector<std::string> sent;  // to the engine by this line
+        bool running;                   // position 1 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"autoplay 1 on", "control: autoplay 1 on", {run}, true},
+        {"autoplay 1 on", "control: autoplay 1 on", {}, true},
+        {"autoplay  1  off ", "control: autoplay 1 off", {stop}, false},
+        {"autoplay 1 off", "control: autoplay 1 off", {}, false},
+        {"autoplay 2 on", "control: not linked 2", {}, false},
+        {"autoplay 3 on", "control: no position 3", {}, false},
+        {"autoplay 6 on", "control: unknown autoplay 6 on", {}, false},
+        {"autoplay 1", "control: unknown autoplay 1", {}, false},
+        {"autoplay 1 yes", "control: unknown autoplay 1 yes", {}, false},
+        {"autoplay 1 on off", "control: unknown autoplay 1 on off", {}, false},
+        {"autoplay", "control: unknown autoplay", {}, false},
+        {"notify-test", "control: notify-test no channels", {}, false},
+        {"notify-test now", "control: unknown notify-test now", {}, false},
+    };
+    for (const Case& c : cases) {
+        control->handleLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(answers(), std::vector<std::string>{c.answer}) << c.line;
+        EXPECT_EQ(engine.commands, c.sent) << c.line;
+        EXPECT_EQ(ready.isRunning(), c.running) << c.line;
+        EXPECT_EQ(ready.runButton()->text(), c.running ? CNorrZandrelWindowView::kStopCaption
+                                                       : CNorrZandrelWindowView::kRunCaption) << c.line;
+        engine.commands.clear();
+    }
+
+    int tests = 0;
+    shell.notifyTest = [&tests] {
+        ++tests;
+        return ActionResult{true, QStringLiteral("notify-test sent 2")};
+    };
+    control->handleLine(QStringLiteral("notify-test"));
+    EXPECT_EQ(answers(), std::vector<std::string>{"control: notify-test sent 2"});
+    EXPECT_EQ(tests, 1);
 }
 
 }  // namespace

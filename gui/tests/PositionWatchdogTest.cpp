@@ -1,8 +1,11 @@
 // The position watchdog's state machine on a manual clock, with the robot snapshots of a recording
-// engine; its limits from norrwisp.ini; the snapshot reader.
+// engine handed to it once a second as the state model hands them; its limits from norrwisp.ini; the
+// snapshot reader.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QFile>
 #include <string>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "shell/PositionWatchdog.h"
 #include "shell/RobotSnapshot.h"
 #include "shell/WatchdogSettings.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -54,8 +58,7 @@ protected:
     std::unique_ptr<PositionWatchdog> makeWatchdog(const WatchdogSettings& settings) {
         return std::make_unique<PositionWatchdog>(
             2, settings,
-            PositionWatchdog::Hooks{[this] { return parseRobotSnapshot(engine.describeRobot(2)); },
-                                    [this] { reloadTimes.push_back(elapsedS); },
+            PositionWatchdog::Hooks{[this] { reloadTimes.push_back(elapsedS); },
                                     [this](const QString& line) { logLines.push_back(line.toStdString()); }});
     }
 
@@ -66,7 +69,7 @@ protected:
                 for (int s = 0; s < step.seconds; ++s) {
                     clock.advance(1000);
                     ++elapsedS;
-                    watchdog.tick();
+                    watchdog.look(parseRobotSnapshot(engine.describeRobot(2)));
                 }
                 break;
             case Step::Robot: engine.snapshots[2] = step.text; break;
@@ -225,8 +228,11 @@ TEST_F(PositionWatchdogTest, SwitchedOffItNeverActsButStillTracksTheLink) {
 }
 
 TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlaysOnAfterTheReload) {
+    ProgramModel model(QString(), QStringLiteral("2.02"));
+    model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
     ShellContext shell;
     shell.engine = &engine;
+    shell.model = &model;
     int reloads = 0;
     shell.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
     EngineRouter router(shell);
@@ -236,7 +242,9 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     const ZDEng::PlayerInfo player;
     const auto second = [&] {
         clock.advance(1000);
+        QCoreApplication::processEvents();  // the engine's reports, queued for the model
         view.onTimer();
+        model.takeSnapshots();
     };
 
     // Ready and playing.
@@ -262,20 +270,29 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     EXPECT_TRUE(view.isRunning());
     EXPECT_EQ(engine.commands, std::vector<std::string>{"{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n"});
     EXPECT_EQ(view.watchdog().stateName().toStdString(), "linked");
+    // The model knows what the watchdog knows, and counted its reload.
+    EXPECT_EQ(model.position(1).watchdog(), (WatchdogFacts{QStringLiteral("linked"), true, 1, 30}));
+    EXPECT_TRUE(model.position(1).linked());
+    EXPECT_EQ(model.watchdogReloads(1), 1u);
+    const auto& lines = model.position(1).recentLog();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogEntry& line) {
+        return line.text == QStringLiteral("看门狗: 连接断开60秒后仍未恢复");
+    }));
 }
 
 TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
+    ProgramModel model(QString(), QStringLiteral("2.02"));
     ShellContext shell;
     shell.engine = &engine;
+    shell.model = &model;
     test::MessagingBrowsers browsers{shell};
     CMainFrame frame(shell, QStringLiteral("2.02"));
     frame.openPosition(1);
     ASSERT_NE(browsers.last, nullptr);
 
     emit browsers.last->pageMessage(QStringLiteral("窗口信息: 找不到游戏资源"));
-    clock.advance(1000);
-    frame.findFrame(1)->view()->onTimer();
     EXPECT_EQ(browsers.reloads, 1);
+    EXPECT_EQ(model.position(1).watchdog().restarts, 1);
 }
 
 TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {

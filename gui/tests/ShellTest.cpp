@@ -18,7 +18,6 @@
 #include "settings/NorrConfigDlg.h"
 #include "settings/PageHangOnState.h"
 #include "settings/SettingsStore.h"
-#include "settings/SharedPlayerRecord.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
@@ -26,6 +25,7 @@
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -38,7 +38,7 @@ protected:
         clock.setTimeOfDay(10, 0, 0);
         shell.engine = &engine;
         shell.settings = &settings;
-        shell.playerRecord = &playerRecord;
+        shell.model = &model;
         shell.confirm = [this](QWidget*, const QString& caption, const QString& text) {
             asked << caption + "|" + text;
             return answer;
@@ -83,7 +83,7 @@ protected:
     FakeEngine engine;
     // A fresh settings file of the test's own, whose messages go to the recording engine.
     SettingsStore settings{dir.filePath("data").toStdString(), commandSink(engine)};
-    SharedPlayerRecord playerRecord;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;
     EngineRouter router{shell};
     bool answer = false;
@@ -125,22 +125,34 @@ TEST_F(ShellTest, SettingsButtonEditsTheShellsFileAndSavingSendsThroughTheEngine
     engine.commands.clear();
     QString title;
     bool nameShown = false;
+    bool updateShown = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<NorrConfigDlg*>(QApplication::activeModalWidget());
         if (!dialog) return;
         title = dialog->windowTitle();
-        // The state page shows the record the position window handed over.
+        // The state page shows the position's record, and follows it while the window is open.
         auto* state = dialog->findChild<PageHangOnState*>();
-        if (state) state->refreshFromRecord();
-        for (const QLabel* label : state ? state->findChildren<QLabel*>() : QList<QLabel*>()) {
-            nameShown = nameShown || label->text() == QStringLiteral("勇者");
-        }
+        const auto shows = [state](const QString& text) {
+            bool shown = false;
+            for (const QLabel* label : state ? state->findChildren<QLabel*>() : QList<QLabel*>()) {
+                shown = shown || label->text() == text;
+            }
+            return shown;
+        };
+        nameShown = shows(QStringLiteral("勇者"));
+        ZDEng::PlayerInfo update;
+        update.nickName = "勇者二";
+        update.gold = 4321;
+        router.onCommand(2, ZDEng::PlayerUpdate, reinterpret_cast<const char*>(&update));
+        QCoreApplication::processEvents();
+        updateShown = shows(QStringLiteral("勇者二")) && shows(QStringLiteral("4321"));
         dialog->accept();
     });
     view(2)->settingsButton()->click();
 
     EXPECT_EQ(title, QStringLiteral("配置窗口 - 位置 2"));
     EXPECT_TRUE(nameShown);
+    EXPECT_TRUE(updateShown);
     // Saved into the shell's settings file, then sent through the shell's engine.
     const auto messages = sent();
     ASSERT_EQ(messages.size(), 1u);

@@ -23,6 +23,7 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/EngineRouter.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -50,6 +51,7 @@ protected:
         sinks.notify = [this](const QString& title, const QString& text) { notified << title + QStringLiteral(" | ") + text; };
         sinks.positionSettings = [this](int) { return settings_; };
         sinks.characterName = [](int position) { return position == 1 ? QStringLiteral("北风") : QString(); };
+        sinks.model = &model;
         return std::make_unique<Alerts>(settings, tally, std::move(sinks));
     }
     void success(int position, const char* logLine) { tally.record(position, EngineLine::Log, QString::fromUtf8(logLine)); }
@@ -57,6 +59,7 @@ protected:
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
     ChoreTally tally;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
     Json::Value settings_ = settingsWith(true, true, false);
     QStringList logged;
     QStringList notified;
@@ -165,6 +168,32 @@ TEST_F(AlertsTest, ASwitchedOffKindSaysNothing) {
         EXPECT_EQ(logged.size(), c.expected);
         EXPECT_EQ(notified.size(), c.expected);
     }
+    EXPECT_EQ(model.alerts().size(), 6u);  // what was given, and only that
+}
+
+TEST_F(AlertsTest, EveryAlertGivenIsRaisedInTheModelAsTheTrayShowsIt) {
+    auto alerts = make();
+    alerts->pageMessage(1, kLoginRefused);
+    alerts->observeLink(2, true);
+    alerts->watchdogRestarted(2, QStringLiteral("连接断开60秒后仍未恢复"));
+    success(1, "已经签到");
+    success(1, "打世界boss完毕");
+    alerts->checkDailies();
+
+    QStringList raised;
+    for (const AlertEntry& alert : model.alerts()) {
+        raised << QStringLiteral("%1 %2 %3 | %4").arg(alert.position).arg(alert.kind, alert.title, alert.text);
+    }
+    EXPECT_EQ(raised, (QStringList{
+                          QStringLiteral("1 login_failed Norrwisp 位置1 北风 | 登录失败（服务器繁忙）"),
+                          QStringLiteral("2 stopped_playing Norrwisp 位置2 | 已停止挂机（连接断开60秒后仍未恢复）"),
+                          QStringLiteral("1 dailies_done Norrwisp 位置1 北风 | 今日日常已全部完成（签到、世界boss）"),
+                      }));
+    // The same title and text as the tray's notifications, alert for alert.
+    ASSERT_EQ(notified.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(raised[i].endsWith(notified[i])) << raised[i].toStdString();
+    }
 }
 
 TEST(AlertSettingsTest, ReadsItsGroupWithEveryAlertOnUnlessSwitchedOff) {
@@ -209,9 +238,11 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     test::FakeEngine engine;
     SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
     settings.savePosition(1, settingsWith(true, false, false));
+    ProgramModel model(QString(), QStringLiteral("2.02"));
     ShellContext shell;
     shell.engine = &engine;
     shell.settings = &settings;
+    shell.model = &model;
     EngineRouter router{shell};
     test::MessagingBrowsers browsers{shell};
     CMainFrame frame(shell, QStringLiteral("2.02"));
@@ -220,10 +251,20 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
 
     emit browsers.last->pageMessage(kLoginRefused);
     router.onLog(1, norr::toGbk("已经签到").c_str());
-    frame.lookAtPositions();
+    model.takeSnapshots();  // the alerts look after each second's snapshots
     const QString log = frame.findFrame(1)->view()->state().logText();
     EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 登录失败（服务器繁忙）"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("位置1: 提醒: 今日日常已全部完成（签到）"))) << log.toStdString();
+
+    // The model holds both alerts as the tray shows them.
+    ASSERT_EQ(model.alerts().size(), 2u);
+    const AlertEntry& login = model.alerts()[0];
+    EXPECT_EQ(login.position, 1);
+    EXPECT_EQ(login.kind, QStringLiteral("login_failed"));
+    EXPECT_EQ(login.title, QStringLiteral("Norrwisp 位置1"));
+    EXPECT_EQ(login.text, QStringLiteral("登录失败（服务器繁忙）"));
+    EXPECT_EQ(model.alerts()[1].kind, QStringLiteral("dailies_done"));
+    EXPECT_EQ(model.alerts()[1].text, QStringLiteral("今日日常已全部完成（签到）"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "browser/PositionBrowser.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui::test {
 
@@ -76,6 +77,7 @@ protected:
     static void SetUpTestSuite() { qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); }
 
     PositionBrowserFixture() {
+        shell.model = &model;
         shell.browserFactory = [this](CNorrZandrelWindowView& view) {
             BrowserOptions options;
             options.workDir = workDir;
@@ -160,6 +162,7 @@ protected:
     QString workDir = dir.path();  // the browsers' working directory
     TestWebServer server;
     LinkServer link;
+    ProgramModel model{QString(), QStringLiteral("test")};
     ShellContext shell;
     // Off the record unless a test asks: a persistent profile lives as long as the process, and the
     // working directory does not.

@@ -1,8 +1,10 @@
-// The schedule in the windows, against a recording engine: the view's rows after a tick, its placement
+// The schedule in the windows, against a recording engine: the view's rows at each second's snapshot of
+// the state model (while it is visible, and at once when shown), its placement
 // beside the game page and the kept choice, the positions pane's glance lines, and the `schedule N` and
 // `tab 日程` line commands.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSettings>
 #include <QTabBar>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Clock.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
 #include "schedule/PositionGlance.h"
@@ -22,6 +25,7 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -48,14 +52,18 @@ QStringList column(const QTableWidget& table, int column) {
 
 TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
     FakeEngine engine;
-    ScheduleView view([&engine] { return engine.describeRobot(1); });
-    view.refresh();
+    ProgramModel model(QString(), QStringLiteral("2.02"));
+    model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
+    model.position(1).setOpen(true);
+    ScheduleView view(model.position(1));
+    view.show();
+    model.takeSnapshots();
     EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("未连接"));
     EXPECT_TRUE(view.table()->isHidden());
     EXPECT_EQ(view.table()->rowCount(), 0);
 
     engine.snapshots[1] = playing(65000, 12000);
-    view.refresh();
+    model.takeSnapshots();
     const QTableWidget& table = *view.table();
     EXPECT_FALSE(table.isHidden());
     EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("挂机中"));
@@ -74,21 +82,31 @@ TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
 
     // A second later the engine's due times fell by a second, and so do the countdowns; the reply came.
     engine.snapshots[1] = playing(64000, 0);
-    view.refresh();
+    model.takeSnapshots();
     EXPECT_EQ(table.item(2, ScheduleView::CountdownColumn)->text(), QStringLiteral("1:04"));
     EXPECT_TRUE(view.awaitLabel()->isHidden());
 
     // The robot went: the empty state again.
     engine.snapshots.erase(1);
-    view.refresh();
+    model.takeSnapshots();
     EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("未连接"));
     EXPECT_EQ(table.rowCount(), 0);
+
+    // Hidden, it leaves the seconds alone, and shows the current one when it is shown again.
+    view.hide();
+    engine.snapshots[1] = playing(30000, 0);
+    model.takeSnapshots();
+    EXPECT_EQ(table.rowCount(), 0);
+    view.show();
+    EXPECT_EQ(column(table, ScheduleView::CountdownColumn).last(), QStringLiteral("0:30"));
 }
 
 class PositionScheduleTest : public ::testing::Test {
 protected:
     PositionScheduleTest() {
         shell.engine = &engine;
+        shell.model = &model;
+        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
         shell.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
         frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
         frame->show();
@@ -110,7 +128,10 @@ protected:
     }
 
     QTemporaryDir dir;
+    ManualClock clock;
+    ScopedClock useClock{clock};
     FakeEngine engine;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;
     std::unique_ptr<CMainFrame> frame;
 };
@@ -142,13 +163,22 @@ TEST_F(PositionScheduleTest, TheScheduleIsATabBesideTheGamePageOrBesideItAsTheUs
 }
 
 TEST_F(PositionScheduleTest, ScheduleCommandListsTheQueueWithItsEndLine) {
+    frame->openPosition(1);
+    frame->openPosition(2);
     engine.snapshots[1] = playing(65000, 12000);
+    model.takeSnapshots();
     EXPECT_EQ(ask(QStringLiteral("schedule 1")),
               (std::vector<std::string>{"control: schedule 1 祈祷 -2 selected", "control: schedule 1 签到任务询问 20 waiting",
                                         "control: schedule 1 内政征收 65 waiting",
                                         "control: schedule 1 end tasks=3 robot=yes run=yes await=4530/12s"}));
     EXPECT_EQ(ask(QStringLiteral("schedule 2")),
               std::vector<std::string>{"control: schedule 2 end tasks=0 robot=no run=no await=-"});
+    // Asked between two seconds' snapshots, the answer counts from the moment it is given.
+    clock.advance(2500);
+    EXPECT_EQ(ask(QStringLiteral("schedule 1")),
+              (std::vector<std::string>{"control: schedule 1 祈祷 -4 selected", "control: schedule 1 签到任务询问 17 waiting",
+                                        "control: schedule 1 内政征收 62 waiting",
+                                        "control: schedule 1 end tasks=3 robot=yes run=yes await=4530/14s"}));
     EXPECT_EQ(ask(QStringLiteral("schedule 9")), std::vector<std::string>{"control: unknown schedule 9"});
     EXPECT_EQ(ask(QStringLiteral("schedule")), std::vector<std::string>{"control: unknown schedule"});
 }
@@ -184,7 +214,8 @@ TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaption
     view(1)->state().markReady(player);
     shell.names.setName(1, QString::fromStdString(player.nickName));
     view(1)->onTimer();  // the window takes the ready report: the link is this page's
-    frame->lookAtPositions();
+    model.position(1).setPlayer(player, true);  // as the engine router queues it
+    model.takeSnapshots();  // the glance lines follow the second's snapshots
     frame->positionsPane()->panel()->refreshCaptions();
 
     const NorrGameControlDlg& pane = *frame->positionsPane()->panel();
@@ -193,6 +224,15 @@ TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaption
     EXPECT_EQ(pane.glance(2)->text(), QStringLiteral("未连接"));
     EXPECT_EQ(pane.glance(3)->text(), QStringLiteral("未打开"));
     EXPECT_EQ(ask(QStringLiteral("names"))[0], "control: pane 1 位置一： <b>北风</b>");
+
+    // Closing and opening show at once, without waiting for a snapshot (none come with nothing open).
+    for (int position : {1, 2}) {
+        frame->findFrame(position)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(pane.glance(position)->text(), QStringLiteral("未打开"));
+    }
+    frame->openPosition(3);
+    EXPECT_EQ(pane.glance(3)->text(), QStringLiteral("未连接"));
 }
 
 }  // namespace

@@ -10,14 +10,13 @@
 #include "NorrConfigDlg.h"
 #include "SettingsPage.h"
 #include "SettingsTestSupport.h"
-#include "SharedPlayerRecord.h"
 
 namespace {
 
 class NorrConfigDlgTest : public SettingsFileTest {
 protected:
     std::unique_ptr<NorrConfigDlg> open(int position) {
-        auto dialog = std::make_unique<NorrConfigDlg>(position, m_store, m_record);
+        auto dialog = std::make_unique<NorrConfigDlg>(position, m_store);
         dialog->setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
         dialog->show();
         return dialog;
@@ -27,7 +26,6 @@ protected:
         return dialog.tabs()->widget(tab)->findChild<T*>(QString::fromLatin1(id));
     }
 
-    SharedPlayerRecord m_record;
     QStringList m_errors;
 };
 
@@ -59,7 +57,7 @@ TEST_F(NorrConfigDlgTest, SavingRewritesThePositionThenSendsIt) {
         m_sent.push_back(message);
         fileWhenSent = fileBytes();
     });
-    auto watched = std::make_unique<NorrConfigDlg>(2, store, m_record);
+    auto watched = std::make_unique<NorrConfigDlg>(2, store);
     watched->show();
     const std::string before = fileBytes();
     control<QCheckBox>(*watched, 5, "1110")->setChecked(true);
@@ -128,7 +126,7 @@ TEST_F(NorrConfigDlgTest, AMissingSectionLoadsAsZeros) {
 TEST_F(NorrConfigDlgTest, ASaveThatCannotReachTheDiskIsReported) {
     SettingsStore store(m_dir.filePath(QStringLiteral("missing/data")).toStdString(),
                         [this](const std::string& message) { m_sent.push_back(message); });
-    NorrConfigDlg dialog(1, store, m_record);
+    NorrConfigDlg dialog(1, store);
     dialog.setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
     dialog.show();
     m_errors.clear();

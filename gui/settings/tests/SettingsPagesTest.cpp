@@ -23,7 +23,6 @@
 #include "SettingsDocument.h"
 #include "SettingsKeys.h"
 #include "SettingsTestSupport.h"
-#include "SharedPlayerRecord.h"
 #include "UpDownControl.h"
 
 namespace {
@@ -322,10 +321,8 @@ TEST(SingleDungeonPage, TheGameIdentifiersRunInSevenRanges) {
     EXPECT_EQ(actual, expected);
 }
 
-TEST(StatePage, ShowsTheSharedRecordOnlyWhenItChanged) {
-    SharedPlayerRecord record;
-    PageHangOnState page(record);
-    EXPECT_TRUE(page.refreshing());
+TEST(StatePage, ShowsEachFigureOfTheRecordItIsHanded) {
+    PageHangOnState page;
     EXPECT_EQ(control<QLabel>(page, "1150")->text(), "点击开始挂机这里才会显示您的相关数据");
     EXPECT_EQ(control<QLabel>(page, "1119")->text(), "Static");
 
@@ -341,17 +338,19 @@ TEST(StatePage, ShowsTheSharedRecordOnlyWhenItChanged) {
     info.point = 7;
     info.maxHP = 1000;
     info.maxExp = 54321;
-    record.publish(info);
-    page.refreshFromRecord();
+    page.showRecord(info);
     const std::pair<const char*, const char*> shown[] = {
         {"1150", "北风"}, {"1040", "37"}, {"1119", "125000"}, {"1122", "900"}, {"1120", "12"}, {"1123", "88"},
         {"1118", "3400"}, {"1121", "56"}, {"1141", "7"},     {"1143", "1000"}, {"1142", "54321"},
     };
     for (const auto& [id, text] : shown) EXPECT_EQ(control<QLabel>(page, id)->text(), QString::fromUtf8(text)) << id;
 
-    control<QLabel>(page, "1119")->setText("x");
-    page.refreshFromRecord();  // flag already taken: nothing is written again
-    EXPECT_EQ(control<QLabel>(page, "1119")->text(), "x");
+    // A newer record replaces every figure.
+    info.gold = 5;
+    info.nickName = "南风";
+    page.showRecord(info);
+    EXPECT_EQ(control<QLabel>(page, "1119")->text(), "5");
+    EXPECT_EQ(control<QLabel>(page, "1150")->text(), "南风");
 }
 
 TEST(StatePage, ANameWithMarkupIsShownAsTypedAndLoadsNothing) {
@@ -362,12 +361,10 @@ TEST(StatePage, ANameWithMarkupIsShownAsTypedAndLoadsNothing) {
     const QString name = QStringLiteral("<img src=\"%1\"><b>x</b>").arg(picture);
     ASSERT_TRUE(Qt::mightBeRichText(name));
 
-    SharedPlayerRecord record;
-    PageHangOnState page(record);
+    PageHangOnState page;
     ZDEng::PlayerInfo info;
     info.nickName = name.toStdString();
-    record.publish(info);
-    page.refreshFromRecord();
+    page.showRecord(info);
     QLabel* label = control<QLabel>(page, "1150");
     EXPECT_EQ(label->text(), name);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);

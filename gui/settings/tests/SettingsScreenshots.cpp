@@ -9,7 +9,6 @@
 
 #include "NorrConfigDlg.h"
 #include "SettingsStore.h"
-#include "SharedPlayerRecord.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,18 +19,17 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir work;
     SettingsStore store(work.filePath(QStringLiteral("data")).toStdString(), [](const std::string&) {});
-    SharedPlayerRecord record;
     ZDEng::PlayerInfo info;
     info.nickName = "北风";
     info.grades = 37;
     info.gold = 125000;
-    record.publish(info);
 
-    NorrConfigDlg dialog(2, store, record);
+    NorrConfigDlg dialog(2, store);
+    dialog.showPlayer(info);
     dialog.show();
     for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
         dialog.tabs()->setCurrentIndex(tab);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // the state page's timer, layouts
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // layouts
         const QString file = out.filePath(QStringLiteral("settings-tab%1.png").arg(tab));
         if (!dialog.grab().save(file)) return 1;
         std::printf("%s\n", file.toLocal8Bit().constData());

@@ -7,6 +7,7 @@
 #include "app/ControlChannel.h"
 #include "shell/CMainFrame.h"
 #include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui::test {
 namespace {
@@ -15,6 +16,7 @@ class HistoryCommandsTest : public HistoryFixture {
 protected:
     void SetUp() override {
         shell.engine = &engine;
+        shell.model = &model;
         shell.historyPath = path();
         frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
     }
@@ -32,6 +34,7 @@ protected:
     }
 
     FakeEngine engine;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
     ShellContext shell;
     std::unique_ptr<CMainFrame> frame;
 };

@@ -1,0 +1,21 @@
+#include "shell/ProgramLine.h"
+
+#include "shell/LogEcho.h"
+#include "shell/PositionState.h"
+#include "shell/ShellContext.h"
+#include "state/ProgramModel.h"
+
+namespace norr::gui {
+
+QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& text) {
+    const QString line = position.appendLog(text);
+    if (shell.echo) {
+        shell.echo->push(line);
+    }
+    if (shell.model) {
+        shell.model->appendLog(position.position(), text);
+    }
+    return line;
+}
+
+}  // namespace norr::gui

@@ -1,0 +1,18 @@
+// A line of the program's own in a position's log (the watchdog's, the alerts'): where an engine line
+// goes, it goes too — the position's log for the output pane, the headless echo, and the position's
+// state model.
+//
+// Threads: GUI thread only (the model is written directly).
+#pragma once
+
+#include <QString>
+
+namespace norr::gui {
+
+struct ShellContext;
+class PositionState;
+
+// Returns the line as the output pane shows it.
+QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& text);
+
+}  // namespace norr::gui
