@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "alerts/AlertSettings.h"
+#include "alerts/BackoffWatch.h"
+#include "alerts/PlayWatch.h"
+#include "alerts/StoppingAlert.h"
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
@@ -17,6 +20,8 @@
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
+#include "notify/Notifier.h"
+#include "notify/NotifySettings.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsStore.h"
@@ -24,8 +29,10 @@
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
+#include "shell/PositionState.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 namespace {
@@ -199,6 +206,27 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_signals = std::make_unique<TerminationSignals>();
     connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
 
+    // The state model's alerts go to the push channels; the rules fed by the model raise theirs there.
+    m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
+    const NotifySettings notify = loadNotifySettings(endpointsFile);
+    for (const QString& notice : notify.notices) {
+        printError(notice);
+    }
+    // A position's line as the tray alerts write theirs; the program's own (position 0) only echoed.
+    const AlertLog alertLog = [this](int position, const QString& text) {
+        if (const auto state = m_shell.positions.find(position)) {
+            const QString line = state->appendLog(text);
+            if (m_shell.echo) m_shell.echo->push(line);
+        } else if (position == 0 && m_shell.echo) {
+            m_shell.echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
+        }
+    };
+    m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
+    m_notifier->watch(*m_model);
+    m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
+    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.watchdog.backoffMaxS, alertLog);
+    m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
+
     m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
@@ -217,6 +245,12 @@ bool CNorrZandrelWindowApp::initInstance() {
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
+    if (m_notifier) {
+        // Said while the positions are still there; the push channels get their bounded drain.
+        m_model->announceStopping();
+        m_notifier->shutdown();
+        m_notifier.reset();
+    }
     m_input.reset();
     m_control.reset();
     m_mainFrame.reset();

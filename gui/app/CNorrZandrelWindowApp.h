@@ -3,7 +3,8 @@
 //
 // Start-up: options and working directory, the endpoint file, the instance lock, the engine (created,
 // listened to, started), the version check, the main window and the positions named on the command
-// line. Shutdown: the main window and its positions, the instance lock, then the engine.
+// line. Shutdown: the "program is stopping" alert and the push channels' drain, the main window and its
+// positions, the instance lock, then the engine.
 //
 // Threads: constructed, started and stopped on the GUI thread. The listener operations are called on
 // the engine's threads and only forward to the router.
@@ -21,12 +22,17 @@
 
 namespace norr::gui {
 
+class BackoffWatch;
 class CMainFrame;
 class ControlChannel;
 class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
+class Notifier;
+class PlayWatch;
+class ProgramModel;
 class StandardInputLines;
+class StoppingAlert;
 class TerminationSignals;
 
 }  // namespace norr::gui
@@ -76,6 +82,11 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<ControlChannel> m_control;     // --control only
+    std::unique_ptr<ProgramModel> m_model;          // the state model; outlives the rules that watch it
+    std::unique_ptr<Notifier> m_notifier;           // the push channels ([notify]); null once stopped
+    std::unique_ptr<PlayWatch> m_playWatch;
+    std::unique_ptr<BackoffWatch> m_backoffWatch;
+    std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     int m_exitCode = 0;
 };
