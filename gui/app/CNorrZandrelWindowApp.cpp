@@ -212,12 +212,14 @@ bool CNorrZandrelWindowApp::initInstance() {
     for (const QString& notice : notify.notices) {
         printError(notice);
     }
-    // A position's line as the tray alerts write theirs; the program's own (position 0) only echoed.
+    // A position's line as the tray alerts write theirs. The program's own (position 0: stopping, the
+    // test message's failure) has no log; headless it is echoed, but only where push channels are
+    // configured, so a plain headless run still prints nothing of its own.
     const AlertLog alertLog = [this](int position, const QString& text) {
         if (const auto state = m_shell.positions.find(position)) {
             const QString line = state->appendLog(text);
             if (m_shell.echo) m_shell.echo->push(line);
-        } else if (position == 0 && m_shell.echo) {
+        } else if (position == 0 && m_shell.echo && m_notifier && m_notifier->channelCount() > 0) {
             m_shell.echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
         }
     };
