@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "alerts/AlertSettings.h"
+#include "alerts/BackoffWatch.h"
+#include "alerts/PlayWatch.h"
+#include "alerts/StoppingAlert.h"
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
@@ -17,6 +20,8 @@
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
+#include "notify/Notifier.h"
+#include "notify/NotifySettings.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsStore.h"
@@ -24,6 +29,8 @@
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
+#include "shell/ProgramLine.h"
+#include "shell/PositionState.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
@@ -206,6 +213,32 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_signals = std::make_unique<TerminationSignals>();
     connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
 
+    // The state model's alerts go to the push channels; the rules fed by the model raise theirs there.
+    const NotifySettings notify = loadNotifySettings(endpointsFile);
+    for (const QString& notice : notify.notices) {
+        printError(notice);
+    }
+    // A position's line as the tray alerts write theirs. The program's own (position 0: stopping, the
+    // test message's failure) has no log; headless it is echoed, but only where push channels are
+    // configured, so a plain headless run still prints nothing of its own.
+    const AlertLog alertLog = [this](int position, const QString& text) {
+        if (const auto state = m_shell.positions.find(position)) {
+            writeProgramLine(m_shell, *state, text);
+        } else if (position == 0 && m_shell.echo && m_notifier && m_notifier->channelCount() > 0) {
+            m_shell.echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
+        }
+    };
+    m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
+    m_notifier->watch(*m_model);
+    m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
+    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.watchdog.backoffMaxS, alertLog);
+    m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
+    m_shell.notifyTest = [this] {
+        const int sent = m_notifier ? m_notifier->sendTest() : 0;
+        return sent > 0 ? ActionResult{true, QStringLiteral("notify-test sent %1").arg(sent)}
+                        : ActionResult{false, QStringLiteral("notify-test no channels")};
+    };
+
     m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
@@ -228,6 +261,11 @@ void CNorrZandrelWindowApp::exitInstance() {
     if (m_model && m_model->engineListening()) {
         m_model->announceStopping();
     }
+    if (m_notifier) {
+        // The push channels get their bounded drain, so "the program is stopping" goes out.
+        m_notifier->shutdown();
+        m_notifier.reset();
+    }
     m_input.reset();
     m_control.reset();
     m_mainFrame.reset();
@@ -237,6 +275,10 @@ void CNorrZandrelWindowApp::exitInstance() {
     }
     releaseEngine();
     // The engine is gone: the calls it queued are run or dropped with the model.
+    m_shell.notifyTest = nullptr;
+    m_stoppingAlert.reset();
+    m_backoffWatch.reset();
+    m_playWatch.reset();
     m_shell.model = nullptr;
     m_model.reset();
     // No engine line comes any more: the writer takes in what it still holds and ends.

@@ -21,13 +21,17 @@
 
 namespace norr::gui {
 
+class BackoffWatch;
 class CMainFrame;
 class ControlChannel;
 class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
+class Notifier;
+class PlayWatch;
 class ProgramModel;
 class StandardInputLines;
+class StoppingAlert;
 class TerminationSignals;
 
 }  // namespace norr::gui
@@ -77,6 +81,10 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<ControlChannel> m_control;     // --control only
+    std::unique_ptr<Notifier> m_notifier;           // the push channels ([notify]); null once stopped
+    std::unique_ptr<PlayWatch> m_playWatch;
+    std::unique_ptr<BackoffWatch> m_backoffWatch;
+    std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     int m_exitCode = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/CMainFrame.h"
 
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -45,6 +46,18 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     QAction* stats = tools->addAction(QStringLiteral("统计"));
     stats->setObjectName(QStringLiteral("statsAction"));
     connect(stats, &QAction::triggered, this, [this] { openStatsWindow(this, m_shell.historyPath); });
+    // The same test as the `notify-test` line command, so a user can check the push channels' settings.
+    QAction* notifyTest = tools->addAction(kNotifyTestCaption);
+    notifyTest->setObjectName(QStringLiteral("notifyTestAction"));
+    connect(notifyTest, &QAction::triggered, this, [this] {
+        const ActionResult result = m_shell.actions ? m_shell.actions->notifyTest() : ActionResult{};
+        QMessageBox box(QMessageBox::Information, kAppTitle,
+                        result.ok ? QStringLiteral("测试通知已发出，请在各推送通道查看")
+                                  : QStringLiteral("没有可用的推送通道：请在 norrwisp.ini 的 [notify] 中设置"),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
     resize(1280, 800);
     m_shell.outputPane = m_output;
 

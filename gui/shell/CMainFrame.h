@@ -27,6 +27,8 @@ class ShellActions;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
+    static inline const QString kNotifyTestCaption = QStringLiteral("发送测试通知");
+
     // `version` is the engine's version text. shell.model must be set.
     CMainFrame(ShellContext& shell, const QString& version, QWidget* parent = nullptr);
     ~CMainFrame() override;

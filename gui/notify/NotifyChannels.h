@@ -1,0 +1,50 @@
+// The push channels and the request each sends for a message:
+//   webhook   POST webhook_url, Content-Type application/json, the body template with {title} {text}
+//             {kind} {position} {instance} {time} replaced, each value JSON-escaped (no quotes added:
+//             the template puts them where it wants strings); {time} is local "yyyy-MM-dd HH:mm:ss".
+//   ntfy      POST ntfy_url, the text as a UTF-8 plain body, the title in a Title header (RFC 2047
+//             encoded when it is not ASCII), "Authorization: Bearer TOKEN" when a token is set.
+//   telegram  POST {api}/bot{token}/sendMessage, JSON {"chat_id":ID,"text":"TITLE\nTEXT"} (the id as
+//             a number when it is one, else as a string such as "@channel").
+// For ntfy and Telegram a named instance's name follows the title in brackets, "Norrwisp 位置1 [farm]".
+//
+// A channel's name is what log lines show; its URL and token never are.
+//
+// Threads: any thread; values and pure functions.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <vector>
+
+#include "notify/NotifyMessage.h"
+#include "notify/NotifySettings.h"
+
+namespace norr::gui {
+
+struct NotifyChannel {
+    enum class Kind { Webhook, Ntfy, Telegram };
+    Kind kind = Kind::Webhook;
+    QString url;    // webhook_url, ntfy_url, or the Telegram API's base
+    QString body;   // the webhook's body template
+    QString token;  // ntfy's bearer token or the Telegram bot's token; may be empty for ntfy
+    QString chatId;
+
+    // "webhook", "ntfy" or "telegram".
+    QString name() const;
+};
+
+struct ChannelRequest {
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;  // Content-Type among them
+    QByteArray body;
+};
+
+// The channels the settings turn on, in the order webhook, ntfy, telegram.
+std::vector<NotifyChannel> configuredChannels(const NotifySettings& settings);
+ChannelRequest buildRequest(const NotifyChannel& channel, const NotifyMessage& message);
+
+}  // namespace norr::gui

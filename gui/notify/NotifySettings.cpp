@@ -1,0 +1,113 @@
+#include "notify/NotifySettings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QUrl>
+
+namespace norr::gui {
+namespace {
+
+const QStringList kAlertKinds = {
+    QStringLiteral("login_failed"), QStringLiteral("stopped_playing"), QStringLiteral("dailies_done"),
+    QStringLiteral("not_playing"),  QStringLiteral("watchdog_backoff"), QStringLiteral("stopping"),
+};
+
+QString text(const QSettings& file, const QString& key) { return file.value(key).toString().trimmed(); }
+
+// An http(s) address under `key`, or empty (with a notice when something else was there).
+QString webAddress(const QSettings& file, const QString& key, QStringList& notices) {
+    const QString value = text(file, key);
+    const QUrl url(value, QUrl::StrictMode);
+    if (value.isEmpty() || (url.isValid() && (url.scheme() == QLatin1String("http") ||
+                                              url.scheme() == QLatin1String("https")) && !url.host().isEmpty())) {
+        return value;
+    }
+    notices << QStringLiteral("Norrwisp: [notify] %1 is not an http(s) address; that channel is off").arg(key);
+    return {};
+}
+
+// The secret under `key`, or the first line of the file named by `key`_file; `ok` false when that file
+// cannot be read or is empty.
+QString secret(const QSettings& file, const QString& key, bool& ok, QStringList& notices) {
+    ok = true;
+    const QString fileKey = key + QStringLiteral("_file");
+    const QString path = text(file, fileKey);
+    if (path.isEmpty()) {
+        return text(file, key);
+    }
+    QFile secretFile(path);
+    QString value;
+    if (secretFile.open(QIODevice::ReadOnly)) {
+        value = QString::fromUtf8(secretFile.readLine(4096)).trimmed();
+    }
+    if (value.isEmpty()) {
+        ok = false;
+        notices << QStringLiteral("Norrwisp: [notify] %1 cannot be read or is empty; that channel is off").arg(fileKey);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool NotifySettings::sendsKind(const QString& kind) const {
+    return kind == QLatin1String("test") || kinds.isEmpty() || kinds.contains(kind);
+}
+
+NotifySettings loadNotifySettings(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("notify"));
+    NotifySettings settings;
+    QStringList& notices = settings.notices;
+
+    settings.webhookUrl = webAddress(file, QStringLiteral("webhook_url"), notices);
+    if (file.contains(QStringLiteral("webhook_body"))) {
+        // An unquoted body with commas reads as a list: put it back together.
+        settings.webhookBody = file.value(QStringLiteral("webhook_body")).toStringList().join(QLatin1Char(','));
+    }
+
+    bool ok = true;
+    settings.ntfyUrl = webAddress(file, QStringLiteral("ntfy_url"), notices);
+    settings.ntfyToken = secret(file, QStringLiteral("ntfy_token"), ok, notices);
+    if (!ok) {
+        settings.ntfyUrl.clear();
+    }
+
+    settings.telegramToken = secret(file, QStringLiteral("telegram_token"), ok, notices);
+    settings.telegramChatId = text(file, QStringLiteral("telegram_chat_id"));
+    if (const QString api = webAddress(file, QStringLiteral("telegram_api"), notices); !api.isEmpty()) {
+        settings.telegramApi = api;
+    }
+    while (settings.telegramApi.endsWith(QLatin1Char('/'))) {
+        settings.telegramApi.chop(1);
+    }
+    if (!ok || settings.telegramChatId.isEmpty() != settings.telegramToken.isEmpty()) {
+        if (ok) {
+            notices << QStringLiteral("Norrwisp: [notify] Telegram needs both telegram_token and telegram_chat_id; it is off");
+        }
+        settings.telegramToken.clear();
+        settings.telegramChatId.clear();
+    }
+
+    // A list with commas (QSettings splits it) or spaces; "all", like no key, chooses every kind.
+    const QStringList words =
+        file.value(QStringLiteral("kinds")).toStringList().join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& kind : words) {
+        if (kAlertKinds.contains(kind)) {
+            settings.kinds << kind;
+        } else if (kind != QLatin1String("all")) {
+            notices << QStringLiteral("Norrwisp: [notify] kinds names no alert kind: %1").arg(kind);
+        }
+    }
+    if (words.contains(QStringLiteral("all"))) {
+        settings.kinds.clear();
+    }
+
+    bool number = false;
+    const int minutes = text(file, QStringLiteral("not_playing_minutes")).toInt(&number);
+    if (number && minutes >= 0) {
+        settings.notPlayingMinutes = minutes;
+    }
+    return settings;
+}
+
+}  // namespace norr::gui

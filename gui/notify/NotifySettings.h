@@ -1,0 +1,54 @@
+// Where alerts are pushed, from group [notify] of norrwisp.ini in the working directory:
+//
+//   [notify]
+//   webhook_url=https://example.org/hook      ; a JSON POST to any web hook
+//   webhook_body="{\"text\":\"{text}\"}"      ; its body, placeholders filled in (default: every field)
+//   ntfy_url=https://ntfy.sh/my-topic         ; an ntfy-style plain POST: the text, a Title header
+//   ntfy_token=...  or  ntfy_token_file=PATH  ; optional bearer token for it
+//   telegram_token=...  or  telegram_token_file=PATH
+//   telegram_chat_id=123456789                ; both needed for the Telegram bot's sendMessage
+//   telegram_api=https://api.telegram.org     ; the bot API's base
+//   kinds=login_failed,stopped_playing        ; which alerts go out (default: all)
+//   not_playing_minutes=30                    ; the "not playing" alert's limit; 0: no such alert
+//
+// A channel is on when its address (and for Telegram its chat) is set; a URL that is not http(s), or a
+// token file that cannot be read, leaves that channel off with a notice that names the key, never its
+// value (URLs and tokens may carry secrets). A *_token_file wins over the key without _file. The file is
+// only read.
+//
+// Threads: GUI thread, during start-up.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace norr::gui {
+
+struct NotifySettings {
+    // The webhook body when none is set: every field, as JSON.
+    static inline const QString kDefaultWebhookBody = QStringLiteral(
+        R"({"title":"{title}","text":"{text}","kind":"{kind}","position":{position},)"
+        R"("instance":"{instance}","time":"{time}"})");
+    static inline const QString kDefaultTelegramApi = QStringLiteral("https://api.telegram.org");
+    static constexpr int kDefaultNotPlayingMinutes = 30;
+
+    QString webhookUrl;
+    QString webhookBody = kDefaultWebhookBody;
+    QString ntfyUrl;
+    QString ntfyToken;
+    QString telegramToken;
+    QString telegramChatId;
+    QString telegramApi = kDefaultTelegramApi;
+    QStringList kinds;  // empty: every kind
+    int notPlayingMinutes = kDefaultNotPlayingMinutes;
+    // What was wrong in the group, one line each ("notify: ..."), for standard error.
+    QStringList notices;
+
+    // Whether alerts of `kind` go out; the test message always does.
+    bool sendsKind(const QString& kind) const;
+};
+
+// Reads group [notify] of the ini file at `path` (which need not exist).
+NotifySettings loadNotifySettings(const QString& path);
+
+}  // namespace norr::gui
