@@ -1,0 +1,42 @@
+// The program's event stream (state once a second, log lines, alerts). The browser's EventSource
+// reconnects by itself after a dropped connection; it gives up only on an answer that is not a stream
+// (a 401 once the session ended, a 503), and then one plain request says whether to log in again
+// before the stream starts anew. While it is open nothing else asks the server anything.
+
+const RETRY_MS = 5000;
+
+// handlers: {state(data), log(line), alert(alert), connected(bool)}; check(): a promise of the API's
+// HTTP status (401 sends the reader to the login page).
+export function openLiveStream(url, handlers, check, EventSourceType = EventSource) {
+  let source = null;
+  function connect() {
+    source = new EventSourceType(url, { withCredentials: false });
+    source.addEventListener('open', () => handlers.connected(true));
+    source.addEventListener('state', (event) => {
+      handlers.connected(true);
+      handlers.state(JSON.parse(event.data));
+    });
+    source.addEventListener('log', (event) => handlers.log(JSON.parse(event.data)));
+    source.addEventListener('alert', (event) => handlers.alert(JSON.parse(event.data)));
+    source.addEventListener('error', () => {
+      handlers.connected(false);
+      if (source.readyState !== EventSourceType.CLOSED) {
+        return;
+      }
+      source.close();
+      setTimeout(async () => {
+        let status = 0;
+        try {
+          status = await check();
+        } catch {
+          // The server is away: try the stream again all the same.
+        }
+        if (status !== 401) {
+          connect();
+        }
+      }, RETRY_MS);
+    });
+  }
+  connect();
+  return { close: () => source.close() };
+}
