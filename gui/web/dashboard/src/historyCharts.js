@@ -102,7 +102,8 @@ export class HistoryCharts {
       clearTimeout(resizing);
       resizing = setTimeout(() => this.resize(), 150);
     });
-    this.timer = setInterval(() => this.load(), REFRESH_MS);
+    // A page in the background skips the refresh.
+    this.timer = setInterval(() => doc.hidden || this.load(), REFRESH_MS);
     this.load();
   }
 

@@ -3,14 +3,18 @@
 // (a 401 once the session ended, a 503), and then one plain request says whether to log in again
 // before the stream starts anew. While it is open nothing else asks the server anything.
 
-const RETRY_MS = 5000;
+export const RETRY_MS = 5000;
 
 // handlers: {state(data), log(line), alert(alert), connected(bool)}; check(): a promise of the API's
-// HTTP status (401 sends the reader to the login page).
+// HTTP status (401: the reader is on the way to the login page, so the stream stays shut).
+// Answers {pause(), resume()}: a page long in the background lets the program rest; on its return the
+// stream's first state and last log lines bring the page up to date.
 export function openLiveStream(url, handlers, check, EventSourceType = EventSource) {
   let source = null;
+  let retry = null;
   function connect() {
-    source = new EventSourceType(url, { withCredentials: false });
+    retry = null;
+    source = new EventSourceType(url);
     source.addEventListener('open', () => handlers.connected(true));
     source.addEventListener('state', (event) => {
       handlers.connected(true);
@@ -24,19 +28,34 @@ export function openLiveStream(url, handlers, check, EventSourceType = EventSour
         return;
       }
       source.close();
-      setTimeout(async () => {
+      source = null;
+      retry = setTimeout(async () => {
         let status = 0;
         try {
           status = await check();
         } catch {
           // The server is away: try the stream again all the same.
         }
-        if (status !== 401) {
+        if (status === 401) {
+          retry = null;
+        } else if (retry) {
           connect();
         }
       }, RETRY_MS);
     });
   }
   connect();
-  return { close: () => source.close() };
+  return {
+    pause() {
+      clearTimeout(retry);
+      retry = null;
+      source?.close();
+      source = null;
+    },
+    resume() {
+      if (!source && !retry) {
+        connect();
+      }
+    },
+  };
 }

@@ -58,6 +58,7 @@ export class PositionCard {
       el(doc, 'h3', { text: '日程' }),
       el(doc, 'div', { className: 'scroll schedule-box' }, [this.schedule.table]),
     ]);
+    this.scheduleBox.hidden = true;
     this.buttons = new Map();
     const buttons = ACTIONS.map(([action, caption]) => {
       const button = el(doc, 'button', { text: caption, attrs: { type: 'button', 'data-action': action } });
