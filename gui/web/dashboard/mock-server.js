@@ -10,6 +10,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { randomBytes } from 'node:crypto';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -19,6 +20,8 @@ const option = (name, fallback) => {
 const DIR = path.resolve(option('--dir', 'build'));
 const PORT = Number(option('--port', '18089'));
 const TOKEN = option('--token', '');
+// A new session each start, so that a restart sends an open page back to the login page.
+const SESSION = randomBytes(16).toString('hex');
 const CSP =
   "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; " +
   "form-action 'self'; base-uri 'none'; frame-ancestors 'none'; report-uri /csp-report";
@@ -178,7 +181,7 @@ addAlert(4, 'watchdog_backoff', '看门狗暂停', '位置4 看门狗：登录�
 function authorised(req) {
   if (!TOKEN) return true;
   const cookies = Object.fromEntries((req.headers.cookie ?? '').split(/;\s*/).filter(Boolean).map((c) => c.split('=')));
-  return cookies.norrwisp_session === 'mock-session' || req.headers.authorization === `Bearer ${TOKEN}`;
+  return cookies.norrwisp_session === SESSION || req.headers.authorization === `Bearer ${TOKEN}`;
 }
 
 function json(res, status, body) {
@@ -237,7 +240,7 @@ http.createServer(async (req, res) => {
     if (req.method === 'POST') {
       const token = new URLSearchParams(await body(req)).get('token');
       if (token !== TOKEN) return json(res, 401, { ok: false, error: 'wrong token' });
-      res.writeHead(303, { Location: '/', 'Set-Cookie': 'norrwisp_session=mock-session; HttpOnly; SameSite=Strict; Path=/' });
+      res.writeHead(303, { Location: '/', 'Set-Cookie': `norrwisp_session=${SESSION}; HttpOnly; SameSite=Strict; Path=/` });
       return res.end();
     }
     return file(res, 'login.html');

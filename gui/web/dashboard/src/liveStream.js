@@ -11,9 +11,11 @@ export const RETRY_MS = 5000;
 // stream's first state and last log lines bring the page up to date.
 export function openLiveStream(url, handlers, check, EventSourceType = EventSource) {
   let source = null;
-  let retry = null;
+  let timer = 0;
+  let checking = false;
+  let generation = 0;  // moved on by pause(), so that a check answering after it starts nothing
   function connect() {
-    retry = null;
+    timer = 0;
     source = new EventSourceType(url);
     source.addEventListener('open', () => handlers.connected(true));
     source.addEventListener('state', (event) => {
@@ -29,31 +31,36 @@ export function openLiveStream(url, handlers, check, EventSourceType = EventSour
       }
       source.close();
       source = null;
-      retry = setTimeout(async () => {
-        let status = 0;
-        try {
-          status = await check();
-        } catch {
-          // The server is away: try the stream again all the same.
-        }
-        if (status === 401) {
-          retry = null;
-        } else if (retry) {
-          connect();
-        }
-      }, RETRY_MS);
+      // Asked at once, so that an ended session goes to the login page without a wait; the stream
+      // itself starts again only after a pause, for a server that is restarting or busy.
+      const mine = generation;
+      checking = true;
+      Promise.resolve()
+        .then(check)
+        .catch(() => 0)  // the server is away: try the stream again all the same
+        .then((status) => {
+          if (mine !== generation) {
+            return;
+          }
+          checking = false;
+          if (status !== 401) {
+            timer = setTimeout(connect, RETRY_MS);
+          }
+        });
     });
   }
   connect();
   return {
     pause() {
-      clearTimeout(retry);
-      retry = null;
+      generation += 1;
+      checking = false;
+      clearTimeout(timer);
+      timer = 0;
       source?.close();
       source = null;
     },
     resume() {
-      if (!source && !retry) {
+      if (!source && !timer && !checking) {
         connect();
       }
     },

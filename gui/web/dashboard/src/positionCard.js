@@ -58,7 +58,9 @@ export class PositionCard {
       el(doc, 'h3', { text: '日程' }),
       el(doc, 'div', { className: 'scroll schedule-box' }, [this.schedule.table]),
     ]);
-    this.scheduleBox.hidden = true;
+    for (const part of [this.awaitText, this.activity, this.watchdog, this.scheduleBox]) {
+      part.hidden = true;
+    }
     this.buttons = new Map();
     const buttons = ACTIONS.map(([action, caption]) => {
       const button = el(doc, 'button', { text: caption, attrs: { type: 'button', 'data-action': action } });
@@ -104,13 +106,15 @@ export class PositionCard {
     this.next = open && p.linked && p.next ? p.next : null;
     setText(this.watchdog, open ? watchdogText(p.watchdog) : '');
     setHidden(this.watchdog, !open);
-    setText(this.awaitText, schedule?.awaitText ?? '');
-    setHidden(this.awaitText, !schedule?.awaitText);
-    setText(this.activity, schedule?.robot ? schedule.activityText : '');
-    setHidden(this.activity, !schedule?.robot);
+    // A plain positions answer (the first look) has no schedules: what they show stays as it was.
     if (schedule || !open) {
-      this.schedule.update(open && schedule ? schedule.tasks ?? [] : [], arrivedAt);
-      setHidden(this.scheduleBox, !(open && schedule?.robot));
+      const shown = open ? schedule : null;
+      setText(this.awaitText, shown?.awaitText);
+      setHidden(this.awaitText, !shown?.awaitText);
+      setText(this.activity, shown?.robot ? shown.activityText : '');
+      setHidden(this.activity, !shown?.robot);
+      this.schedule.update(shown?.tasks ?? [], arrivedAt);
+      setHidden(this.scheduleBox, !shown?.robot);
     }
     // Every button stays where it is, so a thumb finds it again; those that do nothing now are dimmed.
     const useful = {

@@ -50,25 +50,37 @@ test('events reach their handlers, and a dropped connection is left to the brows
   assert.deepEqual(checks, []);
 });
 
-test('a stream the browser gave up starts again, unless the session is gone', async (t) => {
+test('a stream the browser gave up is checked at once and starts again after a pause, unless the session is gone', async (t) => {
   t.mock.timers.enable({ apis: ['setTimeout'] });
   for (const [status, streams] of [[503, 2], [0, 2], [401, 1]]) {
     const { checks } = open(status);
     const source = FakeSource.opened[0];
     source.readyState = FakeSource.CLOSED;
     source.listeners.error();
-    t.mock.timers.tick(RETRY_MS);
     await new Promise(setImmediate);
     assert.deepEqual(checks, [status]);
+    t.mock.timers.tick(RETRY_MS - 1);
+    assert.equal(FakeSource.opened.length, 1, `before the pause after ${status}`);
+    t.mock.timers.tick(1);
     assert.equal(FakeSource.opened.length, streams, `after ${status}`);
   }
 });
 
-test('a paused stream is shut and opens anew on resume', () => {
-  const { stream } = open(200);
+test('a paused stream is shut and opens anew, once, on resume', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const { stream } = open(503);
   stream.pause();
   assert.equal(FakeSource.opened[0].readyState, FakeSource.CLOSED);
   stream.resume();
   stream.resume();
   assert.equal(FakeSource.opened.length, 2);
+  // Paused while its check runs: the check's answer starts nothing, the resume does.
+  const second = FakeSource.opened[1];
+  second.readyState = FakeSource.CLOSED;
+  second.listeners.error();
+  stream.pause();
+  stream.resume();
+  await new Promise(setImmediate);
+  t.mock.timers.tick(RETRY_MS);
+  assert.equal(FakeSource.opened.length, 3);
 });

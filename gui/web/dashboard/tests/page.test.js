@@ -92,6 +92,25 @@ test('countdowns tick between states, and a new state refills the same rows', ()
   assert.equal(card.querySelector('.glance-next').textContent, '祈祷 0:12');
 });
 
+test('a plain positions answer keeps the schedule; a position opened anew starts its log again', () => {
+  const { document, dashboard } = page();
+  dashboard.applyState(state(playing()), { 1: schedule });
+  dashboard.addLog({ position: 1, seq: 9, at: 0, text: '12:00:00 old' });
+  dashboard.applyState(state(playing()));
+  const card = document.querySelector('section.position[data-position="1"]');
+  assert.equal(all(card, 'table.schedule tbody tr').length, 3);
+  assert.equal(card.querySelector('.activity').textContent, schedule.activityText);
+
+  dashboard.applyState(state(position(1)));
+  assert.ok(card.classList.contains('closed'));
+  assert.equal(all(card, 'table.schedule tbody tr').length, 0);
+  assert.equal(card.querySelector('.glance-next').textContent, '');
+  dashboard.applyState(state(playing()), { 1: schedule });
+  assert.equal(all(card, 'ol.log > li').length, 0);
+  dashboard.addLog({ position: 1, seq: 1, at: 0, text: '12:00:01 new' });
+  assert.deepEqual(all(card, 'ol.log > li').map((li) => li.textContent), ['12:00:01 new']);
+});
+
 test('texts from the server stay text, never markup', () => {
   const { document, dashboard } = page();
   dashboard.applyState(state(playing({ name: MARKUP })), { 1: { ...schedule, tasks: [{ ...schedule.tasks[0], label: MARKUP }] } });
