@@ -58,8 +58,8 @@ export class PositionCard {
       el(doc, 'h3', { text: '日程' }),
       el(doc, 'div', { className: 'scroll schedule-box' }, [this.schedule.table]),
     ]);
-    for (const part of [this.awaitText, this.activity, this.watchdog, this.scheduleBox]) {
-      part.hidden = true;
+    for (const node of [this.awaitText, this.activity, this.watchdog, this.scheduleBox]) {
+      node.hidden = true;
     }
     this.buttons = new Map();
     const buttons = ACTIONS.map(([action, caption]) => {
