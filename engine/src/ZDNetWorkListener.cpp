@@ -8,6 +8,7 @@
 #include "ZDEngine.h"
 #include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
+#include "robot/BasicRobot.h"
 
 namespace ZDEng {
 
