@@ -1,5 +1,6 @@
 // The movie's side of the local link to the engine: one connection to localhost on the link port (10000,
-// unless the host names another in the flashvar "linkPort"), opened once, only ever written to. A frame
+// unless the host names another in the flashvar "linkPort"), opened once, only ever written to. The
+// flashvar "linkSecret", when the host gives one, goes with the ready handshake. A frame
 // is the code and the body's byte length (both 32-bit big-endian) and the body, the message as UTF-8 JSON. Messages written while not connected are dropped.
 const LINK_HOST = "localhost";
 const LINK_PORT = 10000;
@@ -15,6 +16,12 @@ function linkPortOf(parameters) {
   if (!/^[0-9]{1,5}$/.test(text)) return LINK_PORT;
   const port = Number(text);
   return port >= 1 && port <= 65535 ? port : LINK_PORT;
+}
+
+// The link secret named by the flashvar "linkSecret", or "" when there is none: a program that guards its
+// link takes a ready handshake only with the secret it gave its own movies.
+function linkSecretOf(parameters) {
+  return parameters && typeof parameters.linkSecret === "string" ? parameters.linkSecret : "";
 }
 
 // Whether `code` can head a frame: the engine skips frames with a negative code, and a code outside the
@@ -54,9 +61,10 @@ function encodeFrame(code, body) {
 }
 
 class LocalLink {
-  constructor(flash, port = LINK_PORT) {
+  constructor(flash, port = LINK_PORT, secret = "") {
     this.flash = flash;
     this.port = port;
+    this.secret = secret;
     this.socket = null;
   }
 
@@ -115,9 +123,12 @@ class LocalLink {
     return this.send({ cmd: CODE_DIAGNOSTIC, logMsg: String(logMsg) });
   }
 
+  // The ready handshake; with a link secret it is the last member, the rest as without one.
   ready(robotId, playerInfo) {
-    return this.send({ cmd: CODE_READY, data: { isReady: 1, readyId: robotId }, PlayerInfo: playerInfo || {} });
+    const message = { cmd: CODE_READY, data: { isReady: 1, readyId: robotId }, PlayerInfo: playerInfo || {} };
+    if (this.secret) message.linkSecret = this.secret;
+    return this.send(message);
   }
 }
 
-module.exports = { LocalLink, encodeFrame, isFrameCode, linkPortOf, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };
+module.exports = { LocalLink, encodeFrame, isFrameCode, linkPortOf, linkSecretOf, LINK_HOST, LINK_PORT, MAX_BODY, CODE_READY, CODE_DIAGNOSTIC };

@@ -5,7 +5,7 @@ const { parseXml } = require("./Xml");
 const { GameConfig } = require("./GameConfig");
 const { WebService } = require("./WebService");
 const { publicKeyFromBase64, encryptLogin } = require("./LoginCipher");
-const { LocalLink, linkPortOf } = require("./LocalLink");
+const { LocalLink, linkPortOf, linkSecretOf } = require("./LocalLink");
 const { GameClient } = require("./GameClient");
 const { Hook } = require("./Hook");
 const { Screen } = require("./Screen");
@@ -68,7 +68,7 @@ class Movie {
     this.flash = flash;
     this.screen = new Screen(flash.stage);
     this.client = new GameClient();
-    this.link = new LocalLink(flash, linkPortOf(flash.parameters));
+    this.link = new LocalLink(flash, linkPortOf(flash.parameters), linkSecretOf(flash.parameters));
     this.hook = null;
     this.state = "loading";
     this.account = null;

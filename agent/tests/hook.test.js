@@ -68,6 +68,23 @@ test("a readyId that is missing or not a number announces robot 0", async (t) =>
   }
 });
 
+test("the link secret from the flashvars is the handshake's one extra member, the rest byte for byte as without", async (t) => {
+  const handshake = async (parameters) => {
+    const { flash } = await readyMovie(t, { parameters });
+    t.mock.timers.reset();
+    return Buffer.from(flash.linkFrames().find((f) => f.code === 4097).body).toString("utf8");
+  };
+  const plain = await handshake({});
+  assert.match(plain, /^\{"cmd":4097,"data":\{"isReady":1,"readyId":3\},"PlayerInfo":\{.*\}\}$/);
+  // [flashvars, the handshake's body]
+  const cases = [
+    [{ linkSecret: "" }, plain],
+    [{ linkSecret: "9f0e" + "a".repeat(60) }, `${plain.slice(0, -1)},"linkSecret":"9f0e${"a".repeat(60)}"}`],
+    [{ linkSecret: "x\"y" }, `${plain.slice(0, -1)},"linkSecret":"x\\"y"}`],
+  ];
+  for (const [parameters, body] of cases) assert.equal(await handshake(parameters), body, JSON.stringify(parameters));
+});
+
 test("unknown codes and text that is not JSON do nothing and answer true", async (t) => {
   const { flash } = await readyMovie(t);
   const before = flash.linkFrames().length;

@@ -51,6 +51,11 @@ enum HostCommandType {
 enum EngineCommand {
     SetRun = 1,    // "isRun": boolean
     SetConfs = 4,  // "confs": the position's settings document
+    // "linkSecret": a non-empty text. For the whole engine ("robotId" is not looked at): from then on a
+    // connection's packets reach its robot only after a ready handshake that carries the same text as
+    // its member "linkSecret" has made the robot ready; a connection without one 30 s after it opened
+    // is closed. An engine never given a secret takes every connection as before.
+    SetLinkSecret = 7,
 };
 
 // Implemented by the host. onCommand arrives on the dispatch thread, inside the host-callback lock, so
@@ -96,7 +101,8 @@ public:
     void setZDEngineListener(ZDEngineListener* listener);
 
     // Routes a host command (JSON with "robotId", "cmd" and its members) to one robot, or to all for
-    // robotId 0. True only when one robot received it.
+    // robotId 0. True only when one robot received it; SetLinkSecret goes to the engine itself, true
+    // when the secret was taken.
     static bool onCommand(const char* json);
     // Drops the connection and the robot with that id.
     void delRobotById(int robotId);

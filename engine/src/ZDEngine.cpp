@@ -79,10 +79,16 @@ int ZDEngine::listenPort() const {
 bool ZDEngine::onCommand(const char* json) {
     if (!json) return false;
     const Json::Value root = parseCommand(json);
-    int robotId = 0;
-    if (root.isNull() || !jsonInt(root, "robotId", robotId)) return false;
     ZDEngineImpl* impl = ZDEngineImpl::instance();
-    if (!impl) return false;
+    if (root.isNull() || !impl) return false;
+    int code = 0;
+    if (jsonInt(root, "cmd", code) && code == SetLinkSecret) {
+        std::string secret;
+        ScopedLock hold(ZDEngineImpl::engineLock());
+        return jsonString(root, "linkSecret", secret) && impl->m_linkGate.setSecret(secret);
+    }
+    int robotId = 0;
+    if (!jsonInt(root, "robotId", robotId)) return false;
     ScopedLock hold(ZDEngineImpl::engineLock());
     if (robotId == 0) {
         impl->callRobots([&]() REQUIRES(ZDEngineImpl::engineLock()) {
@@ -197,8 +203,13 @@ void ZDEngine::dispatchMsg(char* packet) {
     auto* zdPacket = reinterpret_cast<ZD::Net::ZDPacket*>(packet);
     ScopedLock hold(ZDEngineImpl::engineLock());
     try {
-        BasicRobot* robot = ZDEngineImpl::findRobotBySock(zdPacket->getSock());
-        if (robot) m_pImpl->callRobots([&] { robot->handlePacket(zdPacket); });
+        const int sock = zdPacket->getSock();
+        BasicRobot* robot = ZDEngineImpl::findRobotBySock(sock);
+        if (!robot || !m_pImpl->m_linkGate.admits(*robot, *zdPacket)) return;
+        m_pImpl->callRobots([&] { robot->handlePacket(zdPacket); });
+        // The host may have dropped the robot from inside a callback: look it up again.
+        robot = ZDEngineImpl::findRobotBySock(sock);
+        if (robot && robot->isReady()) m_pImpl->m_linkGate.accepted(sock);
     } catch (const std::exception& e) {
         // A packet that makes its handler fail is lost; the robot and the engine go on.
         trace("packet " + std::to_string(zdPacket->getCode()) + " dropped: " + e.what() + "\r\n");

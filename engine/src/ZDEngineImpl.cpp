@@ -3,6 +3,7 @@
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
 #include "robot/BasicRobot.h"
+#include "task/TaskTimer.h"
 
 namespace ZDEng {
 
@@ -53,6 +54,30 @@ void ZDEngineImpl::releaseRobot(std::unique_ptr<BasicRobot> robot) {
         m_retiredRobots.push_back(std::move(robot));
     } else {
         robot.reset();
+    }
+}
+
+void ZDEngineImpl::linkOpened(int sock) {
+    ScopedLock hold(engineLock());
+    m_linkGate.connected(sock, timerNow());
+}
+
+void ZDEngineImpl::linkClosed(int sock) {
+    ScopedLock hold(engineLock());
+    m_linkGate.disconnected(sock);
+}
+
+void ZDEngineImpl::closeOverdueStrangers(std::int32_t now) {
+    ScopedLock hold(engineLock());
+    for (int sock : m_linkGate.overdue(now)) {
+        const BasicRobot* robot = findRobotBySock(sock);
+        if (robot && robot->isReady()) {
+            m_linkGate.accepted(sock);
+            continue;
+        }
+        m_linkGate.closing(sock);
+        ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, "link closed: no accepted handshake within 30 s");
+        if (m_pBridge) m_pBridge->closeSocket(sock);
     }
 }
 

@@ -3,7 +3,7 @@
 // process-wide state that the static entry points reach. The engine's own sources include this header,
 // and so do the tests, fuzz targets and benchmarks that look inside an engine.
 //
-// Threads: the registry, the retired robots and every robot are guarded by the engine lock
+// Threads: the registry, the retired robots, the link gate and every robot are guarded by the engine lock
 // (engineLock(), re-entrant; clang checks the members marked GUARDED_BY it). m_CrtToEngineListener
 // (re-entrant, taken after the engine lock) guards the listener's replacement and every host command;
 // m_zdEngineListener is atomic because debug and log lines read it without that lock, on every engine
@@ -12,11 +12,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "CWinCriticalLock.h"
+#include "LinkGate.h"
 #include "ThreadAnnotations.h"
 #include "ZDEngine.h"
 #include "ZDNetWorkListener.h"
@@ -68,12 +70,20 @@ public:
     // Destroys a robot taken out of the registry, or keeps it until the outermost call into robots
     // returns.
     void releaseRobot(std::unique_ptr<BasicRobot> robot) REQUIRES(engineLock());
+    // The server's connections as the link gate learns of them (each takes the engine lock).
+    void linkOpened(int sock);
+    void linkClosed(int sock);
+    // Closes every connection the link gate finds past its handshake deadline at `now` (TaskTimer.h),
+    // with a debug line each; the server then reports their disconnects, which remove their robots.
+    // Takes the engine lock.
+    void closeOverdueStrangers(std::int32_t now);
 
     ZDEngine* m_pEngine;                                // the engine these are the insides of
     std::unique_ptr<ZDNetWorkListener> m_pNetListener;  // the server's listener; holds the engine lock
     int m_listenPort = 10000;
     int m_robotCallDepth GUARDED_BY(engineLock()) = 0;
     std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots GUARDED_BY(engineLock());
+    LinkGate m_linkGate GUARDED_BY(engineLock());  // the strict link, once the host has set a secret
 
     // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
     static ZDEngineImpl* m_pInstance;                // the one engine's insides, for the static entry points

@@ -6,7 +6,9 @@
 
 #include "Clock.h"
 #include "ZDEngine.h"
+#include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
+#include "robot/BasicRobot.h"
 
 namespace ZDEng {
 
@@ -29,6 +31,7 @@ ZDNetWorkListener::~ZDNetWorkListener() = default;
 void ZDNetWorkListener::onConnect(int sock) {
     ScopedLock hold(m_lock);
     ZDEngine::outputDebugBySock(sock, "recv a connection");
+    ZDEngineImpl::of(*m_pEngine).linkOpened(sock);
     m_pEngine->addRobot(sock);
 }
 
@@ -48,6 +51,7 @@ void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
 void ZDNetWorkListener::onDisconnect(int sock) {
     ScopedLock hold(m_lock);
     ZDEngine::outputDebugBySock(sock, "disconnect");
+    ZDEngineImpl::of(*m_pEngine).linkClosed(sock);
     m_pEngine->delRobot(sock);
 }
 
@@ -60,6 +64,8 @@ void ZDNetWorkListener::onTimer() {
     if (static_cast<std::int32_t>(now - m_lastTime) < m_interval) return;
     m_lastTime = now;
     ScopedLock hold(m_lock);
+    // Paused or not: a stranger's place on the link is freed on time either way.
+    ZDEngineImpl::of(*m_pEngine).closeOverdueStrangers(static_cast<std::int32_t>(now));
     m_pEngine->loop();
     ZDEngine::outputDebugBySock(0, "onTimer finish");
 }

@@ -32,6 +32,7 @@ struct Endpoints {
     QString contactUrl;     // the page behind the "Norrwisp客服" link
     quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
     QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
+    QString linkSecret = QString();  // this run's link secret (LinkSecret.h), told to the engine and the movies
 };
 
 struct ServerAddress {

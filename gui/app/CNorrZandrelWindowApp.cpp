@@ -14,6 +14,7 @@
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
+#include "app/LinkSecret.h"
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
@@ -194,6 +195,18 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.settings = m_settings.get();
     m_engine->setListener(this);
     m_engine->setListenPort(m_shell.endpoints.linkPort);
+    // A new link secret every run, set before the link opens: the engine then takes only the handshakes
+    // of the movies it is handed to.
+    const QString secretFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kLinkSecretFileName));
+    const LinkSecret linkSecret = makeLinkSecret(secretFile);
+    if (linkSecret.secret.isEmpty() || !m_engine->onCommand(linkSecretCommand(linkSecret.secret))) {
+        releaseEngine();
+        showMessage(QStringLiteral("Norrwisp: cannot keep the link secret in %1 (%2)")
+                        .arg(secretFile, linkSecret.error.isEmpty() ? QStringLiteral("the engine refused it")
+                                                                    : linkSecret.error));
+        return false;
+    }
+    m_shell.endpoints.linkSecret = linkSecret.secret;
     if (!m_engine->start()) {
         const int port = m_shell.endpoints.linkPort;
         releaseEngine();

@@ -15,6 +15,7 @@ std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
         loadBrowserSettings(QDir::current().absoluteFilePath(QString::fromLatin1(kEndpointsFileName))).privateProfiles;
     // The engine's link port, which the movie is told and the only one it may connect to.
     options.linkPort = view.shell().endpoints.linkPort;
+    options.linkSecret = view.shell().endpoints.linkSecret;
     return std::make_unique<PositionBrowser>(view, options);
 }
 

@@ -31,8 +31,8 @@ QString GameSite::originOf(const QUrl& url) {
 void GameSite::pageAddress(const QUrl& url) {
     const QString captured = captureGameParameters(url.toString(QUrl::FullyEncoded), kNoGamePage);
     if (captured != kNoGamePage) {
-        m_flashvars = captured;
-        m_flashvarsOrigin = originOf(url);
+        m_pageFlashvars = captured;
+        m_pageFlashvarsOrigin = originOf(url);
     }
 }
 
@@ -45,7 +45,7 @@ bool GameSite::admits(const QString& origin) const {
 }
 
 QString GameSite::flashvarsFor(const QString& origin) const {
-    return origin == m_flashvarsOrigin ? m_flashvars : QString();
+    return origin == m_pageFlashvarsOrigin ? m_pageFlashvars : QString();
 }
 
 void GameSite::swapped(const QString& origin, const QString& extraFlashvars) {
@@ -53,7 +53,6 @@ void GameSite::swapped(const QString& origin, const QString& extraFlashvars) {
         m_origin = origin;
     }
     m_flashvars = extraFlashvars;
-    m_flashvarsOrigin = origin;
 }
 
 }  // namespace norr::gui

@@ -3,9 +3,10 @@
 //
 // The first game object swapped pins the origin ("scheme://host[:port]") of its document for the life of
 // the position's browser; game objects in documents of any other origin are never swapped. The game
-// parameters taken from a page address (game.jsp?...) or added by a swap belong to the origin of that
-// address or swap, and are carried into a swap in that origin only: a page of another origin that the
-// position was led to (a new window loaded in place, a link) never receives them.
+// parameters taken from a page address (game.jsp?...) belong to the origin of that address, and are
+// carried into a swap in that origin only: a page of another origin that the position was led to (a new
+// window loaded in place, a link) never receives them. Every swap starts from the page's parameters,
+// never from what an earlier swap added to them, so a reload swaps exactly as the first load did.
 //
 // Threads: GUI thread only (the position's browser); no locks.
 #pragma once
@@ -26,19 +27,21 @@ public:
     void pageAddress(const QUrl& url);
     // Whether a game object in a document of `origin` (as the runtime reported it) may be swapped.
     bool admits(const QString& origin) const;
-    // The game parameters to carry into a swap in `origin`: none for another origin than theirs.
+    // The page's game parameters to carry into a swap in `origin`: none for another origin than theirs.
     QString flashvarsFor(const QString& origin) const;
     // A swap in `origin` took place with the resulting parameters; the first one pins the origin.
     void swapped(const QString& origin, const QString& extraFlashvars);
 
     // The pinned origin; empty before the first swap.
     const QString& origin() const { return m_origin; }
+    // The parameters of the last swap (the page's and the object's).
     const QString& extraFlashvars() const { return m_flashvars; }
 
 private:
     QString m_origin;
     QString m_flashvars;
-    QString m_flashvarsOrigin;  // where m_flashvars came from
+    QString m_pageFlashvars;        // the game parameters of the last game page address
+    QString m_pageFlashvarsOrigin;  // where m_pageFlashvars came from
 };
 
 }  // namespace norr::gui

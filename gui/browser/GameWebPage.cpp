@@ -8,7 +8,7 @@
 
 namespace norr::gui {
 
-GameWebPage::GameWebPage(QWebEngineProfile* profile, std::function<void(const QString&)> onMessage, QObject* parent)
+GameWebPage::GameWebPage(QWebEngineProfile* profile, MessageHandler onMessage, QObject* parent)
     : QWebEnginePage(profile, parent), m_onMessage(std::move(onMessage)) {
     // No second window: its address loads here instead. Only the user opens one, though: a script (an
     // advertisement's frame, say) that opens a window on its own would otherwise send the game page away.
@@ -29,15 +29,17 @@ QString GameWebPage::pageText(const QString& caught) {
     return caught.mid(at).remove(kHookMarker);
 }
 
-void GameWebPage::javaScriptAlert(const QUrl&, const QString& msg) { m_onMessage(pageText(msg)); }
+void GameWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+    m_onMessage(pageText(msg), securityOrigin);
+}
 
-bool GameWebPage::javaScriptConfirm(const QUrl&, const QString& msg) {
-    m_onMessage(pageText(msg));
+bool GameWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    m_onMessage(pageText(msg), securityOrigin);
     return true;
 }
 
-bool GameWebPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString&, QString* result) {
-    m_onMessage(pageText(msg));
+bool GameWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString&, QString* result) {
+    m_onMessage(pageText(msg), securityOrigin);
     if (result) {
         *result = QStringLiteral("true");
     }
@@ -47,7 +49,7 @@ bool GameWebPage::javaScriptPrompt(const QUrl&, const QString& msg, const QStrin
 bool GameWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     const QString address = url.toString();
     if (address.contains(kHookMarker)) {
-        m_onMessage(pageText(address));
+        m_onMessage(pageText(address), isMainFrame ? this->url() : QUrl());
         return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

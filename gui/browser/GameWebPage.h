@@ -20,8 +20,12 @@ class GameWebPage : public QWebEnginePage {
 public:
     static inline const QString kHookMarker = QStringLiteral("00000NorrZandrel_HackAlertFlag00000");
 
-    // `onMessage` receives the text the page passed to alert, prompt or confirm, markers removed.
-    GameWebPage(QWebEngineProfile* profile, std::function<void(const QString&)> onMessage, QObject* parent = nullptr);
+    // `onMessage` receives the text the page passed to alert, prompt or confirm, markers removed, and the
+    // address of the frame's origin that passed it: the dialog's security origin; for a marker
+    // address, the page's own address when the top document navigates, none (an empty address) when a
+    // frame does, since nothing tells which document started that navigation.
+    using MessageHandler = std::function<void(const QString& text, const QUrl& origin)>;
+    GameWebPage(QWebEngineProfile* profile, MessageHandler onMessage, QObject* parent = nullptr);
 
     // The page's text from a caught dialog or marker address: everything after the first marker, every
     // marker removed; the whole text when it holds no marker.
@@ -41,7 +45,7 @@ protected:
                                   const QString& sourceID) override;
 
 private:
-    std::function<void(const QString&)> m_onMessage;
+    MessageHandler m_onMessage;
 };
 
 }  // namespace norr::gui

@@ -47,22 +47,26 @@ QString captureGameParameters(const QString& location, const QString& extraFlash
 }
 
 MovieSwapResult swapMovieAddresses(const GameObjectAttributes& object, const QString& moviePath,
-                                   const QString& extraFlashvars, int position, quint16 linkPort) {
-    // Last in the address, so that it wins over a "linkPort" among the game parameters before it.
-    const QString portParameter =
+                                   const QString& extraFlashvars, int position, quint16 linkPort,
+                                   const QString& linkSecret) {
+    // Last in the address, so that they win over a "linkPort" or "linkSecret" among the game parameters.
+    QString linkParameters =
         linkPort == kDefaultMovieLinkPort ? QString() : QStringLiteral("&linkPort=") + QString::number(linkPort);
+    if (!linkSecret.isEmpty()) {
+        linkParameters += QStringLiteral("&linkSecret=") + linkSecret;
+    }
     MovieSwapResult result;
     result.extraFlashvars = extraFlashvars;
     if (object.movie) {
         result.extraFlashvars += QStringLiteral("&") + object.flashvars.value_or(QString());
         QString movie = *object.movie;
         movie = withParameters(movie.replace(kLoaderName, moviePath), result.extraFlashvars);
-        result.movie = movie + QStringLiteral("&readyId=") + QString::number(position) + portParameter;
+        result.movie = movie + QStringLiteral("&readyId=") + QString::number(position) + linkParameters;
     }
     if (object.data) {
         QString data = *object.data;
         data = withParameters(data.replace(kLoaderName, moviePath), result.extraFlashvars);
-        result.data = portParameter.isEmpty() ? data : withParameters(data, portParameter.mid(1));
+        result.data = linkParameters.isEmpty() ? data : withParameters(data, linkParameters.mid(1));
     }
     return result;
 }
@@ -103,10 +107,15 @@ QString movieCallScript(const QString& target, const QString& text) {
     return target + QStringLiteral(".CallMethod(") + quoteScriptString(text) + QStringLiteral(");");
 }
 
-QString hideSecrets(const QString& text) {
-    static const QRegularExpression key(QStringLiteral("(^|[^A-Za-z0-9_])key=[^&\"'\\s]*"));
+QString movieCallText(const QString& text) {
     QString out = text;
-    return out.replace(key, QStringLiteral("\\1key=***"));
+    return out.remove(QLatin1Char('\n'));
+}
+
+QString hideSecrets(const QString& text) {
+    static const QRegularExpression key(QStringLiteral("(^|[^A-Za-z0-9_])(key|linkSecret)=[^&\"'\\s]*"));
+    QString out = text;
+    return out.replace(key, QStringLiteral("\\1\\2=***"));
 }
 
 }  // namespace norr::gui

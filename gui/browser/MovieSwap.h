@@ -37,8 +37,10 @@ struct MovieSwapResult {
 // Replaces "Loading.swf" by `moviePath` in the object's addresses and appends the game parameters, the
 // object's flashvars and (to "Movie" only) "&readyId=" + position. A link port other than 10000 is told
 // to the movie by "&linkPort=" + port at the end of both addresses; with 10000 they stay as they were.
+// A link secret is told by "&linkSecret=" + secret after that, in both addresses; none, nothing.
 MovieSwapResult swapMovieAddresses(const GameObjectAttributes& object, const QString& moviePath,
-                                   const QString& extraFlashvars, int position, quint16 linkPort = 10000);
+                                   const QString& extraFlashvars, int position, quint16 linkPort = 10000,
+                                   const QString& linkSecret = QString());
 
 // `text` as a JavaScript string literal in double quotes: backslashes, quotes, line breaks and other
 // control characters escaped, so the script passes exactly `text` on.
@@ -48,8 +50,11 @@ QString quoteScriptString(const QString& text);
 QString gameObjectExpression(const QString& framePath);
 // target + ".CallMethod(" + the quoted text + ");"
 QString movieCallScript(const QString& target, const QString& text);
+// The text a movie call hands the movie: `text` with its line feeds removed, nothing else changed.
+QString movieCallText(const QString& text);
 
-// `text` with the value of every "key=" parameter (the account password) replaced by "***".
+// `text` with the value of every "key=" parameter (the account password) and "linkSecret=" parameter
+// replaced by "***".
 QString hideSecrets(const QString& text);
 
 }  // namespace norr::gui

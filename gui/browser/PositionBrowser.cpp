@@ -74,8 +74,14 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
     Q_UNUSED(resourcesReady);
     m_moviePath = QDir(m_options.workDir).absoluteFilePath(movieFileName(m_state.position()));
     m_profile->setUrlRequestInterceptor(m_blocker.get());
-    m_page = std::make_unique<GameWebPage>(m_profile, [this](const QString& text) {
+    m_page = std::make_unique<GameWebPage>(m_profile, [this](const QString& text, const QUrl& from) {
         const QString message = kWindowInfo + text;
+        const QString origin = GameSite::originOf(from);
+        if (!isGameOrigin(origin)) {
+            trace(QStringLiteral("Alert from another origin (%1), ignored:").arg(origin) + message);
+            emit foreignPageMessage(message, origin);
+            return;
+        }
         handlePageMessage(message);
         trace(QStringLiteral("Alert:") + message);
     });
@@ -155,7 +161,7 @@ void PositionBrowser::runMovieCalls() {
     }
     const QString target = gameObjectExpression(*m_gameFrame);
     m_state.drainMovieCalls([&](const QString& text) {
-        const QString code = movieCallScript(target, text);
+        const QString code = movieCallScript(target, movieCallText(text));
         m_page->runJavaScript(code, QWebEngineScript::MainWorld);
         trace(QStringLiteral("call:") + code);
     });
@@ -166,6 +172,12 @@ void PositionBrowser::handlePageMessage(const QString& message) {
         sendClassPathTable();
     }
     emit pageMessage(message);
+}
+
+bool PositionBrowser::isGameOrigin(const QString& origin) const {
+    const QString game = m_site.origin().isEmpty() ? GameSite::originOf(m_page->url()) : m_site.origin();
+    // An opaque origin ("null", as for an empty address) is nobody's.
+    return origin == game && origin != GameSite::originOf(QUrl());
 }
 
 void PositionBrowser::sendClassPathTable() {
@@ -218,7 +230,7 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
     trace(QStringLiteral("find taget: Game.swf"));
     trace(QStringLiteral("try to replace Loading.swf with:") + m_moviePath);
     MovieSwapResult result = swapMovieAddresses(object, m_moviePath, m_site.flashvarsFor(origin), m_state.position(),
-                                                m_options.linkPort);
+                                                m_options.linkPort, m_options.linkSecret);
     m_site.swapped(origin, result.extraFlashvars);
     if (result.movie) {
         trace(QStringLiteral("taget replaced with:") + *result.movie);

@@ -4,8 +4,9 @@
 //
 // The profile keeps the position's cookies and storage under the working directory (profiles/N), apart
 // from every other position's, unless the options ask for an off-the-record one. The game object is
-// swapped only in documents of the game's origin (GameSite), and the movie's links close with the page
-// that holds the movie (HostBridge), also when the page's renderer dies.
+// swapped only in documents of the game's origin (GameSite), page messages count only from frames of
+// that origin, and the movie's links close with the page that holds the movie (HostBridge), also when
+// the page's renderer dies.
 //
 // Threads: GUI thread only. The engine's threads reach the position only through its PositionState
 // (the movie-call queue, under its own lock).
@@ -39,6 +40,7 @@ struct BrowserOptions {
     quint16 linkPort = 10000;        // the engine's link, the only address the movie may connect to
     QString movieResource = QStringLiteral(":/norrwisp/movie.js");  // the program's movie
     bool privateProfile = false;     // off the record instead of workDir/profiles/N
+    QString linkSecret;              // told to the movie for its ready handshake; empty: none
 };
 
 class PositionBrowser : public QObject, public BrowserHost {
@@ -62,8 +64,12 @@ public:
     void reloadPage() override;
 
     // A message caught from the page ("窗口信息: " + text): "DebugInfo:Const" is answered with the
-    // class-path table; every message is traced.
+    // class-path table; every message is traced. Only messages from frames of the game's origin come
+    // here (isGameOrigin); the others are traced and go to foreignPageMessage alone.
     void handlePageMessage(const QString& message);
+    // Whether a frame of `origin` (as GameSite::originOf writes it) is the game's own: the origin the
+    // first swap pinned, or before any swap the top document's.
+    bool isGameOrigin(const QString& origin) const;
     // Queues the class-path reply behind the calls already queued, unless one is waiting already.
     void sendClassPathTable();
 
@@ -78,8 +84,10 @@ public:
     static QString profilePath(const QString& workDir, int position);
 
 signals:
-    // Every message the page sent (as passed to handlePageMessage).
+    // Every message the game's frames sent (as passed to handlePageMessage).
     void pageMessage(const QString& message);
+    // A message from a frame of another origin, neither acted on nor counted as the movie's.
+    void foreignPageMessage(const QString& message, const QString& origin);
 
 private:
     MovieSwapResult swapMovie(const QString& framePath, const QString& origin, const GameObjectAttributes& object);

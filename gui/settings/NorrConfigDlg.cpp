@@ -23,12 +23,15 @@ const char* const kReadError = "读取配置信息错误！";
 const char* const kSaveError = "保存配置信息失败！";
 const char* const kKeptAs = "原来的文件已另存为 ";
 const char* const kNotKept = "无法另存原来的文件，它不会被覆盖。";
+const char* const kUnreadable = "无法读取文件 %1，它不会被覆盖。";
 
 // The read error, followed by what became of the unreadable file.
 QString readErrorText(SettingsStore::ReadStatus status, const std::string& keptAs) {
     QString text = QString::fromUtf8(kReadError);
     if (status == SettingsStore::ReadStatus::Unkept) {
         text += QLatin1Char('\n') + QString::fromUtf8(kNotKept);
+    } else if (status == SettingsStore::ReadStatus::Unreadable) {
+        text += QLatin1Char('\n') + QString::fromUtf8(kUnreadable).arg(QString::fromLocal8Bit(keptAs.c_str()));
     } else if (!keptAs.empty()) {
         text += QLatin1Char('\n') + QString::fromUtf8(kKeptAs) + QString::fromLocal8Bit(keptAs.c_str());
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <memory>
@@ -24,6 +25,12 @@ namespace {
 std::string positionMember(int position) { return std::to_string(position); }
 
 QString localPath(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+
+// Whether anything is there under the name, a link that leads nowhere included.
+bool entryExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> fileBytes(const std::string& path) {
@@ -54,8 +61,10 @@ void SettingsStore::setCommitGate(CommitGate gate) {
 // The file is read as one whitespace-delimited token, as it always has been: a file written by hand with
 // blanks or line breaks is read only up to the first of them and then fails to parse.
 SettingsStore::TokenStatus SettingsStore::readToken(std::string& token) const {
+    if (!entryExists(m_path)) return TokenStatus::Missing;
+    std::error_code error;
     std::ifstream in(m_path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return TokenStatus::Missing;
+    if (!in.is_open() || !std::filesystem::is_regular_file(m_path, error)) return TokenStatus::Unreadable;
     token = firstToken(in);
     return token.empty() ? TokenStatus::Empty : TokenStatus::Read;
 }
@@ -111,6 +120,8 @@ std::string SettingsStore::settingsText(const Json::Value& root) {
 bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
     std::string token;
     TokenStatus status = readToken(token);
+    // Only a file that is not there (or holds nothing) is replaced by defaults; one that cannot be read
+    // may hold every position's settings.
     if (status == TokenStatus::Missing || (status == TokenStatus::Empty && emptyMeansDefaults)) {
         writeDefaultsLocked();
         status = readToken(token);
@@ -123,9 +134,12 @@ bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
 }
 
 SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
-    if (!QFileInfo::exists(localPath(m_path))) return ReadStatus::ParseError;  // nothing to lose
+    if (!entryExists(m_path)) return ReadStatus::ParseError;  // nothing to lose
     const std::optional<std::string> bytes = fileBytes(m_path);
-    if (!bytes) return ReadStatus::Unkept;
+    if (!bytes) {
+        if (keptAs) *keptAs = QFileInfo(localPath(m_path)).absoluteFilePath().toStdString();
+        return ReadStatus::Unreadable;
+    }
     if (!worthKeeping(*bytes)) return ReadStatus::ParseError;
     const auto report = [&](const std::string& path) {
         if (keptAs) *keptAs = QFileInfo(localPath(path)).absoluteFilePath().toStdString();
@@ -193,7 +207,7 @@ SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::
     const bool parsed = readRoot(root, false);
     // An unreadable file is replaced by one holding only this position, once its bytes are kept.
     const ReadStatus status = parsed ? ReadStatus::Ok : keepUnreadable(keptAs);
-    if (status == ReadStatus::Unkept) return status;
+    if (status == ReadStatus::Unkept || status == ReadStatus::Unreadable) return status;
     if (!parsed) root = Json::Value(Json::objectValue);
     root[positionMember(position)] = document;
     const bool ok = writeRoot(root);

@@ -32,8 +32,10 @@ public:
     // What reading the file gave. A file that is not one token of JSON holding an object cannot be
     // read as the settings file: ParseError when its bytes were kept first as "data.bad-<time>" (or it
     // held nothing worth keeping), Unkept when no copy could be made; savePosition then leaves it
-    // alone rather than lose the other positions' settings.
-    enum class ReadStatus { Ok, ParseError, Unkept };
+    // alone rather than lose the other positions' settings. Unreadable: something is there under the
+    // file's name that cannot be read (its permissions, a directory, a link that leads nowhere
+    // readable); it is left as it is, never replaced with defaults, and no message is sent.
+    enum class ReadStatus { Ok, ParseError, Unkept, Unreadable };
 
     SettingsStore(std::string path, EngineSink sink);
 
@@ -42,12 +44,13 @@ public:
     // LoadSettings' file part: creates the file with defaults when it is missing or empty, then reads
     // and parses it. `document` receives the position's member, or null when it is missing or the
     // file is unreadable (ParseError or Unkept, which the window reports). `keptAs` receives the
-    // absolute path of the copy of an unreadable file, or stays empty.
+    // absolute path of the copy of an unparsable file, or the file's own for an Unreadable one, or stays
+    // empty.
     ReadStatus loadPosition(int position, Json::Value& document, std::string* keptAs = nullptr);
 
     // SaveSettings' file part: reads the file, replaces the position's member with `document` and
     // keeps every other member; on ParseError only this position's member is written, after the old
-    // file was kept (`keptAs`); on Unkept nothing is written. The new file replaces the old one whole
+    // file was kept (`keptAs`); on Unkept and Unreadable nothing is written. The new file replaces the old one whole
     // or not at all. `written` tells whether the file was replaced.
     ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr,
                             std::string* keptAs = nullptr);
@@ -76,7 +79,7 @@ public:
     static std::string settingsText(const Json::Value& root);
 
 private:
-    enum class TokenStatus { Missing, Empty, Read };
+    enum class TokenStatus { Missing, Empty, Read, Unreadable };
     TokenStatus readToken(std::string& token) const;
     static std::string firstToken(std::istream& in);
     static bool parseToken(const std::string& token, Json::Value& root);

@@ -176,14 +176,23 @@ TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
     // program answers. "开始挂机" is the engine's answer to the auto-play switch, which the program sends
     // once the robot is ready and its settings went out.
     const QString started = QStringLiteral("位置1: 开始挂机");
+    // The user's own tool speaks to the link with the run's secret, which only the user can read (it is
+    // written before the link opens).
+    const QString secretFile = QDir(work.path()).filePath("link-secret");
+    const QByteArray hello = R"({"cmd":4097,"data":{"isReady":1,"readyId":1},"PlayerInfo":{"nickName":"测试","gold":5})";
     bool answered = false;
     for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
         norr::gui::test::LinkClient link;
         ASSERT_TRUE(link.connectWithin(kLinkPort, 20000));
-        ASSERT_TRUE(link.sendFrame(
-            4097, R"({"cmd":4097,"data":{"isReady":1,"readyId":1},"PlayerInfo":{"nickName":"测试","gold":5}})"));
+        QFile file(secretFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray secret = file.readAll().trimmed();
+        ASSERT_EQ(secret.size(), 64) << secret.toStdString();
+        ASSERT_TRUE(link.sendFrame(4097, (hello + R"(,"linkSecret":")" + secret + R"("})").toStdString()));
         answered = program.waitForOutput(started, 2000);
     }
+    const QFileDevice::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFile::permissions(secretFile) & ~owner, QFileDevice::Permissions());
     EXPECT_TRUE(answered) << program.output().toStdString();
     // The settings went out from the settings file, which the first send creates.
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));

@@ -11,6 +11,12 @@ std::string readyBody(int isReady, int readyId, const std::string& playerInfo) {
            std::to_string(readyId) + R"(},"PlayerInfo":)" + playerInfo + "}";
 }
 
+std::string withLinkSecret(const std::string& body, const std::string& value) {
+    return body.substr(0, body.rfind('}')) + R"(,"linkSecret":)" + value + "}";
+}
+
+std::string jsonText(const std::string& secret) { return '"' + secret + '"'; }
+
 Json::Value json(const std::string& text) {
     Json::Value v;
     std::istringstream in(text);

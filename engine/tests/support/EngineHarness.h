@@ -25,6 +25,11 @@ namespace ZDEng::test {
 
 // The body of a ready handshake.
 std::string readyBody(int isReady, int readyId, const std::string& playerInfo = "{}");
+// A JSON object text with the member "linkSecret" added last, its value the JSON text `value` (the
+// movie's ready handshake when the host has told it the link secret).
+std::string withLinkSecret(const std::string& body, const std::string& value);
+// `secret` as a JSON string (hex digits need no escapes).
+std::string jsonText(const std::string& secret);
 // A JSON text the test writes, parsed (a parse failure fails the test).
 Json::Value json(const std::string& text);
 // A received packet as the server makes it.
@@ -79,15 +84,18 @@ protected:
         ASSERT_GT(port, 0);
     }
 
-    // Connects a movie stand-in and completes its handshake with `readyId`.
-    std::unique_ptr<LinkClient> connectReady(int readyId, const std::string& playerInfo = "{}") {
+    // Connects a movie stand-in and completes its handshake with `readyId` (carrying `linkSecret`
+    // unless it is empty).
+    std::unique_ptr<LinkClient> connectReady(int readyId, const std::string& playerInfo = "{}",
+                                             const std::string& linkSecret = "") {
         auto isReady = [readyId](const Event& e) {
             return e.kind == Kind::Command && e.type == ZDEng::RobotReady && e.robotId == readyId;
         };
         const int before = host.count(isReady);
         auto client = std::make_unique<LinkClient>(port);
         EXPECT_TRUE(client->connected());
-        client->sendFrame(4097, readyBody(1, readyId, playerInfo));
+        const std::string body = readyBody(1, readyId, playerInfo);
+        client->sendFrame(4097, linkSecret.empty() ? body : withLinkSecret(body, jsonText(linkSecret)));
         EXPECT_TRUE(host.waitForCount(isReady, before + 1));
         // The dispatch holds the engine lock until the host's callback has returned.
         ScopedLock hold(engine->engineLock());

@@ -1,12 +1,14 @@
 // The password stays with the game's site. The game page (one origin) holds an advertisement's frame
 // from another origin (another port of the test server): the frame's window.open without a user action
-// is refused, and the page the user's click does open (in place, as every new window) has a game
-// object of its own but gets no swap, no movie, and never sees the game's "key".
+// is refused, its alerts are not the game's page messages, and the page the user's click does open (in
+// place, as every new window) has a game object of its own but gets no swap, no movie, never sees the
+// game's "key", and its alerts are not the game's either.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "PositionBrowserFixture.h"
+#include "browser/GameSite.h"
 #include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
 
@@ -36,8 +38,9 @@ TEST_F(GameOriginTest, AnotherOriginGetsNoSwapAndNeverTheKey) {
     QUrl refused;
     QObject::connect(browser->page(), &GameWebPage::newWindowRefused, [&](const QUrl& url) { refused = url; });
     browser->page()->load(QUrl(server.base() + "/game.jsp?sid=1"));
-    ASSERT_TRUE(waitFor([&] { return got(1, info + "movie linked") && got(1, info + "ad shown"); }))
-        << messages[1].join("\n").toStdString();
+    const QString adOrigin = GameSite::originOf(QUrl(ads.base()));
+    ASSERT_TRUE(waitFor([&] { return got(1, info + "movie linked") && gotForeign(1, adOrigin, info + "ad shown"); }))
+        << messages[1].join("\n").toStdString() << "\n" << foreign[1].join("\n").toStdString();
     EXPECT_TRUE(browser->extraFlashvars().contains("key=secret"));
 
     // The frame's own window.open: refused, the game stays.
@@ -46,14 +49,15 @@ TEST_F(GameOriginTest, AnotherOriginGetsNoSwapAndNeverTheKey) {
     EXPECT_FALSE(ads.requested("/evil.html"));
 
     // The user clicks the advertisement: its page opens in place and its game object is reported.
-    ASSERT_TRUE(click(1, QPoint(50, 50), [&] { return got(1, info + "ad clicked"); }));
-    ASSERT_TRUE(waitFor([&] { return got(1, info + "evil loaded"); })) << messages[1].join("\n").toStdString();
+    ASSERT_TRUE(click(1, QPoint(50, 50), [&] { return gotForeign(1, adOrigin, info + "ad clicked"); }));
+    ASSERT_TRUE(waitFor([&] { return gotForeign(1, adOrigin, info + "evil loaded"); }))
+        << foreign[1].join("\n").toStdString();
     EXPECT_EQ(browser->page()->url(), QUrl(QString::fromUtf8(evil)));
     // One round trip through the runtime's channel after the page's load: the report has been answered.
     browser->page()->runJavaScript("window.__norrwispRuntime.callHost('readMovie', ['']).then(function () {"
                                    "  alert('synced'); });",
                                    PositionBrowser::kRuntimeWorldId);
-    ASSERT_TRUE(waitFor([&] { return got(1, info + "synced"); }));
+    ASSERT_TRUE(waitFor([&] { return gotForeign(1, adOrigin, info + "synced"); }));
 
     std::optional<QVariant> attributes;
     browser->page()->runJavaScript(
@@ -63,6 +67,10 @@ TEST_F(GameOriginTest, AnotherOriginGetsNoSwapAndNeverTheKey) {
     ASSERT_TRUE(waitFor([&] { return attributes.has_value(); }));
     EXPECT_EQ(attributes->toString().toStdString(), "Loading.swf?v=1|Loading.swf?v=1||") << "the object was swapped or played";
     EXPECT_EQ(messages[1].filter("movie started").size(), 1);
+    // Nothing the other origin said counts as the game's.
+    for (const char* text : {"ad shown", "ad clicked", "evil loaded", "synced"}) {
+        EXPECT_FALSE(got(1, info + text)) << text;
+    }
     EXPECT_EQ(browser->gameFrame(), std::nullopt);
     for (const auto& request : ads.requests()) {
         EXPECT_FALSE(request.target.contains("secret")) << request.target.toStdString();

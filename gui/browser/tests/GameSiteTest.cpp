@@ -53,6 +53,8 @@ TEST(GameSiteTest, GameParametersStayWithTheirOrigin) {
     site.swapped("http://game.example", "sid=1&key=pw&a=b");
     EXPECT_EQ(site.extraFlashvars(), "sid=1&key=pw&a=b");
     EXPECT_EQ(site.flashvarsFor("http://ads.example"), "");
+    // The next swap (a reload) starts from the page's parameters again, not from the last swap's.
+    EXPECT_EQ(site.flashvarsFor("http://game.example"), "sid=1&key=pw");
     // Another origin's game page address takes over the parameters, and they are its own.
     site.pageAddress(QUrl("http://ads.example/x/game.jsp?sid=9"));
     EXPECT_EQ(site.flashvarsFor("http://ads.example"), "sid=9");

@@ -60,6 +60,14 @@ TEST(MovieSwapTest, ALinkPortOtherThan10000IsToldAtTheEndOfBothAddresses) {
     const auto plain = swapMovieAddresses(object, kPath, "sid=1", 2, 10000);
     EXPECT_EQ(plain.movie, kPath + "?v=7&sid=1&a=b&readyId=2");
     EXPECT_EQ(plain.data, kPath + "?sid=1&a=b");
+    // The link secret goes after the port, in both addresses, whatever the port.
+    const auto secret = swapMovieAddresses(object, kPath, "sid=1", 2, 10001, "0a1b");
+    EXPECT_EQ(secret.movie, kPath + "?v=7&sid=1&a=b&readyId=2&linkPort=10001&linkSecret=0a1b");
+    EXPECT_EQ(secret.data, kPath + "?sid=1&a=b&linkPort=10001&linkSecret=0a1b");
+    EXPECT_EQ(secret.extraFlashvars, "sid=1&a=b");
+    const auto secretOnly = swapMovieAddresses(object, kPath, "sid=1", 2, 10000, "0a1b");
+    EXPECT_EQ(secretOnly.movie, kPath + "?v=7&sid=1&a=b&readyId=2&linkSecret=0a1b");
+    EXPECT_EQ(secretOnly.data, kPath + "?sid=1&a=b&linkSecret=0a1b");
 }
 
 TEST(MovieSwapTest, SwappingAgainAppendsTheFlashvarsAgain) {
@@ -101,6 +109,16 @@ TEST(MovieSwapTest, CallScriptQuotesTheTextAsAScriptString) {
     EXPECT_EQ(quoteScriptString("a\\\"b\\\\c"), "\"a\\\\\\\"b\\\\\\\\c\"");
     EXPECT_EQ(quoteScriptString(QString("x\r\ty") + QChar(0x2028)), "\"x\\r\\u0009y\\u2028\"");
     EXPECT_EQ(quoteScriptString("北风"), "\"北风\"");
+    // The text of a movie call: line feeds removed, nothing else changed.
+    const struct {
+        QString text, sent;
+    } calls[] = {
+        {"{\"cmd\":4099,\"json\":{}}\n", "{\"cmd\":4099,\"json\":{}}"},
+        {"a\nb\n\nc", "abc"},
+        {"a\r\nb\\n\"北风\"\t", "a\rb\\n\"北风\"\t"},
+        {"", ""},
+    };
+    for (const auto& c : calls) EXPECT_EQ(movieCallText(c.text), c.sent) << c.text.toStdString();
     EXPECT_EQ(gameObjectExpression(""), "GameSwf");
     EXPECT_EQ(gameObjectExpression("0.2"), "frames[0].frames[2].GameSwf");
 }
@@ -109,6 +127,7 @@ TEST(MovieSwapTest, TracesHideThePassword) {
     EXPECT_EQ(hideSecrets("x?user=u&key=s3cr%40t&site=s1"), "x?user=u&key=***&site=s1");
     EXPECT_EQ(hideSecrets("key=abc"), "key=***");
     EXPECT_EQ(hideSecrets("monkey=abc&key="), "monkey=abc&key=***");
+    EXPECT_EQ(hideSecrets("x?readyId=2&linkSecret=0a1b&v=1"), "x?readyId=2&linkSecret=***&v=1");
 }
 
 TEST(MovieSwapTest, PageTextFromACaughtDialog) {

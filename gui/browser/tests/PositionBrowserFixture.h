@@ -89,6 +89,10 @@ protected:
             browsers[n] = browser.get();
             QObject::connect(browser.get(), &PositionBrowser::pageMessage,
                              [this, n](const QString& message) { messages[n] << message; });
+            QObject::connect(browser.get(), &PositionBrowser::foreignPageMessage,
+                             [this, n](const QString& message, const QString& origin) {
+                                 foreign[n] << origin + QStringLiteral(" ") + message;
+                             });
             return browser;
         };
     }
@@ -107,6 +111,11 @@ protected:
     bool got(int position, const QString& message) const {
         const auto it = messages.find(position);
         return it != messages.end() && it->second.contains(message);
+    }
+    // Whether a frame of `origin` sent `message` that the position did not take as the game's.
+    bool gotForeign(int position, const QString& origin, const QString& message) const {
+        const auto it = foreign.find(position);
+        return it != foreign.end() && it->second.contains(origin + QStringLiteral(" ") + message);
     }
     bool gotStarting(int position, const QString& prefix) const {
         const auto it = messages.find(position);
@@ -169,6 +178,7 @@ protected:
     bool privateProfiles = true;  // for the browsers made from now on
     std::map<int, PositionBrowser*> browsers;
     std::map<int, QStringList> messages;
+    std::map<int, QStringList> foreign;  // messages from frames of other origins: origin + " " + message
     const QString info = QStringLiteral("窗口信息: ");
 };
 

@@ -98,12 +98,14 @@ TEST_F(PositionBrowserTest, GameObjectInTopDocumentPlaysTheMovie) {
 
     // The movie asked for the class paths; the reply reaches it through CallMethod.
     ASSERT_TRUE(waitFor([&] { return gotStarting(2, info + "movie got:{\"cmd\":4099,\"json\":{"); }));
+    const QString classPaths = messages[2].filter(info + "movie got:{\"cmd\":4099,").front();
+    EXPECT_FALSE(classPaths.contains('\n')) << classPaths.toStdString();
 
-    // Two calls queued in one tick run in order; the texts arrive exactly as queued.
-    const QString one = QStringLiteral("{\"cmd\":4113,\"say\":\"a \\\"quoted\\\" \\\\ word\"}\n");
-    const QString two = QStringLiteral("line one\nline \"two\" \\ 北风");
-    view->state().queueMovieCall(one);
-    view->state().queueMovieCall(two);
+    // Two calls queued in one tick run in order; the texts arrive as queued, their line feeds removed.
+    const QString one = QStringLiteral("{\"cmd\":4113,\"say\":\"a \\\"quoted\\\" \\\\ word\"}");
+    const QString two = QStringLiteral("line oneline \"two\" \\ 北风");
+    view->state().queueMovieCall(one + "\n");
+    view->state().queueMovieCall(QStringLiteral("line one\nline \"two\" \\ 北风"));
     view->onTimer();
     EXPECT_FALSE(view->state().hasMovieCalls());
     ASSERT_TRUE(waitFor([&] { return got(2, info + "movie got:" + two); })) << messages[2].join("\n").toStdString();

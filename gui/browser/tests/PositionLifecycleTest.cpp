@@ -35,6 +35,9 @@ TEST_F(PositionLifecycleTest, TenReloadsLeaveOneLinkAndLeavingThePageClosesIt) {
     browser->reloadPage();
     const QString linked = info + "movie linked";
     ASSERT_TRUE(waitFor([&] { return count(2, linked) == 1; })) << messages[2].join("\n").toStdString();
+    // Every reload swaps as the first load did: the movie's parameters never grow.
+    const QString firstSwap = browser->extraFlashvars();
+    EXPECT_EQ(firstSwap.count(QStringLiteral("a=b")), 1) << firstSwap.toStdString();
 
     for (int n = 2; n <= 11; ++n) {
         clock.advance(PositionBrowser::kSwapWindowMs);
@@ -42,6 +45,7 @@ TEST_F(PositionLifecycleTest, TenReloadsLeaveOneLinkAndLeavingThePageClosesIt) {
         ASSERT_TRUE(waitFor([&] { return count(2, linked) == n && link.live() == 1; }))
             << "reload " << n - 1 << ": " << link.live() << " live links\n"
             << messages[2].join("\n").toStdString();
+        EXPECT_EQ(browser->extraFlashvars(), firstSwap) << "reload " << n - 1;
     }
     EXPECT_EQ(link.accepted, 11);
     EXPECT_TRUE(server.find("/entry.html")->target.startsWith("/entry.html?_r="));

@@ -2,6 +2,7 @@
 // "保存", and leaving the file and the engine alone on "取消".
 #include <QCheckBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,18 @@ TEST_F(NorrConfigDlgTest, AnUnreadableFileIsReportedKeptAndTheWindowShowsZeros) 
     const Json::Value file = parsed(fileBytes());
     EXPECT_EQ(file.getMemberNames(), std::vector<std::string>{"1"});
     EXPECT_EQ(m_sent.size(), 1u);
+}
+
+TEST_F(NorrConfigDlgTest, AFileThatCannotBeReadIsNamedAndLeftAlone) {
+    const QString data = QString::fromStdString(path());
+    ASSERT_TRUE(QDir().mkdir(data));  // unreadable as a file for root too
+    const auto dialog = open(1);
+    const QString named = QStringLiteral("读取配置信息错误！\n无法读取文件 %1，它不会被覆盖。").arg(QFileInfo(data).absoluteFilePath());
+    EXPECT_EQ(m_errors, QStringList({named}));
+    dialog->findChild<QPushButton*>("IDOK")->click();
+    EXPECT_EQ(m_errors, QStringList({named, named, QStringLiteral("保存配置信息失败！")}));
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(NorrConfigDlgTest, AMissingSectionLoadsAsZeros) {

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Clock.h"
@@ -163,6 +166,51 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBesideItBeforeASaveReplacesIt) {
     EXPECT_EQ(m_store.savePosition(2, parsed(R"({"b":1})"), nullptr, &keptAs), SettingsStore::ReadStatus::ParseError);
     EXPECT_TRUE(keptAs.empty());
     EXPECT_EQ(QDir(m_dir.path()).entryList({"data.bad-*"}, QDir::Files).size(), 3);
+}
+
+// Something under the file's name that cannot be read may hold every position's settings: it is treated
+// like an unparsable file that cannot be copied (left as it is, named, never replaced with defaults),
+// not like a missing one. The ways it cannot be read here stop root as well as anyone.
+TEST_F(SettingsFileTest, AFileThatExistsButCannotBeReadIsNamedAndNeverReplaced) {
+    const QString data = QString::fromStdString(path());
+    const QString blocker = m_dir.filePath("plain");
+    std::ofstream(blocker.toStdString()) << "x";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    const auto linksTo = [&](const QString& target) {
+        return [&, target] { return QFileInfo(data).symLinkTarget() == QFileInfo(target).absoluteFilePath(); };
+    };
+    const Case cases[] = {
+        {"a directory", [&] { QDir().mkdir(data); }, [&] { return QFileInfo(data).isDir(); }},
+        {"a link through a file", [&] { QFile::link(blocker + "/data", data); }, linksTo(blocker + "/data")},
+        {"a link to itself", [&] { QFile::link(data, data); }, linksTo(data)},
+        {"a link to nothing", [&] { QFile::link(m_dir.filePath("gone"), data); }, linksTo(m_dir.filePath("gone"))},
+    };
+    const std::string named = QFileInfo(data).absoluteFilePath().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        Json::Value document(1);
+        std::string keptAs;
+        EXPECT_EQ(m_store.loadPosition(1, document, &keptAs), SettingsStore::ReadStatus::Unreadable);
+        EXPECT_TRUE(document.isNull());
+        EXPECT_EQ(keptAs, named);
+        keptAs.clear();
+        bool written = true;
+        EXPECT_EQ(m_store.savePosition(3, parsed(R"({"a":1})"), &written, &keptAs),
+                  SettingsStore::ReadStatus::Unreadable);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(keptAs, named);
+        EXPECT_FALSE(m_store.sendPositionSettings(2));
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_TRUE(QDir(m_dir.path()).entryList({"data.bad-*"}, QDir::AllEntries | QDir::System).isEmpty());
+        QFile::remove(data);
+        QDir().rmdir(data);
+    }
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(SettingsFileTest, SendingCarriesThePositionsDocumentAsStored) {

@@ -1,0 +1,70 @@
+#include "LinkGate.h"
+
+#include <openssl/crypto.h>
+
+#include "ZDEngine.h"
+#include "net/ZDPacket.h"
+#include "robot/BasicRobot.h"
+#include "robot/JsonRead.h"
+#include "task/PacketCodes.h"
+#include "task/TaskTimer.h"
+
+namespace ZDEng {
+
+bool LinkGate::setSecret(const std::string& secret) {
+    if (secret.empty()) return false;
+    m_secret = secret;
+    return true;
+}
+
+void LinkGate::connected(int sock, std::int32_t now) {
+    m_openedAt[sock] = now;
+    m_closing.erase(sock);
+}
+
+void LinkGate::disconnected(int sock) {
+    m_openedAt.erase(sock);
+    m_closing.erase(sock);
+}
+
+bool LinkGate::admits(const BasicRobot& robot, ZD::Net::ZDPacket& packet) const {
+    if (!strict() || robot.isReady()) return true;
+    const int code = packet.getCode();
+    if (code != CODE_READY) {
+        const std::string line = "packet " + std::to_string(code) + " dropped: no accepted handshake";
+        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        return false;
+    }
+    const Json::Value* body = packet.getJson();
+    std::string given;
+    if (!body || !jsonString(*body, "linkSecret", given)) {
+        ZDEngine::outputDebugById(robot.m_robotId, "ready handshake refused: no link secret");
+        return false;
+    }
+    if (!isSecret(given)) {
+        ZDEngine::outputDebugById(robot.m_robotId, "ready handshake refused: wrong link secret");
+        return false;
+    }
+    return true;
+}
+
+void LinkGate::accepted(int sock) { m_openedAt.erase(sock); }
+
+std::vector<int> LinkGate::overdue(std::int32_t now) const {
+    std::vector<int> socks;
+    if (!strict()) return socks;
+    for (const auto& [sock, openedAt] : m_openedAt) {
+        if (timerDiff(now, openedAt) >= kHandshakeDeadlineMs && !m_closing.count(sock)) socks.push_back(sock);
+    }
+    return socks;
+}
+
+void LinkGate::closing(int sock) { m_closing.insert(sock); }
+
+bool LinkGate::isSecret(const std::string& given) const {
+    // The secret's length is no secret (the host writes a fixed number of hex digits); its bytes are
+    // compared in constant time, so the time of a refusal tells nothing about how much was right.
+    return given.size() == m_secret.size() && CRYPTO_memcmp(given.data(), m_secret.data(), m_secret.size()) == 0;
+}
+
+}  // namespace ZDEng
