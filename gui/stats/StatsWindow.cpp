@@ -253,10 +253,16 @@ StatsWindow::StatsWindow(const QString& databasePath, QWidget* parent)
     reload();
 }
 
+namespace {
+
+const QString kLoadingText = QStringLiteral("读取中…");
+
+}  // namespace
+
 void StatsWindow::reload() {
     const int generation = ++m_generation;
     m_loading = true;
-    m_status->setText(QStringLiteral("读取中…"));
+    m_status->setText(kLoadingText);
     const int position = m_position->currentData().toInt();
     const auto range = static_cast<StatsRange>(m_range->currentData().toInt());
     auto* watcher = new QFutureWatcher<StatsSnapshot>(this);
@@ -273,7 +279,12 @@ void StatsWindow::reload() {
 
 void StatsWindow::apply(const StatsSnapshot& snapshot) {
     m_snapshot = snapshot;
-    m_status->setText(snapshot.open ? QString() : snapshot.error);
+    // A finished load clears only its own "读取中…": an export's message that came meanwhile stays.
+    if (!snapshot.open) {
+        m_status->setText(snapshot.error);
+    } else if (m_status->text() == kLoadingText) {
+        m_status->clear();
+    }
     showFigure(m_gold, QStringLiteral("金币"), snapshot, &FigureRecord::gold);
     showFigure(m_exp, QStringLiteral("经验"), snapshot, &FigureRecord::exp);
     showFigure(m_level, QStringLiteral("等级"), snapshot, &FigureRecord::level);
