@@ -67,4 +67,18 @@ bool LinkGate::isSecret(const std::string& given) const {
     return given.size() == m_secret.size() && CRYPTO_memcmp(given.data(), m_secret.data(), m_secret.size()) == 0;
 }
 
+void maskLinkSecret(std::string& text, std::size_t from) {
+    static constexpr std::string_view kMember = "\"linkSecret\"";
+    const std::size_t member = text.find(kMember, from);
+    if (member == std::string::npos) {
+        return;
+    }
+    const std::size_t colon = text.find(':', member + kMember.size());
+    const std::size_t open = colon == std::string::npos ? colon : text.find('"', colon);
+    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close != std::string::npos) {
+        text.replace(open + 1, close - open - 1, "***");
+    }
+}
+
 }  // namespace ZDEng

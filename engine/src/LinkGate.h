@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -54,5 +55,9 @@ private:
     std::unordered_map<int, std::int32_t> m_openedAt;   // connections not yet accepted, by socket
     std::unordered_set<int> m_closing;                  // overdue connections already being closed
 };
+
+// Replaces the value of a "linkSecret" member in `text` (from `from` on) with "***": debug lines reach
+// the host, which may write them anywhere. Threads: any.
+void maskLinkSecret(std::string& text, std::size_t from = 0);
 
 }  // namespace ZDEng

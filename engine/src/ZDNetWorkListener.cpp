@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "ZDEngine.h"
+#include "LinkGate.h"
 #include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
@@ -15,10 +16,12 @@ namespace ZDEng {
 namespace {
 
 // The prefix and the packet's body as one C string, in a buffer of the calling thread's own that keeps
-// its capacity from one packet to the next (the text is valid until that thread's next call).
+// its capacity from one packet to the next (the text is valid until that thread's next call). A ready
+// handshake's link secret is masked: debug lines reach the host, which may write them anywhere.
 const char* debugLine(std::string_view prefix, const ZD::Net::ZDPacket& packet) {
     thread_local std::string line;
     line.assign(prefix).append(packet.bodyView());
+    maskLinkSecret(line, prefix.size());
     return line.c_str();
 }
 

@@ -141,6 +141,10 @@ TEST_P(StrictLinkTest, HandshakeSequence) {
     for (const Step& step : c.steps) run(client, step);
 
     EXPECT_EQ(gateLines(), c.gateLines);
+    // The host may write debug lines anywhere: the secret is never among them.
+    for (const std::string& line : host.lines(Kind::Debug)) {
+        EXPECT_EQ(line.find(kSecret.substr(0, 16)), std::string::npos) << line;
+    }
     EXPECT_EQ(commands(RobotReady, 1), c.readies);
     EXPECT_EQ(commands(PlayerUpdate, 0) + commands(PlayerUpdate, 1), c.playerUpdates);
     if (c.closed) {

@@ -16,6 +16,7 @@
 #include "LinkClient.h"
 #include "RecordingListener.h"
 #include "ZDEngine.h"
+#include "LinkGate.h"
 #include "ZDEngineImpl.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
@@ -106,7 +107,8 @@ protected:
     // the engine lock that the dispatch holds, so taking the lock afterwards waits for the handler).
     void deliver(LinkClient& client, int code, const std::string& body) {
         // The line is a C string: a body with a zero byte shows up to that byte.
-        const std::string line = "recv from network : " + body.substr(0, body.find('\0'));
+        std::string line = "recv from network : " + body.substr(0, body.find('\0'));
+        maskLinkSecret(line);
         auto isLine = [&](const Event& e) { return e.kind == Kind::Debug && e.text == line; };
         const int before = host.count(isLine);
         client.sendFrame(code, body);
