@@ -26,6 +26,8 @@
 #include "shell/LogEcho.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
+#include "state/ProgramModel.h"
+#include "web/WebServer.h"
 
 namespace norr::gui {
 namespace {
@@ -133,6 +135,11 @@ bool CNorrZandrelWindowApp::initInstance() {
         return false;
     }
 
+    if (!resolveWebSettings(endpointsFile, m_shell.endpoints.linkPort, m_options, m_webSettings, error)) {
+        showMessage(error);
+        return false;
+    }
+
     const QString sandboxOff = sandboxOffReason(SandboxInputs::current());
     if (!sandboxOff.isEmpty()) {
         printError(sandboxWarning(sandboxOff));
@@ -207,6 +214,21 @@ bool CNorrZandrelWindowApp::initInstance() {
     for (int position : m_options.positions) {
         m_mainFrame->openPosition(position);
     }
+    if (m_webSettings.enabled) {
+        m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
+        m_model->setEngineListening(true);
+        WebServer::Options web;
+        web.host = m_webSettings.host;
+        web.port = m_webSettings.port;
+        web.token = m_webSettings.token;
+        web.historyPath = historyFile;
+        m_web = std::make_unique<WebServer>(*m_model, nullptr, std::move(web));
+        if (!m_web->start(error)) {
+            m_web.reset();
+            showMessage(error);
+            return false;
+        }
+    }
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(m_shell, *m_mainFrame, stdout);
         m_input = std::make_unique<StandardInputLines>();
@@ -217,6 +239,8 @@ bool CNorrZandrelWindowApp::initInstance() {
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
+    // The server's threads end before anything it reads goes.
+    m_web.reset();
     m_input.reset();
     m_control.reset();
     m_mainFrame.reset();

@@ -3,7 +3,8 @@
 //
 // Start-up: options and working directory, the endpoint file, the instance lock, the engine (created,
 // listened to, started), the version check, the main window and the positions named on the command
-// line. Shutdown: the main window and its positions, the instance lock, then the engine.
+// line, then the web server when it is on. Shutdown: the web server, the main window and its positions,
+// the instance lock, then the engine.
 //
 // Threads: constructed, started and stopped on the GUI thread. The listener operations are called on
 // the engine's threads and only forward to the router.
@@ -18,6 +19,7 @@
 #include "settings/SharedPlayerRecord.h"
 #include "shell/EngineRouter.h"
 #include "shell/ShellContext.h"
+#include "web/WebSettings.h"
 
 namespace norr::gui {
 
@@ -26,8 +28,10 @@ class ControlChannel;
 class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
+class ProgramModel;
 class StandardInputLines;
 class TerminationSignals;
+class WebServer;
 
 }  // namespace norr::gui
 
@@ -77,6 +81,9 @@ private:
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<ControlChannel> m_control;     // --control only
     std::unique_ptr<StandardInputLines> m_input;  // --control only
+    WebSettings m_webSettings;
+    std::unique_ptr<ProgramModel> m_model;    // what the web server reads
+    std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
 };
 
