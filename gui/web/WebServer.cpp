@@ -73,9 +73,10 @@ std::string contentType(const QString& name) {
     return "application/octet-stream";
 }
 
-// The login page and its own files need no credentials.
+// The login page and what it loads (the stylesheets, which hold no data) need no credentials.
 bool isOpenPath(const std::string& path) {
-    return path == "/healthz" || path == "/readyz" || path == "/login" || path.rfind("/static/login.", 0) == 0;
+    const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
+    return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
 }
 
 qint64 numberParam(const httplib::Request& req, const char* name, qint64 fallback) {

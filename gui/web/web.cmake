@@ -15,18 +15,15 @@ list(APPEND NORRWISP_GUI_SOURCES
   web/WebSnapshotStore.h web/WebSnapshotStore.cpp
 )
 
-# The dashboard's files: the dashboard's fragment sets NORRWISP_DASHBOARD_FILES (and may build them in
-# target norrwisp_dashboard); without it, a placeholder page.
+# The dashboard's files: the dashboard's fragment sets NORRWISP_DASHBOARD_FILES and builds them in
+# target norrwisp_dashboard (without node and npm there are none, and / answers 404).
 set(NORRWISP_WEB_DEPENDS)
+set(NORRWISP_DASHBOARD_FILES)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/dashboard/dashboard.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/dashboard/dashboard.cmake)
   if(TARGET norrwisp_dashboard)
     set(NORRWISP_WEB_DEPENDS norrwisp_dashboard)
   endif()
-else()
-  set(NORRWISP_DASHBOARD_FILES
-    ${CMAKE_CURRENT_LIST_DIR}/placeholder/index.html
-    ${CMAKE_CURRENT_LIST_DIR}/placeholder/login.html)
 endif()
 set(NORRWISP_WEB_QRC_TEXT "<RCC><qresource prefix=\"/web\">\n")
 foreach(file IN LISTS NORRWISP_DASHBOARD_FILES)
@@ -57,3 +54,16 @@ add_executable(web_tests
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(web_tests PRIVATE norrwisp_gui GTest::gtest)
 gtest_discover_tests(web_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+
+# The served dashboard in a browser engine (needs the dashboard's files).
+if(TARGET norrwisp_dashboard)
+  add_executable(web_browser_tests
+    ${CMAKE_CURRENT_LIST_DIR}/../browser/tests/BrowserTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/WebDashboardTest.cpp
+  )
+  target_compile_options(web_browser_tests PRIVATE ${NORRWISP_WARNINGS})
+  target_link_libraries(web_browser_tests PRIVATE norrwisp_gui GTest::gtest)
+  gtest_discover_tests(web_browser_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 180)
+endif()
