@@ -97,8 +97,13 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
                                       QStringLiteral("NAME"));
     const QCommandLineOption linkPort(QStringLiteral("link-port"), QStringLiteral("Port of the local link."),
                                       QStringLiteral("N"));
+    const QCommandLineOption web(QStringLiteral("web"), QStringLiteral("Serve the web dashboard there."),
+                                 QStringLiteral("ADDR:PORT"));
+    const QCommandLineOption webTokenFile(QStringLiteral("web-token-file"),
+                                          QStringLiteral("File whose first line is the web server's token."),
+                                          QStringLiteral("FILE"));
     parser.addOptions({headless, positions, run, control, report, workDir, versionServer, entryUrl, contactUrl,
-                       instance, linkPort});
+                       instance, linkPort, web, webTokenFile});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -143,6 +148,21 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
         options.linkPort = parsePort(parser.value(linkPort));
         if (!options.linkPort) {
             error = QStringLiteral("--link-port takes a port from 1 to 65535");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(web)) {
+        const auto address = parseServerAddress(parser.value(web));
+        if (!address || !parser.value(web).contains(QLatin1Char(':'))) {
+            error = QStringLiteral("--web takes ADDR:PORT, such as 127.0.0.1:10080");
+            return std::nullopt;
+        }
+        options.webListen = parser.value(web).trimmed();
+    }
+    if (parser.isSet(webTokenFile)) {
+        options.webTokenFile = parser.value(webTokenFile);
+        if (options.webTokenFile.isEmpty()) {
+            error = QStringLiteral("--web-token-file takes a file name");
             return std::nullopt;
         }
     }

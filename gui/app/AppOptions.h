@@ -2,6 +2,7 @@
 //
 //   Norrwisp [--headless] [--positions 1,3] [--run] [--control] [--workdir DIR] [--instance NAME]
 //            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL] [--link-port N]
+//            [--web ADDR:PORT] [--web-token-file FILE]
 //   Norrwisp --report [--workdir DIR] [--instance NAME]   prints the last day's summary and ends
 //
 // The endpoints (the maker's version server, entry page, contact page and the local link's port) live in
@@ -57,6 +58,8 @@ struct AppOptions {
     QString instance;              // --instance NAME; empty: the unnamed program
     std::optional<QString> versionServer, entryUrl, contactUrl;  // overrides of the file
     std::optional<quint16> linkPort;                             // override of the file's link_port
+    std::optional<QString> webListen;  // --web ADDR:PORT: the web server on for this run, listening there
+    QString webTokenFile;              // --web-token-file FILE: the web server's token is its first line
 };
 
 // The working directory a run uses: --workdir when given; else "instances/NAME" below the current

@@ -35,6 +35,7 @@
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
+#include "web/WebServer.h"
 
 namespace norr::gui {
 namespace {
@@ -139,6 +140,11 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!m_shell.endpoints.badLinkPort.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
                         .arg(endpointsFile, m_shell.endpoints.badLinkPort));
+        return false;
+    }
+
+    if (!resolveWebSettings(endpointsFile, m_shell.endpoints.linkPort, m_options, m_webSettings, error)) {
+        showMessage(error);
         return false;
     }
 
@@ -253,6 +259,20 @@ bool CNorrZandrelWindowApp::initInstance() {
     };
 
     m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
+    if (m_webSettings.enabled) {
+        WebServer::Options web;
+        web.host = m_webSettings.host;
+        web.port = m_webSettings.port;
+        web.token = m_webSettings.token;
+        web.historyPath = historyFile;
+        // The main frame made the actions; the server stops before the main frame goes.
+        m_web = std::make_unique<WebServer>(*m_model, m_shell.actions, std::move(web));
+        if (!m_web->start(error)) {
+            m_web.reset();
+            showMessage(error);
+            return false;
+        }
+    }
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
     }
@@ -279,6 +299,8 @@ void CNorrZandrelWindowApp::exitInstance() {
         m_notifier->shutdown();
         m_notifier.reset();
     }
+    // The server's threads end before anything it reads goes.
+    m_web.reset();
     m_input.reset();
     m_control.reset();
     m_mainFrame.reset();

@@ -4,7 +4,8 @@
 // Start-up: options and working directory, the endpoint file, the instance lock, the state model, the
 // engine (created, listened to, started), the version check, the main window and the positions named on
 // the command line. Shutdown: the model announces the end, then the main window and its positions go,
-// the instance lock, the engine, and last the model (so no call the engine queued reaches a dead one).
+// the instance lock, the engine, and last the model (so no call the engine queued reaches a dead one). The web server, when it is on,
+// starts after the main window and stops first.
 //
 // Threads: constructed, started and stopped on the GUI thread. The listener operations are called on
 // the engine's threads and only forward to the router.
@@ -18,6 +19,7 @@
 #include "app/EngineHandle.h"
 #include "shell/EngineRouter.h"
 #include "shell/ShellContext.h"
+#include "web/WebSettings.h"
 
 namespace norr::gui {
 
@@ -33,6 +35,7 @@ class ProgramModel;
 class StandardInputLines;
 class StoppingAlert;
 class TerminationSignals;
+class WebServer;
 
 }  // namespace norr::gui
 
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<BackoffWatch> m_backoffWatch;
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
+    WebSettings m_webSettings;
+    std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
 };
 

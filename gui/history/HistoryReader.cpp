@@ -114,6 +114,21 @@ std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, q
     return counts;
 }
 
+std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, int limit) {
+    std::vector<OutcomeRecord> rows;
+    if (!m_open) return rows;
+    QSqlQuery query = run(db(),
+                          QStringLiteral("SELECT time, chore, success, text FROM outcomes WHERE position = ? AND time >= ?"
+                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
+                          {position, since, limit});
+    while (query.next()) {
+        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), query.value(2).toInt() != 0,
+                        query.value(3).toString()});
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
 std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int limit) {
     std::vector<LogRecord> lines;
     if (!m_open) return lines;

@@ -46,6 +46,8 @@ public:
     std::optional<FigureRecord> firstFigures(int position, qint64 since);
     // The outcomes of a position in [since, until), per chore family in the statistics' order.
     std::vector<ChoreCount> choreCounts(int position, qint64 since, qint64 until);
+    // The newest `limit` chore outcomes of a position from `since` on, oldest first.
+    std::vector<OutcomeRecord> outcomes(int position, qint64 since, int limit);
     // The newest `limit` log lines of a position from `since` on, oldest first.
     std::vector<LogRecord> logLines(int position, qint64 since, int limit);
     int logLineCount(int position, qint64 since);

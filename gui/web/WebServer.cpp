@@ -1,0 +1,471 @@
+#include "web/WebServer.h"
+
+#include <httplib.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMetaObject>
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+#include "JsonWriter.h"
+#include "history/HistoryReader.h"
+#include "history/HistoryTime.h"
+#include "platform/ProcessUsage.h"
+#include "platform/SocketIo.h"
+#include "web/WebDocuments.h"
+#include "web/WebMetrics.h"
+#include "web/WebPublisher.h"
+#include "web/WebSettings.h"
+
+// Outside the namespaces: the resource's initializer is a global function.
+static void initDashboardResources() { Q_INIT_RESOURCE(web_dashboard); }
+
+namespace norr::gui {
+namespace {
+
+const char* const kJson = "application/json; charset=utf-8";
+const char* const kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+const char* const kNoTokenForControl = "control needs a token: set token in [web] of norrwisp.ini";
+constexpr int kStreamStateMs = 1000;
+constexpr int kMaxHistoryHours = 24 * 31;
+constexpr int kHistoryLogLines = 2000;
+constexpr int kHistoryOutcomes = 5000;
+constexpr qint64 kHistoryFigurePoints = 720;
+
+void answer(httplib::Response& res, int status, const std::string& body, const char* type = kJson) {
+    res.status = status;
+    res.set_content(body, type);
+}
+
+void failure(httplib::Response& res, int status, const std::string& error) {
+    Json::Value doc(Json::objectValue);
+    doc["ok"] = false;
+    doc["error"] = error;
+    answer(res, status, writeJson(doc));
+}
+
+void document(httplib::Response& res, const WebText& text) {
+    if (!text) {
+        failure(res, 503, "the program has published nothing yet");
+        return;
+    }
+    answer(res, 200, *text + '\n');
+}
+
+// 1..5 from a route's number; 0 for anything else.
+int positionOf(const httplib::Request& req) {
+    const std::string text = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+    if (text.size() != 1 || text[0] < '1' || text[0] > '5') return 0;
+    return text[0] - '0';
+}
+
+std::string contentType(const QString& name) {
+    if (name.endsWith(QLatin1String(".html"))) return "text/html; charset=utf-8";
+    if (name.endsWith(QLatin1String(".js"))) return "text/javascript; charset=utf-8";
+    if (name.endsWith(QLatin1String(".css"))) return "text/css; charset=utf-8";
+    if (name.endsWith(QLatin1String(".svg"))) return "image/svg+xml";
+    if (name.endsWith(QLatin1String(".png"))) return "image/png";
+    if (name.endsWith(QLatin1String(".ico"))) return "image/x-icon";
+    return "application/octet-stream";
+}
+
+// The login page and what it loads (the stylesheets, which hold no data) need no credentials.
+bool isOpenPath(const std::string& path) {
+    const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
+    return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
+}
+
+qint64 numberParam(const httplib::Request& req, const char* name, qint64 fallback) {
+    if (!req.has_param(name)) return fallback;
+    bool ok = false;
+    const qint64 value = QString::fromStdString(req.get_param_value(name)).toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+void writeEvent(httplib::DataSink& sink, const std::string& type, const std::string& data) {
+    const std::string text = "event: " + type + "\ndata: " + data + "\n\n";
+    sink.write(text.data(), text.size());
+}
+
+}  // namespace
+
+WebServer::WebServer(ProgramModel& model, ProgramActions* actions, Options options)
+    : m_model(model),
+      m_actions(actions),
+      m_options(std::move(options)),
+      m_instance(instanceLabel(model)),
+      m_access(m_options.token.toStdString()),
+      m_publisher(std::make_unique<WebPublisher>(model, m_store)),
+      m_http(std::make_unique<BoundedHttpServer>(m_options.limits)) {
+    // The dashboard's files, read once from the resources: nothing is ever served from the disk.
+    initDashboardResources();
+    QDirIterator files(QStringLiteral(":/web"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString name = path.mid(QStringLiteral(":/web/").size());
+            m_files[name.toStdString()] = {file.readAll().toStdString(), contentType(name)};
+        }
+    }
+    installRoutes();
+}
+
+WebServer::~WebServer() { stop(); }
+
+bool WebServer::start(QString& error) {
+    if (!isLoopbackHost(m_options.host) && m_options.token.isEmpty()) {
+        error = QStringLiteral("Norrwisp: the web server would listen on %1, which is not a loopback address, "
+                               "without a token: set token in [web] of norrwisp.ini or give --web-token-file FILE")
+                    .arg(m_options.host);
+        return false;
+    }
+    const std::string host = m_options.host.toStdString();
+    m_port = m_options.port == 0 ? m_http->bind_to_any_port(host)
+             : m_http->bind_to_port(host, m_options.port) ? m_options.port
+                                                          : -1;
+    if (m_port <= 0) {
+        error = QStringLiteral("Norrwisp: the web server cannot listen on %1:%2: another program is using the port, "
+                               "or the address is not one of this machine's")
+                    .arg(m_options.host)
+                    .arg(m_options.port);
+        m_port = 0;
+        return false;
+    }
+    m_running = true;
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    return true;
+}
+
+void WebServer::stop() {
+    if (!m_running.exchange(false)) {
+        return;
+    }
+    m_stopping = true;
+    m_store.close();
+    // httplib ignores a stop that comes before its loop has started, so wait for the loop first.
+    while (!m_http->is_running()) std::this_thread::yield();
+    m_http->stop();
+    m_thread.join();
+}
+
+WebDocumentSet WebServer::freshDocuments() {
+    if (m_store.noteRequest()) {
+        const std::uint64_t generation = m_store.generation();
+        QMetaObject::invokeMethod(m_publisher.get(), [publisher = m_publisher.get()] { publisher->refresh(); },
+                                  Qt::QueuedConnection);
+        m_store.waitForPublication(generation, m_options.publicationLimitMs);
+    }
+    return m_store.documents();
+}
+
+std::optional<ActionResult> WebServer::onGuiThread(std::function<ActionResult()> action, int limitMs) {
+    auto promise = std::make_shared<std::promise<ActionResult>>();
+    std::future<ActionResult> result = promise->get_future();
+    QMetaObject::invokeMethod(
+        m_publisher.get(), [promise, action = std::move(action)] { promise->set_value(action()); },
+        Qt::QueuedConnection);
+    // In slices, so a stopping server does not wait out the whole limit.
+    for (int waited = 0; waited < limitMs && !m_stopping; waited += 50) {
+        if (result.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
+            return result.get();
+        }
+    }
+    return std::nullopt;
+}
+
+bool WebServer::authorized(const httplib::Request& req) const {
+    return !m_access.hasToken() ||
+           m_access.allowed(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+}
+
+void WebServer::installRoutes() {
+    httplib::Server& http = *m_http;
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // httplib's own options would let a second server share the port (SO_REUSEPORT).
+    http.set_socket_options([](socket_t sock) { setListenerOptions(sock); });
+    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_keep_alive_max_count(1);
+    http.set_read_timeout(std::chrono::milliseconds(m_options.limits.readTimeoutMs));
+    http.set_write_timeout(std::chrono::milliseconds(m_options.limits.writeTimeoutMs));
+    http.set_default_headers({
+        {"Content-Security-Policy", kContentSecurityPolicy},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-store"},
+        {"X-Frame-Options", "DENY"},
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        failure(res, 500, "internal error");
+    });
+
+    // Before any route: too many headers, and the credentials of every path that needs them.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.headers.size() > kMaxHeaders) {
+            res.set_header("Connection", "close");
+            failure(res, 431, "too many header fields");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (isOpenPath(req.path) || authorized(req)) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        if (req.path == "/" && req.method == "GET") {
+            res.status = 303;
+            res.set_header("Location", "/login");
+        } else {
+            failure(res, 401, "a token is needed: Authorization: Bearer TOKEN, or log in at /login");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    http.Get("/", [this](const httplib::Request&, httplib::Response& res) { staticFile("index.html", res); });
+    http.Get("/login", [this](const httplib::Request&, httplib::Response& res) { staticFile("login.html", res); });
+    http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        staticFile(req.matches[1].str(), res);
+    });
+    http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+            failure(res, 403, "cross-origin request refused");
+            return;
+        }
+        res.status = 303;
+        if (!m_access.hasToken()) {
+            res.set_header("Location", "/");
+            return;
+        }
+        if (!m_access.tokenMatches(req.get_param_value("token"))) {
+            res.set_header("Location", "/login?failed=1");
+            return;
+        }
+        const std::string session = m_access.openSession();
+        if (session.empty()) {
+            failure(res, 503, "no session could be opened");
+            return;
+        }
+        res.set_header("Set-Cookie",
+                       std::string(WebAccess::kCookieName) + '=' + session + "; HttpOnly; SameSite=Strict; Path=/");
+        res.set_header("Location", "/");
+    });
+
+    http.Get("/api/v1/positions", [this](const httplib::Request&, httplib::Response& res) {
+        document(res, freshDocuments().positions);
+    });
+    http.Get(R"(/api/v1/positions/(\d+)/schedule)", [this](const httplib::Request& req, httplib::Response& res) {
+        const int n = positionOf(req);
+        if (n == 0) {
+            failure(res, 404, "no position " + req.matches[1].str());
+            return;
+        }
+        document(res, freshDocuments().schedules[n - 1]);
+    });
+    http.Get(R"(/api/v1/positions/(\d+)/history)", [this](const httplib::Request& req, httplib::Response& res) {
+        const int n = positionOf(req);
+        if (n == 0) {
+            failure(res, 404, "no position " + req.matches[1].str());
+            return;
+        }
+        history(req, res, n);
+    });
+    http.Get("/api/v1/alerts", [this](const httplib::Request&, httplib::Response& res) {
+        document(res, freshDocuments().alerts);
+    });
+    http.Get("/api/v1/events", [this](const httplib::Request&, httplib::Response& res) { events(res); });
+
+    // Control: POST only; a GET on one of these paths is told so.
+    const auto each = [this](ProgramActions& a, int n, ActionResult (ProgramActions::*act)(int)) { return (a.*act)(n); };
+    const std::vector<std::pair<std::string, ActionResult (ProgramActions::*)(int)>> perPosition = {
+        {"reload", &ProgramActions::reload}, {"open", &ProgramActions::open}, {"close", &ProgramActions::close}};
+    for (const auto& [name, act] : perPosition) {
+        const std::string pattern = R"(/api/v1/positions/(\d+)/)" + name;
+        http.Post(pattern, [this, each, act = act](const httplib::Request& req, httplib::Response& res) {
+            control(req, res, [each, act](ProgramActions& a, int n) { return each(a, n, act); }, true);
+        });
+    }
+    http.Post(R"(/api/v1/positions/(\d+)/autoplay)", [this](const httplib::Request& req, httplib::Response& res) {
+        Json::Value body;
+        if (!parseJson(req.body, body) || !body.isObject() || !body["on"].isBool()) {
+            failure(res, 400, "the body must be {\"on\":true} or {\"on\":false}");
+            return;
+        }
+        const bool on = body["on"].asBool();
+        control(req, res, [on](ProgramActions& a, int n) { return a.setAutoPlay(n, on); }, true);
+    });
+    http.Post("/api/v1/notify-test", [this](const httplib::Request& req, httplib::Response& res) {
+        control(req, res, [](ProgramActions& a, int) { return a.notifyTest(); }, false);
+    });
+    http.Get(R"(/api/v1/positions/(\d+)/(reload|open|close|autoplay)|/api/v1/notify-test)",
+             [](const httplib::Request&, httplib::Response& res) {
+                 res.set_header("Allow", "POST");
+                 failure(res, 405, "control takes POST only");
+             });
+
+    http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        const WebText model = freshDocuments().metrics;
+        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()),
+               "text/plain; version=0.0.4; charset=utf-8");
+    });
+    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+        const auto listening = onGuiThread(
+            [this] { return ActionResult{m_model.engineListening(), QString()}; }, kHealthLimitMs);
+        if (!listening) {
+            answer(res, 503, "the GUI thread did not answer within 2 s\n", "text/plain; charset=utf-8");
+        } else if (!listening->ok) {
+            answer(res, 503, "the engine is not listening\n", "text/plain; charset=utf-8");
+        } else {
+            answer(res, 200, "ok\n", "text/plain; charset=utf-8");
+        }
+    });
+    http.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
+        const WebDocumentSet documents = freshDocuments();
+        if (documents.ready) {
+            answer(res, 200, "ready\n", "text/plain; charset=utf-8");
+        } else {
+            answer(res, 503, (documents.notReadyReason.empty() ? std::string("not published yet")
+                                                                : documents.notReadyReason) + '\n',
+                   "text/plain; charset=utf-8");
+        }
+    });
+}
+
+void WebServer::control(const httplib::Request& req, httplib::Response& res,
+                        const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition) {
+    if (!m_access.hasToken()) {
+        failure(res, 403, kNoTokenForControl);
+        return;
+    }
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+        failure(res, 403, "cross-origin request refused");
+        return;
+    }
+    const int n = perPosition ? positionOf(req) : 0;
+    if (perPosition && n == 0) {
+        failure(res, 404, "no position " + req.matches[1].str());
+        return;
+    }
+    ProgramActions* actions = m_actions;
+    const auto result = actions ? onGuiThread([actions, action, n] { return action(*actions, n); },
+                                              m_options.actionLimitMs)
+                                : std::nullopt;
+    if (!result) {
+        failure(res, 503, "the program did not answer in time");
+        return;
+    }
+    if (!result->ok) {
+        failure(res, result->text.startsWith(QStringLiteral("no position")) ? 404 : 409, result->text.toStdString());
+        return;
+    }
+    Json::Value doc(Json::objectValue);
+    doc["ok"] = true;
+    doc["result"] = result->text.toStdString();
+    answer(res, 200, writeJson(doc));
+}
+
+void WebServer::history(const httplib::Request& req, httplib::Response& res, int n) {
+    const qint64 now = historyNow();
+    const qint64 hours = std::clamp<qint64>(numberParam(req, "hours", 24), 1, kMaxHistoryHours);
+    const qint64 from = std::max(now - hours * kMsPerHour, numberParam(req, "since", 0));
+    Json::Value doc(Json::objectValue);
+    doc["position"] = n;
+    doc["from"] = Json::Int64(from);
+    doc["to"] = Json::Int64(now);
+    Json::Value figures(Json::arrayValue);
+    Json::Value chores(Json::arrayValue);
+    Json::Value log(Json::arrayValue);
+    // A reader of this thread's own: its database connection lives and ends here.
+    HistoryReader reader(m_options.historyPath);
+    if (reader.isOpen()) {
+        for (const FigureRecord& f : reader.figureSeries(n, from, std::max<qint64>(1, (now - from) / kHistoryFigurePoints))) {
+            Json::Value v(Json::objectValue);
+            v["at"] = Json::Int64(f.time);
+            v["name"] = f.name.toStdString();
+            v["level"] = f.level;
+            v["gold"] = f.gold;
+            v["exp"] = f.exp;
+            v["maxExp"] = f.maxExp;
+            v["stamina"] = f.stamina;
+            v["hp"] = f.hp;
+            v["maxHp"] = f.maxHp;
+            v["point"] = f.point;
+            figures.append(v);
+        }
+        for (const OutcomeRecord& o : reader.outcomes(n, from, kHistoryOutcomes)) {
+            Json::Value v(Json::objectValue);
+            v["at"] = Json::Int64(o.time);
+            v["family"] = o.chore.toStdString();
+            v["success"] = o.success;
+            chores.append(v);
+        }
+        for (const LogRecord& l : reader.logLines(n, from, kHistoryLogLines)) {
+            Json::Value v(Json::objectValue);
+            v["at"] = Json::Int64(l.time);
+            v["text"] = l.text.toStdString();
+            log.append(v);
+        }
+    }
+    doc["figures"] = figures;
+    doc["chores"] = chores;
+    doc["log"] = log;
+    answer(res, 200, writeJson(doc));
+}
+
+void WebServer::events(httplib::Response& res) {
+    // Published before the stream counts as demand (an open stream would make the demand look alive).
+    freshDocuments();
+    if (!m_store.openStream(kMaxStreams)) {
+        failure(res, 503, "too many event streams are open");
+        return;
+    }
+    struct Stream {
+        bool started = false;
+        std::int64_t nextEvent = 0;
+        std::chrono::steady_clock::time_point stateDue;
+    };
+    auto stream = std::make_shared<Stream>();
+    res.set_header("X-Accel-Buffering", "no");
+    res.set_chunked_content_provider(
+        "text/event-stream",
+        [this, stream](size_t, httplib::DataSink& sink) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!stream->started) {
+                const WebSnapshotStore::StreamStart start = m_store.startStream();
+                if (start.state) writeEvent(sink, "state", *start.state);
+                for (const WebText& line : start.backlog) writeEvent(sink, "log", *line);
+                stream->started = true;
+                stream->nextEvent = start.nextEvent;
+                stream->stateDue = now + std::chrono::milliseconds(kStreamStateMs);
+                return true;
+            }
+            const int wait = static_cast<int>(
+                std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(stream->stateDue - now).count()));
+            std::vector<WebEvent> events;
+            if (!m_store.takeEvents(stream->nextEvent, wait, events)) {
+                sink.done();
+                return true;
+            }
+            for (const WebEvent& event : events) writeEvent(sink, event.type, *event.data);
+            if (std::chrono::steady_clock::now() >= stream->stateDue) {
+                m_store.noteRequest();
+                if (const WebText state = m_store.documents().state) writeEvent(sink, "state", *state);
+                stream->stateDue += std::chrono::milliseconds(kStreamStateMs);
+            }
+            return true;
+        },
+        [this](bool) { m_store.closeStream(); });
+}
+
+void WebServer::staticFile(const std::string& name, httplib::Response& res) const {
+    const auto found = m_files.find(name);
+    if (found == m_files.end()) {
+        answer(res, 404, "not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    answer(res, 200, found->second.first, found->second.second.c_str());
+}
+
+}  // namespace norr::gui

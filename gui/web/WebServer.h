@@ -1,0 +1,96 @@
+// The program's embedded web server (off unless [web] enabled or --web): the dashboard and its login
+// page, the JSON API, the event stream, /metrics, /healthz and /readyz. cpp-httplib runs it on threads
+// of its own (one accepting, a pool of kWorkers answering), so a slow or flooding client never reaches
+// the GUI thread.
+//
+// What crosses threads: the GUI thread publishes the documents into the store (WebPublisher, only while
+// they are wanted) and the handlers read them there; a control request hands its action to the GUI
+// thread with a queued call and waits for the answer a bounded time (503 when none comes); the history
+// is read on the handler's own thread with a reader (a database connection) of its own.
+//
+// Threads: construct, start and stop on the GUI thread; handlers run on httplib's workers.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "state/ProgramActions.h"
+#include "state/ProgramModel.h"
+#include "web/BoundedHttpServer.h"
+#include "web/WebAccess.h"
+#include "web/WebSnapshotStore.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace norr::gui {
+
+class WebPublisher;
+
+class WebServer {
+public:
+    static constexpr int kWorkers = 8;
+    static constexpr int kMaxStreams = 4;
+    static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+    static constexpr std::size_t kMaxHeaders = 64;
+    static constexpr int kHealthLimitMs = 2000;
+
+    struct Options {
+        QString host = QStringLiteral("127.0.0.1");
+        quint16 port = 0;   // 0: any free port (tests)
+        QString token;      // empty: reads open, no control
+        QString historyPath;
+        BoundedHttpServer::Limits limits;
+        int actionLimitMs = 3000;       // a control request's wait for the GUI thread
+        int publicationLimitMs = 1000;  // a request's wait for the first documents after a quiet spell
+    };
+
+    // `actions` may be null: every control request then answers 503.
+    WebServer(ProgramModel& model, ProgramActions* actions, Options options);
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Binds and starts answering; false with a message for the user when it cannot.
+    bool start(QString& error);
+    // Ends every stream, stops answering and joins the server's threads. Also done by the destructor.
+    void stop();
+    int port() const { return m_port; }
+
+private:
+    void installRoutes();
+    // The documents, published fresh if nobody had asked for a while.
+    WebDocumentSet freshDocuments();
+    // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.
+    std::optional<ActionResult> onGuiThread(std::function<ActionResult()> action, int limitMs);
+    bool authorized(const httplib::Request& req) const;
+    void control(const httplib::Request& req, httplib::Response& res,
+                 const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
+    void history(const httplib::Request& req, httplib::Response& res, int position);
+    void events(httplib::Response& res);
+    void staticFile(const std::string& name, httplib::Response& res) const;
+
+    ProgramModel& m_model;
+    ProgramActions* m_actions;
+    const Options m_options;
+    const QString m_instance;  // the metrics' instance label
+    WebAccess m_access;
+    WebSnapshotStore m_store;
+    std::unique_ptr<WebPublisher> m_publisher;  // GUI thread; the queued calls' context
+    std::unique_ptr<BoundedHttpServer> m_http;
+    std::map<std::string, std::pair<std::string, std::string>> m_files;  // name -> (content, type)
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopping{false};
+    int m_port = 0;
+};
+
+}  // namespace norr::gui
