@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "CWinCriticalLock.h"
+#include "Gbk.h"
 #include "LinkLoad.h"
 #include "ZDEngine.h"
 #include "ZDEngineImpl.h"
@@ -105,9 +106,10 @@ private:
     std::condition_variable m_reached;
 };
 
-// The host's side: counts the player updates and every frame the dispatch thread takes (its "recv from
-// network" debug line, written just before the frame's reply handlers run), and stamps the handler's
-// time of each numbered player-information reply. Called on the engine's threads; the counters are
+// The host's side: counts the player updates, every frame the dispatch thread takes (its "recv from
+// network" debug line, written just before the frame's reply handlers run) and the replies the handlers
+// found malformed (none may be: the stream is to take the handlers' real roads), and stamps the
+// handler's time of each numbered player-information reply. Called on the engine's threads; the counters are
 // atomics, the stamps are written by the dispatch thread only and read after the phase is over.
 class BenchHost : public ZDEng::ZDEngineListener {
 public:
@@ -123,14 +125,22 @@ public:
     }
     void onDebug(int, const char* text) override {
         static constexpr char kReceived[] = "recv from network : ";
-        if (std::strncmp(text, kReceived, sizeof kReceived - 1) == 0) received.count();
+        if (std::strncmp(text, kReceived, sizeof kReceived - 1) == 0) {
+            received.count();
+        } else if (std::strcmp(text, m_malformedText) == 0) {
+            ++malformed;
+        }
     }
     void onLog(int, const char*) override {}
 
     std::atomic<int> ready{0};
     FrameCount handled;   // player updates
     FrameCount received;  // frames of any code taken by the dispatch thread
+    std::atomic<long> malformed{0};
     std::vector<Clock::time_point>* stamps = nullptr;
+
+private:
+    const char* m_malformedText = norr::gbk("回复格式错误");
 };
 
 // The engine with its robots opened to the benchmark (read under the engine lock).
@@ -331,6 +341,8 @@ Throughput engineThroughput(const Options& o, const std::vector<std::string>& da
     running.host.received.waitFor(running.host.received.value() + total, "the engine's frames");
     const Throughput result = meter.done();
     writer.join();
+    if (running.host.malformed.load() != 0)
+        fail(std::to_string(running.host.malformed.load()) + " replies of the stream were malformed to the robots");
     return result;
 }
 
