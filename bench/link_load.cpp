@@ -1,5 +1,5 @@
-// The link benchmark: how fast the real engine takes frames off the local link, measured against a
-// plain reader doing the least the job needs, plus the engine's latency, idle cost and memory per robot.
+// The link benchmark: how fast the real engine takes frames off the local link, measured against two
+// plain readers doing the least the job needs, plus the engine's latency, idle cost and memory per robot.
 //
 //   link_load [--conns C] [--frames F] [--robots R] [--latency-seconds S] [--idle-seconds I]
 //
@@ -9,15 +9,25 @@
 //   idle        5 handshaken robots, auto-play off: the process's CPU time over I seconds (default 10)
 //   latency     5 connections sending 1000 frames/s in all for S seconds (default 5): from each frame's
 //               write to its handler on the dispatch thread (the player-information reply's PlayerUpdate)
-//   throughput  C connections (default 5) each stream F player-information replies (default 20000) as
-//               fast as the socket takes them; then the same bytes through the reference reader (one
-//               thread, epoll, 64 KiB reads, headers parsed, bodies parsed with jsoncpp's reader set as
-//               the link's, no queues)
+//   throughput  C connections (default 5) each stream F replies (default 20000) as fast as the socket
+//               takes them: the mix a playing robot gets (ZDEngLoad::robotReply: player information of
+//               about 480 bytes and of about 3 KB, the chores' states and outcomes of several codes);
+//               then the same bytes through each of the two plain readers below
+// The plain readers: one thread, epoll, 64 KiB reads, headers parsed, every body parsed, nothing queued,
+// no robot and no reply handler. They differ only in the parse:
+//   reference    jsoncpp's reader set as the link's, into a fresh Json::Value a frame: what the link did
+//                before the engine had a parser of its own; `ratio` is the engine over it, so it mixes
+//                the parsers' difference with the engine's threads and hand-off
+//   same parser  the engine's own body parser (ZD::Net::parseBody: simdjson, with jsoncpp where that
+//                declines) into one Json::Value reused from frame to frame, as the engine reuses a
+//                packet's; `ratio_same_parser` is the engine over it, which leaves what the engine's
+//                threads, hand-off, robots and handlers cost
 // Each throughput figure comes with the process's CPU time per frame in that phase (all its threads, the
 // writers included), which shows the work done apart from how much of the machine the run was given.
 // The last line sums it up:
 //   link-load: conns=C frames=N engine_fps=X reference_fps=Y ratio=Z p50_us=A p99_us=B idle_cpu_pct=I
-//              rss_kib_per_robot=R engine_cpu_us=E reference_cpu_us=F
+//              rss_kib_per_robot=R engine_cpu_us=E reference_cpu_us=F same_parser_fps=S
+//              ratio_same_parser=Q same_parser_cpu_us=G
 #include <arpa/inet.h>
 #include <json/reader.h>
 #include <netinet/in.h>
@@ -39,14 +49,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "CWinCriticalLock.h"
+#include "Gbk.h"
 #include "LinkLoad.h"
 #include "ZDEngine.h"
 #include "ZDEngineImpl.h"
 #include "net/Frame.h"
+#include "net/JsonBody.h"
 #include "robot/ReadyIds.h"
 #include "robot/TaskRobot.h"
 #include "task/WatingTaskQueue.h"
@@ -68,10 +81,36 @@ struct Options {
     std::exit(1);
 }
 
-// The host's side: counts handled frames and stamps the handler's time of each numbered one.
-// Called on the engine's threads; the counters are atomics, the stamps are written by the dispatch
-// thread only and read after the phase is over. waitForHandled sleeps until a count is reached (one
-// wake, so the waiting costs the measured run nothing per frame).
+// A count of frames that one waiter can sleep on until it reaches a number (one wake, so the waiting
+// costs the measured run nothing per frame). count() on the engine's threads, waitFor on the bench's.
+class FrameCount {
+public:
+    void count() {
+        if (++m_count == m_awaited.load()) {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_reached.notify_all();
+        }
+    }
+    long value() const { return m_count.load(); }
+    void waitFor(long count, const char* what) {
+        m_awaited = count;
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (!m_reached.wait_for(guard, std::chrono::seconds(120), [&] { return m_count.load() >= count; }))
+            fail(std::string("timed out waiting for ") + what);
+    }
+
+private:
+    std::atomic<long> m_count{0};
+    std::atomic<long> m_awaited{-1};
+    std::mutex m_mutex;
+    std::condition_variable m_reached;
+};
+
+// The host's side: counts the player updates, every frame the dispatch thread takes (its "recv from
+// network" debug line, written just before the frame's reply handlers run) and the replies the handlers
+// found malformed (none may be: the stream is to take the handlers' real roads), and stamps the
+// handler's time of each numbered player-information reply. Called on the engine's threads; the counters are
+// atomics, the stamps are written by the dispatch thread only and read after the phase is over.
 class BenchHost : public ZDEng::ZDEngineListener {
 public:
     void onCommand(int, int type, const char* data) override {
@@ -81,30 +120,27 @@ public:
             const auto* player = reinterpret_cast<const ZDEng::PlayerInfo*>(data);
             if (stamps && player->exp >= 0 && static_cast<std::size_t>(player->exp) < stamps->size())
                 (*stamps)[static_cast<std::size_t>(player->exp)] = Clock::now();
-            if (++handled == awaited.load()) {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                m_reached.notify_all();
-            }
+            handled.count();
         }
     }
-    void onDebug(int, const char*) override {}
+    void onDebug(int, const char* text) override {
+        static constexpr char kReceived[] = "recv from network : ";
+        if (std::strncmp(text, kReceived, sizeof kReceived - 1) == 0) {
+            received.count();
+        } else if (std::strcmp(text, m_malformedText) == 0) {
+            ++malformed;
+        }
+    }
     void onLog(int, const char*) override {}
 
-    void waitForHandled(long count, const char* what) {
-        awaited = count;
-        std::unique_lock<std::mutex> guard(m_mutex);
-        if (!m_reached.wait_for(guard, std::chrono::seconds(120), [&] { return handled.load() >= count; }))
-            fail(std::string("timed out waiting for ") + what);
-    }
-
     std::atomic<int> ready{0};
-    std::atomic<long> handled{0};
-    std::atomic<long> awaited{-1};
+    FrameCount handled;   // player updates
+    FrameCount received;  // frames of any code taken by the dispatch thread
+    std::atomic<long> malformed{0};
     std::vector<Clock::time_point>* stamps = nullptr;
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_reached;
+    const char* m_malformedText = norr::gbk("回复格式错误");
 };
 
 // The engine with its robots opened to the benchmark (read under the engine lock).
@@ -238,14 +274,14 @@ std::pair<long, long> latency(const Options& o) {
     running.host.stamps = &handled;
     std::vector<std::string> frames;
     for (int seq = 0; seq < total; ++seq) frames.push_back(ZD::Net::encodeFrame(4098, ZDEngLoad::playerInfoBody(seq)));
-    const long before = running.host.handled.load();
+    const long before = running.host.handled.value();
     const auto start = Clock::now();
     for (int seq = 0; seq < total; ++seq) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(1000L * seq));
         written[static_cast<std::size_t>(seq)] = Clock::now();
         writeAll(running.fds[static_cast<std::size_t>(seq % 5)], frames[static_cast<std::size_t>(seq)]);
     }
-    running.host.waitForHandled(before + total, "the latency frames");
+    running.host.handled.waitFor(before + total, "the latency frames");
     running.host.stamps = nullptr;
     std::vector<long> micros;
     for (int seq = 0; seq < total; ++seq) {
@@ -256,11 +292,15 @@ std::pair<long, long> latency(const Options& o) {
     return {micros[micros.size() / 2], micros[micros.size() * 99 / 100]};
 }
 
-// Each connection's whole stream: F player-information replies, pre-encoded so writing costs little.
+// Each connection's whole stream: F replies of the robots' mix, pre-encoded so writing costs little. Each
+// connection starts at another place in the mix, so the shapes come interleaved across connections.
 std::vector<std::string> streams(const Options& o) {
     std::vector<std::string> out(static_cast<std::size_t>(o.conns));
     for (int c = 0; c < o.conns; ++c) {
-        for (int f = 0; f < o.frames; ++f) out[static_cast<std::size_t>(c)] += ZD::Net::encodeFrame(4098, ZDEngLoad::playerInfoBody(f));
+        for (int f = 0; f < o.frames; ++f) {
+            const ZDEngLoad::ReplyFrame reply = ZDEngLoad::robotReply(f + 3 * c);
+            out[static_cast<std::size_t>(c)] += ZD::Net::encodeFrame(reply.code, reply.body);
+        }
     }
     return out;
 }
@@ -298,14 +338,18 @@ Throughput engineThroughput(const Options& o, const std::vector<std::string>& da
     const long total = static_cast<long>(o.conns) * o.frames;
     const PhaseMeter meter(total);
     std::thread writer([&] { writeStreams(running.fds, data); });
-    running.host.waitForHandled(total, "the engine's frames");
+    running.host.received.waitFor(running.host.received.value() + total, "the engine's frames");
     const Throughput result = meter.done();
     writer.join();
+    if (running.host.malformed.load() != 0)
+        fail(std::to_string(running.host.malformed.load()) + " replies of the stream were malformed to the robots");
     return result;
 }
 
-// The reference: one thread, epoll, 64 KiB reads, headers parsed, bodies parsed, nothing queued.
-Throughput referenceThroughput(const Options& o, const std::vector<std::string>& data) {
+// A plain reader: one thread, epoll, 64 KiB reads, headers parsed, bodies parsed by `parse` (true when
+// the body is a JSON object), nothing queued.
+template <class Parse>
+Throughput readerThroughput(const Options& o, const std::vector<std::string>& data, Parse parse) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -324,9 +368,6 @@ Throughput referenceThroughput(const Options& o, const std::vector<std::string>&
     const PhaseMeter meter(total);
     std::thread writer([&] { writeStreams(clients, data); });
 
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const int poll = ::epoll_create1(EPOLL_CLOEXEC);
     std::vector<std::string> pending(peers.size());
     for (std::size_t i = 0; i < peers.size(); ++i) {
@@ -353,10 +394,7 @@ Throughput referenceThroughput(const Options& o, const std::vector<std::string>&
                 std::memcpy(&length, in.data() + at + 4, 4);
                 length = ntohl(length);
                 if (in.size() - at < 8 + length) break;
-                Json::Value body;
-                std::string errors;
-                const char* begin = in.data() + at + 8;
-                if (reader->parse(begin, begin + length, &body, &errors) && body.isObject()) ++parsed;
+                if (parse(std::string_view(in.data() + at + 8, length))) ++parsed;
                 ++frames;
                 at += 8 + length;
             }
@@ -365,12 +403,32 @@ Throughput referenceThroughput(const Options& o, const std::vector<std::string>&
     }
     const Throughput result = meter.done();
     writer.join();
-    if (parsed != total) fail("the reference parsed " + std::to_string(parsed) + " of " + std::to_string(total));
+    if (parsed != total) fail("a plain reader parsed " + std::to_string(parsed) + " of " + std::to_string(total));
     ::close(poll);
     for (int fd : clients) ::close(fd);
     for (int fd : peers) ::close(fd);
     ::close(listener);
     return result;
+}
+
+// The reference: jsoncpp's reader, set as the link's, into a fresh value a frame.
+Throughput referenceThroughput(const Options& o, const std::vector<std::string>& data) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    return readerThroughput(o, data, [&](std::string_view body) {
+        Json::Value value;
+        std::string errors;
+        return reader->parse(body.data(), body.data() + body.size(), &value, &errors) && value.isObject();
+    });
+}
+
+// The same-parser reader: the engine's body parser into one value reused from frame to frame.
+Throughput sameParserThroughput(const Options& o, const std::vector<std::string>& data) {
+    Json::Value reused;
+    return readerThroughput(o, data, [&](std::string_view body) {
+        return ZD::Net::parseBody(body, reused) && reused.isObject();
+    });
 }
 
 Options parse(int argc, char** argv) {
@@ -405,13 +463,22 @@ int main(int argc, char** argv) {
     std::printf("latency: p50 %ld us, p99 %ld us at 1000 frames/s over 5 connections\n", p50, p99);
     std::fflush(stdout);
     const std::vector<std::string> data = streams(o);
+    std::size_t bytes = 0;
+    for (const std::string& stream : data) bytes += stream.size();
+    std::printf("stream: %d replies a connection from a mix of %d, %.0f bytes a frame with its header\n", o.frames,
+                ZDEngLoad::kReplyMixLength, static_cast<double>(bytes) / (static_cast<double>(o.conns) * o.frames));
     const Throughput engine = engineThroughput(o, data);
     const Throughput reference = referenceThroughput(o, data);
+    const Throughput sameParser = sameParserThroughput(o, data);
     std::printf("throughput: engine %.0f frames/s (%.1f us CPU a frame), reference %.0f frames/s (%.1f us CPU a frame)\n",
                 engine.fps, engine.cpuMicros, reference.fps, reference.cpuMicros);
+    std::printf("throughput: same-parser reader %.0f frames/s (%.1f us CPU a frame)\n", sameParser.fps,
+                sameParser.cpuMicros);
     std::printf("link-load: conns=%d frames=%ld engine_fps=%.0f reference_fps=%.0f ratio=%.2f p50_us=%ld p99_us=%ld "
-                "idle_cpu_pct=%.2f rss_kib_per_robot=%ld engine_cpu_us=%.1f reference_cpu_us=%.1f\n",
+                "idle_cpu_pct=%.2f rss_kib_per_robot=%ld engine_cpu_us=%.1f reference_cpu_us=%.1f "
+                "same_parser_fps=%.0f ratio_same_parser=%.2f same_parser_cpu_us=%.1f\n",
                 o.conns, static_cast<long>(o.conns) * o.frames, engine.fps, reference.fps, engine.fps / reference.fps,
-                p50, p99, idle, rssPerRobot, engine.cpuMicros, reference.cpuMicros);
+                p50, p99, idle, rssPerRobot, engine.cpuMicros, reference.cpuMicros, sameParser.fps,
+                engine.fps / sameParser.fps, sameParser.cpuMicros);
     return 0;
 }

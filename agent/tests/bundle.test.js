@@ -4,11 +4,13 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const { startMovie, advance, sendTable, command } = require("./support/harness");
+const { needs, requireBuilt } = require("./support/needs");
 
 const file = process.env.NORRMOVIE_FILE;
 const script = file && fs.existsSync(file) ? fs.readFileSync(file, "utf8") : null;
 
-test("the built movie logs in, shakes hands and serves a command", { skip: !script && "no built movie" }, async (t) => {
+test("the built movie logs in, shakes hands and serves a command", needs(script, "no built movie"), async (t) => {
+  requireBuilt(script, "no built movie");
   const { flash, site, page } = await startMovie(t, { script, parameters: { user: "demo1", key: "pw1", readyId: "2" } });
   await advance(t, 3000);
   assert.equal(site.logins.length, 1);

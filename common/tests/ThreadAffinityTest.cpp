@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "CondVar.h"
@@ -41,19 +44,44 @@ TEST(CondVar, WaitUntilAPassedDeadlineReturnsAtOnceHoldingTheMutex) {
     EXPECT_FALSE(taken);
 }
 
+// The notify comes only once the waiter is asleep in wait() (it set `asleep` holding the mutex, which
+// it gives up only there), so nothing but the notify can wake it. The wake is awaited for a bounded
+// time: a lost notify fails the test rather than hanging it, and the waiter left asleep then keeps the
+// shared state alive on its own.
 TEST(CondVar, NotifyWakesAWaiterThatSeesTheChange) {
-    Mutex mutex;
-    CondVar condition;
-    bool ready = false;
-    std::thread producer([&] {
-        MutexLock hold(mutex);
-        ready = true;
-        condition.notifyOne();
+    struct Shared {
+        Mutex mutex;
+        CondVar condition;
+        bool asleep = false;
+        bool ready = false;
+    };
+    const auto shared = std::make_shared<Shared>();
+    std::promise<bool> woke;
+    std::future<bool> wake = woke.get_future();
+    std::thread waiter([shared, woke = std::move(woke)]() mutable {
+        MutexLock hold(shared->mutex);
+        shared->asleep = true;
+        while (!shared->ready) shared->condition.wait(shared->mutex);
+        woke.set_value(shared->ready);
     });
-    {
-        MutexLock hold(mutex);
-        while (!ready) condition.wait(mutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool notified = false;
+    while (!notified && std::chrono::steady_clock::now() < deadline) {
+        if (shared->mutex.tryLock()) {
+            if (shared->asleep) {
+                shared->ready = true;
+                shared->condition.notifyOne();
+                notified = true;
+            }
+            shared->mutex.unlock();
+        }
+        std::this_thread::yield();
     }
-    producer.join();
-    EXPECT_TRUE(ready);
+    const bool woken = notified && wake.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!woken) {
+        waiter.detach();
+        FAIL() << (notified ? "the notified waiter did not wake" : "the waiter never gave up the mutex in wait()");
+    }
+    waiter.join();
+    EXPECT_TRUE(wake.get());
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CannotRun.h"
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "ProcessOutput.h"
@@ -33,7 +34,6 @@ using norr::e2e::ChildProcess;
 using norr::e2e::countOccurrences;
 
 constexpr int kSecond = 1000;
-constexpr int kSkipExitCode = 77;  // ctest's SKIP_RETURN_CODE for this test
 
 // Log texts that show a chore family done, any one of them for the family.
 struct ChoreFamily {
@@ -95,6 +95,7 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!E2E_PLAYABLE) {
+            if (norr::e2e::mustRunRealParts()) FAIL() << "the movie or the sandbox's game client is not built";
             GTEST_SKIP() << "the movie or the sandbox's game client is not built";
         }
         ASSERT_TRUE(m_work.isValid() && m_runtime.isValid() && m_sandboxData.isValid());
@@ -310,8 +311,7 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!E2E_PLAYABLE) {
-        std::puts("skipped: the movie or the sandbox's game client is not built");
-        return kSkipExitCode;
+        return norr::e2e::cannotRun("the movie or the sandbox's game client is not built");
     }
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

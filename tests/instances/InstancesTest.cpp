@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "CannotRun.h"
 #include "ProcessOutput.h"
 
 namespace {
@@ -24,7 +25,6 @@ using norr::e2e::ChildProcess;
 using norr::e2e::countOccurrences;
 
 constexpr int kSecond = 1000;
-constexpr int kSkipExitCode = 77;  // ctest's SKIP_RETURN_CODE for this test
 const QString kPosition1 = QStringLiteral("位置1: ");
 
 // A port that nothing listens on just now.
@@ -187,8 +187,7 @@ TEST_F(InstancesTest, TwoNamedInstancesPlaySideBySideAndStopApart) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!INSTANCES_PLAYABLE) {
-        std::puts("skipped: the program's browser host or the movie is not built");
-        return kSkipExitCode;
+        return norr::e2e::cannotRun("the program's browser host or the movie is not built");
     }
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

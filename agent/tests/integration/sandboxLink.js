@@ -1,7 +1,7 @@
 // The movie against the sandbox game's server over HTTP, with an engine stand-in listening on the link
 // port: the game page's flashvars, the real login service and its key, the packed game client, the ready
-// handshake over TCP and one command answered. Run by CTest with SANDBOX_SERVER (skipped without it);
-// real I/O, every wait bounded.
+// handshake over TCP and one command answered. Run by CTest with SANDBOX_SERVER (skipped without it, or
+// failed when CI=true); real I/O, every wait bounded.
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
@@ -11,6 +11,7 @@ const { createFlash, createPage } = require("../support/flashStandIn");
 const { decodeFrames } = require("../support/frames");
 const { CLASS_PATHS } = require("../support/harness");
 const { Movie } = require("../../src/Movie");
+const { needs, requireBuilt } = require("../support/needs");
 const { startSandbox, waitFor } = require(path.resolve(__dirname, "..", "..", "..", "sandbox", "tests", "http",
   "sandboxServer.js"));
 
@@ -37,7 +38,8 @@ function flashvarsOf(html) {
   return params;
 }
 
-test("the movie logs in at the sandbox and answers the engine over the link", { skip: !usable && "no sandbox server" }, async (t) => {
+test("the movie logs in at the sandbox and answers the engine over the link", needs(usable, "no sandbox server"), async (t) => {
+  requireBuilt(usable, "no sandbox server");
   const { base } = await startSandbox(t, serverPath);
   const engine = await startEngine(t);
   const html = await (await fetch(`${base}/game.jsp?account=demo1`)).text();

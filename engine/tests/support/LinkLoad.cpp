@@ -73,7 +73,10 @@ std::string readyBody(int readyId) {
     return compact(body);
 }
 
-std::string playerInfoBody(int seq) {
+namespace {
+
+// The player-information reply with `backlog` chat messages besides its two.
+std::string playerInfoWithChat(int seq, int backlog) {
     Json::Value body(Json::objectValue);
     body["cmd"] = 4098;
     body["result"] = 0;
@@ -88,7 +91,57 @@ std::string playerInfoBody(int seq) {
     second["Message"] = "guild: donation round closes in 15 minutes";
     body["message"].append(first);
     body["message"].append(second);
+    for (int i = 0; i < backlog; ++i) {
+        Json::Value line(Json::objectValue);
+        line["channel"] = 1 + i % 3;
+        line["Message"] = "\xE5\x85\xAC\xE4\xBC\x9A " + std::to_string(i) + ": farm gifts and realm tree at 21:00, join in";
+        body["message"].append(line);
+    }
     return compact(body);
+}
+
+// A chore's state: {"cmd", "result": 0, "data"}.
+ReplyFrame stateReply(int code, const char* member, const Json::Value& value) {
+    Json::Value body(Json::objectValue);
+    body["cmd"] = code;
+    body["result"] = 0;
+    body["data"][member] = value;
+    return {code, compact(body)};
+}
+
+// A chore's outcome: {"cmd", "result", "scene", "sceneType"}.
+ReplyFrame outcomeReply(int code, int result) {
+    Json::Value body(Json::objectValue);
+    body["cmd"] = code;
+    body["result"] = result;
+    body["scene"] = "no scene";
+    body["sceneType"] = -1;
+    return {code, compact(body)};
+}
+
+}  // namespace
+
+std::string playerInfoBody(int seq) { return playerInfoWithChat(seq, 0); }
+
+ReplyFrame robotReply(int seq) {
+    switch (seq % kReplyMixLength) {
+        case 0: return {4098, playerInfoWithChat(seq, 40)};
+        case 1: return stateReply(4113, "hasSigned", true);
+        case 2: return outcomeReply(4131, 0);
+        case 3: return {4098, playerInfoBody(seq)};
+        case 4: return stateReply(4129, "canAward", false);
+        case 5: return outcomeReply(4257, 0);
+        case 6: return outcomeReply(4262, 1);
+        case 7: return {4098, playerInfoBody(seq)};
+        case 8: return stateReply(4481, "haveTaskAward", false);
+        case 9: return outcomeReply(4465, 0);
+        case 10: return stateReply(4483, "haveMining", false);
+        case 11: return {4098, playerInfoBody(seq)};
+        case 12: return outcomeReply(4449, 1);
+        case 13: return stateReply(4531, "leftTime", 0);
+        case 14: return outcomeReply(4241, 1);
+        default: return stateReply(4434, "isOpen", false);
+    }
 }
 
 }  // namespace ZDEngLoad

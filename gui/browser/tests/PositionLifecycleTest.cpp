@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QProcess>
 #include <optional>
-#include <QElapsedTimer>
 
 #include "Clock.h"
 #include "PositionBrowserFixture.h"
@@ -82,36 +81,38 @@ TEST_F(PositionLifecycleTest, AWindowHiddenToTheTrayKeepsTheMovieAtFullSpeed) {
     CMainFrame frame(shell, QStringLiteral("test"));
     frame.show();
     frame.openPosition(2);
-    GameWebPage* page = browsers.at(2)->page();
-    page->load(QUrl(server.base() + "/game.jsp"));
-    ASSERT_TRUE(waitFor([&] { return got(2, info + "movie linked"); }));
+    auto shownView = open(3);  // a window of its own, which the tray's click leaves shown
+    GameWebPage* hidden = browsers.at(2)->page();
+    GameWebPage* shown = browsers.at(3)->page();
+    hidden->load(QUrl(server.base() + "/game.jsp"));
+    shown->load(QUrl(server.base() + "/game.jsp"));
+    ASSERT_TRUE(waitFor([&] { return got(2, info + "movie linked") && got(3, info + "movie linked"); }));
 
-    auto evaluate = [&](const QString& script) {
+    auto evaluate = [&](GameWebPage* page, const QString& script) {
         std::optional<QVariant> result;
         page->runJavaScript(script, [&](const QVariant& value) { result = value; });
         waitFor([&] { return result.has_value(); });
         return result.value_or(QVariant());
     };
-    // The movie's 10 ms interval timer: how often it fired within about two seconds.
-    auto ticksOver = [&] {
-        const int before = evaluate("GameSwf.Ticks()").toInt();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        waitFor([&] { return elapsed.elapsed() >= 2000; });
-        return (evaluate("GameSwf.Ticks()").toInt() - before) * 1000 / static_cast<int>(elapsed.elapsed());
-    };
-    ASSERT_TRUE(evaluate("GameSwf.StartTicks()").toBool());
-    const int visible = ticksOver();
-    EXPECT_EQ(evaluate("document.visibilityState").toString(), "visible");
+    auto ticks = [&](GameWebPage* page) { return evaluate(page, "GameSwf.Ticks()").toInt(); };
 
     frame.toggleShown();  // the tray icon's click: every position's view is hidden with the window
     ASSERT_FALSE(frame.isVisible());
-    ASSERT_TRUE(waitFor([&] { return evaluate("document.visibilityState").toString() == "hidden"; }));
-    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-    const int hidden = ticksOver();
-    // A throttled page fires about once a second; a loaded machine may slow both, never by this much.
-    EXPECT_GE(visible, 20) << "the visible page's timer is too slow to tell anything";
-    EXPECT_GE(hidden * 3, visible) << "per second: visible " << visible << ", hidden " << hidden;
+    ASSERT_TRUE(waitFor([&] { return evaluate(hidden, "document.visibilityState").toString() == "hidden"; }));
+    EXPECT_EQ(evaluate(shown, "document.visibilityState").toString(), "visible");
+    EXPECT_EQ(hidden->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+
+    // Both movies' 10 ms interval timers over the same stretch of time, which ends when the shown one
+    // has fired 200 times, however long the machine takes for that; the hidden page's stretch encloses
+    // the shown one's. A throttled page fires about once a second, a few times in all.
+    ASSERT_TRUE(evaluate(hidden, "GameSwf.StartTicks()").toBool());
+    ASSERT_TRUE(evaluate(shown, "GameSwf.StartTicks()").toBool());
+    const int hiddenBefore = ticks(hidden);
+    const int shownBefore = ticks(shown);
+    int shownTicks = 0;
+    ASSERT_TRUE(waitFor([&] { return (shownTicks = ticks(shown) - shownBefore) >= 200; }));
+    const int hiddenTicks = ticks(hidden) - hiddenBefore;
+    EXPECT_GE(hiddenTicks * 3, shownTicks) << "over the same time: shown " << shownTicks << ", hidden " << hiddenTicks;
 }
 
 // Persistent profiles live as long as the process (BrowserProfiles), so whatever uses them runs in a

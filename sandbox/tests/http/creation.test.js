@@ -12,6 +12,7 @@ const { startSandbox, waitFor } = require("./sandboxServer");
 const AGENT = path.resolve(__dirname, "..", "..", "..", "agent");
 const { createFlash, createPage } = require(path.join(AGENT, "tests", "support", "flashStandIn"));
 const { Movie } = require(path.join(AGENT, "src", "Movie"));
+const { needs, requireBuilt } = require(path.join(AGENT, "tests", "support", "needs"));
 const { CLASS_PATHS } = require(path.resolve(__dirname, "..", "..", "client", "classes", "classPaths"));
 
 const serverPath = process.env.SANDBOX_SERVER;
@@ -39,8 +40,9 @@ function gamePage(t, base, flashvars) {
   return loads;
 }
 
-test("accounts without a character make one and reach the castle", { skip: !serverPath && "no sandbox server" },
+test("accounts without a character make one and reach the castle", needs(serverPath, "no sandbox server"),
   async (t) => {
+    requireBuilt(serverPath, "no sandbox server");
     const { base } = await startSandbox(t);
     await Promise.all(["newbie", "partner1"].map(async (user) => {
       const html = await (await fetch(`${base}/game.jsp?account=${user}`)).text();

@@ -6,6 +6,7 @@ const crypto = require("node:crypto");
 const fs = require("node:fs");
 const path = require("node:path");
 const { startSandbox } = require("./sandboxServer");
+const { needs, requireBuilt } = require(path.resolve(__dirname, "..", "..", "..", "agent", "tests", "support", "needs"));
 
 const serverPath = process.env.SANDBOX_SERVER;
 
@@ -28,7 +29,8 @@ async function login(base, key, account, { password = account.password, to = "lo
   return res.text();
 }
 
-test("a JavaScript client logs in with the key of config.xml", { skip: !serverPath }, async (t) => {
+test("a JavaScript client logs in with the key of config.xml", needs(serverPath, "no sandbox server"), async (t) => {
+  requireBuilt(serverPath, "no sandbox server");
   const { base, accounts } = await startServer(t);
   const byName = (n) => accounts.find((a) => a.user === n);
   const xml = await (await fetch(`${base}/config.xml`)).text();
