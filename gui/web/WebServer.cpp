@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <future>
 
@@ -74,6 +75,20 @@ std::string contentType(const QString& name) {
 }
 
 // The login page and what it loads (the stylesheets, which hold no data) need no credentials.
+// Whether a Host header names this machine's loopback ("localhost", "127.0.0.1", "[::1]", with or
+// without a port). Without a token the reads are open to whoever reaches the port, so a page of any
+// site that the user's browser resolves to 127.0.0.1 (DNS rebinding) must not be answered.
+bool isLoopbackHost(const std::string& host) {
+    std::string name = host;
+    if (!name.empty() && name.front() == '[') {
+        name = name.substr(0, name.find(']') == std::string::npos ? name.size() : name.find(']') + 1);
+    } else if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
+        name.resize(colon);
+    }
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "localhost" || name == "127.0.0.1" || name == "[::1]";
+}
+
 bool isOpenPath(const std::string& path) {
     const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
     return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
@@ -208,6 +223,10 @@ void WebServer::installRoutes() {
         if (req.headers.size() > kMaxHeaders) {
             res.set_header("Connection", "close");
             failure(res, 431, "too many header fields");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!m_access.hasToken() && !isLoopbackHost(req.get_header_value("Host"))) {
+            failure(res, 421, "this server answers only for localhost, 127.0.0.1 and [::1] unless a token is set");
             return httplib::Server::HandlerResponse::Handled;
         }
         if (isOpenPath(req.path) || authorized(req)) {

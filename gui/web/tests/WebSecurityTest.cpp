@@ -46,6 +46,19 @@ TEST_F(WebSecurityTest, RefusalsAndLimits) {
         {"control without a token set", false,
          [](httplib::Client& c, int) { return c.Post("/api/v1/positions/1/reload", "", "text/plain"); }, 403,
          R"({"error":"control needs a token: set token in [web] of norrwisp.ini","ok":false})"},
+        {"without a token, a host name that is not loopback (DNS rebinding)", false,
+         [](httplib::Client& c, int) { return c.Get("/api/v1/positions", {{"Host", "evil.example:10080"}}); }, 421,
+         "only for localhost"},
+        {"without a token, localhost by name", false,
+         [](httplib::Client& c, int port) {
+             return c.Get("/api/v1/positions", {{"Host", "LocalHost:" + std::to_string(port)}});
+         },
+         200, ""},
+        {"with a token, any host name with the token", true,
+         [&](httplib::Client& c, int) {
+             return c.Get("/api/v1/positions", {{"Host", "norrwisp.lan:10080"}, {"Authorization", bearer}});
+         },
+         200, ""},
         {"reads are open without a token set", false,
          [](httplib::Client& c, int) { return c.Get("/api/v1/alerts"); }, 200, ""},
         {"cross-origin POST", true,
