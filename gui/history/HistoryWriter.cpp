@@ -7,6 +7,7 @@
 #include "history/ChoreOutcomes.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
+#include "history/LogText.h"
 
 namespace norr::gui {
 namespace {
@@ -16,7 +17,7 @@ FigureRecord figuresOf(int position, const ZDEng::PlayerInfo& player, bool ready
     r.time = historyNow();
     r.position = position;
     // The character's name comes from the game client, in UTF-8.
-    r.name = QString::fromStdString(player.nickName);
+    r.name = keptPlayerName(QString::fromStdString(player.nickName));
     r.level = player.grades;
     r.gold = player.gold;
     r.exp = player.exp;
@@ -109,7 +110,8 @@ HistoryWriter::~HistoryWriter() {
     m_thread.join();
 }
 
-void HistoryWriter::recordLog(int position, const QString& text) {
+void HistoryWriter::recordLog(int position, const QString& given) {
+    const QString text = oneLogLine(given);
     const qint64 now = historyNow();
     enqueue(LogRecord{now, position, text}, outcomeOf(position, now, EngineLine::Log, text));
 }

@@ -46,11 +46,13 @@ public:
 
     const QString& path() const { return m_options.path; }
 
-    // A position's log line (converted from GBK), and the chore outcome it may report.
+    // A position's log line (converted from GBK), and the chore outcome it may report; kept as
+    // oneLogLine makes it.
     void recordLog(int position, const QString& text);
     // A position's debug line: kept only for the chore outcome it may report.
     void recordDebug(int position, const QString& text);
-    // The player's figures from a ready report (`ready`) or a player update.
+    // The player's figures from a ready report (`ready`) or a player update; the name as
+    // keptPlayerName keeps it.
     void recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready);
 
     // Returns once every row queued before the call is committed (or given up). For tests and for
