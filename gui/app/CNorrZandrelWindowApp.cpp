@@ -166,6 +166,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         HistoryWriter::Options writer;
         writer.path = historyFile;
         writer.retentionDays = history.retentionDays;
+        writer.maxBytes = qint64{history.maxSizeMb} << 20;
         writer.notice = [](const QString& text) { printError(text); };
         m_history = std::make_unique<HistoryWriter>(std::move(writer));
         m_shell.history = m_history.get();
