@@ -45,7 +45,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]
 cmake --build "$build" --target Norrwisp norrwisp-sandbox -j2
 
 workdir=$(realpath -m "${NORRWISP_WORKDIR:-$root/run}")
+# What the script and the program write there (settings, history, profiles) is the user's alone.
+umask 077
 mkdir -p "$workdir"
+# The instance lock needs a runtime directory of the user's own, which a login session provides.
+# Without one, a private folder in the working directory serves (one lock per working directory then).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -p "$workdir/runtime"
+  export XDG_RUNTIME_DIR=$workdir/runtime
+  echo "run.sh: XDG_RUNTIME_DIR is not set; the instance lock goes to $XDG_RUNTIME_DIR"
+fi
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 # The demo settings in DIR/data unless there are settings; POSITIONS (1,2,3) all get the demo chores.
 demo_settings() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "alerts/DailyChores.h"
+#include "history/LogText.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -13,6 +14,14 @@ const QString kLogPrefix = QStringLiteral("提醒: ");
 // How the browser host marks a page's message, and how the movie ends a login refusal.
 const QString kPageMessagePrefix = QStringLiteral("窗口信息: ");
 const QString kLoginErrorSuffix = QStringLiteral("，3秒后返回登录页面");
+
+// The most characters of a notification's title or text, before escaping.
+constexpr qsizetype kNotificationMaxChars = 200;
+
+// A title or text for the tray: one line, cut, and escaped, since some desktops' notification servers
+// draw the text as markup (a name or a page message could otherwise load an image, or hide the rest);
+// where the server draws plain text, a "<" in a name shows as "&lt;", which is the smaller harm.
+QString notificationText(const QString& text) { return oneLine(text, kNotificationMaxChars, kCutMark).toHtmlEscaped(); }
 
 // Carries one source's page messages to the alerts of one position; a child of the source.
 class PageMessageRelay : public QObject {
@@ -132,7 +141,7 @@ void Alerts::raise(int position, const QString& kind, const QString& text) {
     const QString place = QStringLiteral("Norrwisp 位置%1").arg(position);
     const QString title = name.isEmpty() ? place : place + QLatin1Char(' ') + name;
     if (m_sinks.notify) {
-        m_sinks.notify(title, text);
+        m_sinks.notify(notificationText(title), notificationText(text));
     }
     if (m_sinks.model) {
         m_sinks.model->raiseAlert(position, kind, title, text);

@@ -37,7 +37,8 @@ public:
     struct Sinks {
         // A line for the position's log (and the headless echo).
         std::function<void(int position, const QString& text)> log;
-        // A tray notification; empty where there is none (headless).
+        // A tray notification; empty where there is none (headless). Title and text come as plain,
+        // HTML-escaped text of one line, at most 200 characters each before escaping.
         std::function<void(const QString& title, const QString& text)> notify;
         // The position's settings document (GBK keys), read when its daily chores may be done.
         std::function<Json::Value(int position)> positionSettings;

@@ -23,6 +23,7 @@
 #include "history/HistoryWriter.h"
 #include "notify/Notifier.h"
 #include "notify/NotifySettings.h"
+#include "platform/PrivateFiles.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsStore.h"
@@ -61,6 +62,8 @@ QString cannotWriteIn(const QString& directory) {
 }  // namespace
 
 void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
+    // Before anything makes a file or a thread: what the program writes is the user's alone.
+    keepNewFilesPrivate();
     // The trace's rules and console are in place before Qt says anything.
     installTrace();
     turnOffSandboxForRoot();
@@ -109,12 +112,19 @@ bool CNorrZandrelWindowApp::initInstance() {
     // One working directory for the settings file, the endpoint file, the movie files and the browser
     // profiles: the program cannot run without writing there. A named instance has one of its own.
     if (const QString dir = effectiveWorkDir(m_options); !dir.isEmpty()) {
-        if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
+        if (!makePrivateDirectory(dir) || !QDir::setCurrent(dir)) {
             showMessage(QStringLiteral("Norrwisp: cannot use the working directory ") + dir);
             return false;
         }
     }
     const QString workDir = QDir::currentPath();
+    // Others who may write there could change the settings or plant files; it is not changed, only refused.
+    if (const QString open = openToOthers(workDir); !open.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: the working directory %1 is %2; it holds the settings, the history and "
+                                   "the browser profiles, so only its owner may write there (chmod go-w)")
+                        .arg(workDir, open));
+        return false;
+    }
     const QString historyFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kHistoryFileName));
     // The report only reads the history: no engine, no instance lock, nothing written.
     if (m_options.report) {
@@ -134,6 +144,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     // A second copy (of the same instance) ends here, silently.
     m_instance = std::make_unique<InstanceGuard>(m_options.instance);
     if (!m_instance->held()) {
+        if (!m_instance->error().isEmpty()) {
+            showMessage(m_instance->error());
+        }
         m_instance.reset();
         return false;
     }
@@ -173,6 +186,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         HistoryWriter::Options writer;
         writer.path = historyFile;
         writer.retentionDays = history.retentionDays;
+        writer.maxBytes = qint64{history.maxSizeMb} << 20;
         writer.notice = [](const QString& text) { printError(text); };
         m_history = std::make_unique<HistoryWriter>(std::move(writer));
         m_shell.history = m_history.get();

@@ -1,7 +1,8 @@
 #include "app/InstanceGuard.h"
 
 #include <QDir>
-#include <QStandardPaths>
+
+#include "platform/PrivateFiles.h"
 
 namespace norr::gui {
 
@@ -14,14 +15,24 @@ QString InstanceGuard::lockName(const QString& instance) {
 
 InstanceGuard::InstanceGuard(const QString& instance, const QString& directory) {
     QString dir = directory;
+    QString problem;
     if (dir.isEmpty()) {
-        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        dir = privateRuntimeDirectory(&problem);
+    } else {
+        problem = notPrivateDirectory(dir);
     }
-    if (dir.isEmpty()) {
-        dir = QDir::tempPath();
+    if (!problem.isEmpty()) {
+        m_error = QStringLiteral("Norrwisp: no private runtime directory for the instance lock (%1); set "
+                                 "XDG_RUNTIME_DIR to a directory of your own with mode 0700")
+                      .arg(problem);
+        return;
     }
-    QDir().mkpath(dir);
-    auto lock = std::make_unique<QLockFile>(QDir(dir).absoluteFilePath(lockName(instance)));
+    const QString path = QDir(dir).absoluteFilePath(lockName(instance));
+    if (isSymbolicLink(path)) {
+        m_error = QStringLiteral("Norrwisp: the instance lock %1 is a symbolic link; remove it").arg(path);
+        return;
+    }
+    auto lock = std::make_unique<QLockFile>(path);
     // Only a lock whose owner is gone is stale, however old it is.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {

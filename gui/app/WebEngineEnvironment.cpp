@@ -1,13 +1,5 @@
 #include "app/WebEngineEnvironment.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include <QDir>
-#include <QFile>
 #include <QtGlobal>
 
 #include "browser/BrowserEnvironment.h"
@@ -16,43 +8,14 @@ namespace norr::gui {
 namespace {
 
 const char* const kFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
-const char* const kRuntimeVariable = "XDG_RUNTIME_DIR";
-
-QString userName() {
-    if (const passwd* entry = ::getpwuid(::geteuid())) {
-        return QString::fromLocal8Bit(entry->pw_name);
-    }
-    return QString::number(::geteuid());
-}
-
-// A directory only this user can enter, as Qt and Chromium require of a runtime directory.
-bool privateDirectory(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        return false;
-    }
-    return (info.st_mode & 0777) == 0700 || ::chmod(name.constData(), 0700) == 0;
-}
 
 }  // namespace
-
-QString fallbackRuntimeDirectory() { return QDir::tempPath() + QStringLiteral("/runtime-") + userName(); }
 
 void addChromiumFlag(const QByteArray& flag) {
     qputenv(kFlagsVariable, withChromiumFlag(qgetenv(kFlagsVariable), flag));
 }
 
 void prepareWebEngineEnvironment(bool trace) {
-    if (qEnvironmentVariableIsEmpty(kRuntimeVariable)) {
-        const QString directory = fallbackRuntimeDirectory();
-        if (privateDirectory(directory)) {
-            qputenv(kRuntimeVariable, QFile::encodeName(directory));
-        }
-    }
     // Without a display server (the offscreen platform of a headless run) there is no OpenGL: Qt Quick,
     // which draws the web views, takes its software path, and the web engine knows not to look for a GL
     // context to share.

@@ -1,5 +1,6 @@
 #include "history/CsvExport.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,10 +34,27 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+// A cell a spreadsheet program would read as the start of a formula; numbers (a negative figure) stay
+// numbers.
+bool formulaLike(const QString& value) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    if (value.isEmpty()) {
+        return false;
+    }
+    switch (value.front().unicode()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r':
+        return !number.match(value).hasMatch();
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
-QString csvField(const QString& value) {
-    const bool quote = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
+QString csvField(const QString& given) {
+    const bool escaped = formulaLike(given);
+    const QString value = escaped ? QLatin1Char('\'') + given : given;
+    const bool quote = escaped || value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
                        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
                        (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!quote) {

@@ -5,7 +5,9 @@
 //
 // kind is "log", "outcome" or "figures"; result is "success" or "failure"; columns that do not belong
 // to the kind stay empty. A field holding a comma, a quote, a line break or blanks at either end is
-// quoted, with its quotes doubled.
+// quoted, with its quotes doubled. A field that a spreadsheet program would run as a formula (one that
+// starts with "=", "+", "-", "@", a tab or a carriage return, and is not a plain number) gets a single
+// quote in front and is quoted, so a character's name or a page's text opens as the text it is.
 //
 // Threads: the thread that owns the reader.
 #pragma once

@@ -149,6 +149,9 @@ bool openHistoryForWriting(HistoryConnection& connection, const QString& path, q
         break;
     }
     }
+    // Takes effect in a new file only (before its first table); an older file gets it at its first
+    // compaction (compactHistory).
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
     // WAL: readers in other connections and processes go on while the writer commits.
     if (scalar(db, QStringLiteral("PRAGMA journal_mode = WAL")).toString() != QLatin1String("wal")) {
         notice = QStringLiteral("history: %1 refuses WAL mode; nothing is recorded").arg(name);
@@ -194,11 +197,12 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
     return true;
 }
 
-bool pruneHistory(QSqlDatabase& db, qint64 before) {
+bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted) {
     if (!db.transaction()) {
         return false;
     }
     QSqlQuery query(db);
+    qint64 rows = 0;
     for (const QString& table : kTables) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE time < ?").arg(table));
         query.addBindValue(before);
@@ -206,8 +210,43 @@ bool pruneHistory(QSqlDatabase& db, qint64 before) {
             db.rollback();
             return false;
         }
+        rows += query.numRowsAffected();
     }
-    return db.commit();
+    if (!db.commit()) {
+        return false;
+    }
+    if (deleted) *deleted = rows;
+    return true;
+}
+
+qint64 historyBytes(QSqlDatabase& db, bool used) {
+    const QVariant pages = scalar(db, QStringLiteral("PRAGMA page_count"));
+    const QVariant size = scalar(db, QStringLiteral("PRAGMA page_size"));
+    const QVariant free = used ? scalar(db, QStringLiteral("PRAGMA freelist_count")) : QVariant(0);
+    if (!pages.isValid() || !size.isValid() || !free.isValid()) {
+        return -1;
+    }
+    return (pages.toLongLong() - free.toLongLong()) * size.toLongLong();
+}
+
+bool compactHistory(QSqlDatabase& db) {
+    constexpr int kIncremental = 2;
+    QSqlQuery query(db);
+    bool ok = false;
+    if (scalar(db, QStringLiteral("PRAGMA auto_vacuum")).toInt() == kIncremental) {
+        // Each step of the pragma frees one page, and Qt's driver takes one step per exec (the pragma
+        // has no columns to fetch): one exec per free page.
+        const qint64 freePages = scalar(db, QStringLiteral("PRAGMA freelist_count")).toLongLong();
+        ok = query.prepare(QStringLiteral("PRAGMA incremental_vacuum"));
+        for (qint64 page = 0; ok && page < freePages; ++page) {
+            ok = query.exec();
+        }
+    } else {
+        ok = query.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) && query.exec(QStringLiteral("VACUUM"));
+    }
+    query.finish();
+    // In WAL mode the file shrinks only when the pages are checkpointed.
+    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && ok;
 }
 
 }  // namespace norr::gui

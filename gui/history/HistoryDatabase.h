@@ -9,7 +9,8 @@
 //   figures(time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point, strategy,
 //           population, water_crystal, ready)
 //   outcomes(time, position, chore, success, text)
-// each indexed by (position, time); times in milliseconds since the epoch.
+// each indexed by (position, time); times in milliseconds since the epoch. New files have incremental
+// auto-vacuum, so the writer can shrink them after it deleted rows.
 //
 // Threads: a connection belongs to the thread that opened it (Qt SQL's rule); each HistoryConnection
 // has a name of its own, so any number of threads can each hold one.
@@ -45,7 +46,17 @@ bool openHistoryForWriting(HistoryConnection& connection, const QString& path, q
 // A reader's open. False (with `error`) when the file is missing, unreadable or of a newer schema.
 bool openHistoryForReading(HistoryConnection& connection, const QString& path, QString* error = nullptr);
 
-// Deletes every row older than `before`. False when the database refused.
-bool pruneHistory(QSqlDatabase& db, qint64 before);
+// Deletes every row older than `before`. False when the database refused; `deleted` (when given)
+// counts the rows that went.
+bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted = nullptr);
+
+// The bytes of the database's pages (`used`: without its free pages), as the writer's connection sees
+// them (the WAL included); -1 when the database does not say.
+qint64 historyBytes(QSqlDatabase& db, bool used);
+
+// Gives the free pages back to the file system: an incremental vacuum, or for a file made without
+// incremental auto-vacuum (before the writer set it on new files) one full VACUUM that switches it on;
+// then the WAL is checkpointed and truncated. False when the database refused.
+bool compactHistory(QSqlDatabase& db);
 
 }  // namespace norr::gui

@@ -20,6 +20,10 @@ HistorySettings loadHistorySettings(const QString& iniPath) {
     if (ok && days >= 0) {
         settings.retentionDays = days;
     }
+    const int megabytes = file.value(QStringLiteral("max_size_mb")).toString().trimmed().toInt(&ok);
+    if (ok && megabytes >= 0) {
+        settings.maxSizeMb = megabytes;
+    }
     return settings;
 }
 

@@ -5,6 +5,8 @@
 //                         what an earlier run kept)
 //   retention_days=30     rows older than this many days are deleted at start and once a day; 0 keeps
 //                         everything
+//   max_size_mb=200       when the file grows past this many megabytes, its oldest rows are deleted and
+//                         the file compacted; 0 sets no cap
 //
 // Missing or unreadable keys take these defaults; the file is only read, never written.
 //
@@ -21,6 +23,7 @@ inline const char* const kHistoryFileName = "history.db";
 struct HistorySettings {
     bool enabled = true;
     int retentionDays = 30;  // 0: keep everything
+    int maxSizeMb = 200;     // 0: no cap
 };
 
 HistorySettings loadHistorySettings(const QString& iniPath);

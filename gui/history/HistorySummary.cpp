@@ -2,15 +2,17 @@
 
 #include "history/HistoryReader.h"
 #include "history/HistoryTime.h"
+#include "history/LogText.h"
 
 namespace norr::gui {
 namespace {
 
 constexpr int kPositions = 5;
 
+// Rows an older program wrote may hold any text: what is printed is kept to one line.
 QString figuresText(const FigureRecord& f) {
     return QStringLiteral("name=%1 level=%2 gold=%3 exp=%4/%5 stamina=%6 hp=%7/%8 point=%9")
-        .arg(f.name)
+        .arg(keptPlayerName(f.name))
         .arg(f.level)
         .arg(f.gold)
         .arg(f.exp)
@@ -58,7 +60,7 @@ QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 
     const qint64 since = now - hours * kMsPerHour;
     QStringList lines;
     for (const LogRecord& line : reader.logLines(position, since, kHistoryLineLimit)) {
-        lines << head + formatHistoryTime(line.time) + QLatin1Char(' ') + line.text;
+        lines << head + formatHistoryTime(line.time) + QLatin1Char(' ') + oneLogLine(line.text);
     }
     QString end = head + QStringLiteral("end lines=%1").arg(lines.size());
     if (lines.size() == kHistoryLineLimit && reader.logLineCount(position, since) > kHistoryLineLimit) {

@@ -1,12 +1,15 @@
 #include "history/HistoryWriter.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <chrono>
+#include <tuple>
 
 #include "history/ChoreOutcomes.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
+#include "history/LogText.h"
 
 namespace norr::gui {
 namespace {
@@ -16,7 +19,7 @@ FigureRecord figuresOf(int position, const ZDEng::PlayerInfo& player, bool ready
     r.time = historyNow();
     r.position = position;
     // The character's name comes from the game client, in UTF-8.
-    r.name = QString::fromStdString(player.nickName);
+    r.name = keptPlayerName(QString::fromStdString(player.nickName));
     r.level = player.grades;
     r.gold = player.gold;
     r.exp = player.exp;
@@ -30,6 +33,73 @@ FigureRecord figuresOf(int position, const ZDEng::PlayerInfo& player, bool ready
     r.waterCrystal = player.waterCrystal;
     r.ready = ready;
     return r;
+}
+
+bool sameFigures(const FigureRecord& a, const FigureRecord& b) {
+    auto values = [](const FigureRecord& r) {
+        return std::tie(r.name, r.level, r.gold, r.exp, r.maxExp, r.stamina, r.hp, r.maxHp, r.point, r.strategy,
+                        r.population, r.waterCrystal);
+    };
+    return values(a) == values(b);
+}
+
+// Of each table, the time of the first row a tenth of the way in or later (by rowid, which grows with
+// the time) that is newer than the table's oldest row; the latest of them, so a step deletes a tenth of
+// one table at least, and never nothing. Nullopt when every table's rows share one time.
+std::optional<qint64> tenthCutoff(QSqlDatabase& db) {
+    std::optional<qint64> cutoff;
+    QSqlQuery query(db);
+    for (const char* table : {"log_lines", "figures", "outcomes"}) {
+        const QString sql = QStringLiteral(
+            "SELECT time FROM %1 WHERE rowid > (SELECT MIN(rowid) + (MAX(rowid) - MIN(rowid)) / 10 FROM %1)"
+            " AND time > (SELECT time FROM %1 ORDER BY rowid LIMIT 1) ORDER BY rowid LIMIT 1").arg(QLatin1String(table));
+        if (query.exec(sql) && query.next()) {
+            cutoff = std::max(cutoff.value_or(query.value(0).toLongLong()), query.value(0).toLongLong());
+        }
+    }
+    return cutoff;
+}
+
+struct CapOutcome {
+    QString notice;  // empty: the file was under the cap
+    bool pruned = false;
+};
+
+// Keeps the file under `maxBytes` (see the class comment).
+CapOutcome keepUnderCap(QSqlDatabase& db, qint64 maxBytes, const QString& name) {
+    constexpr int kMaxSteps = 20;
+    if (historyBytes(db, false) <= maxBytes) {
+        return {};
+    }
+    const qint64 target = maxBytes / 5 * 4;
+    qint64 deleted = 0;
+    qint64 before = 0;
+    for (int step = 0; step < kMaxSteps && historyBytes(db, true) > target; ++step) {
+        const std::optional<qint64> cutoff = tenthCutoff(db);
+        qint64 rows = 0;
+        if (!cutoff || !pruneHistory(db, *cutoff, &rows) || rows == 0) {
+            break;
+        }
+        deleted += rows;
+        before = *cutoff;
+    }
+    if (deleted == 0) {
+        return {QStringLiteral("history: %1 is past its cap of %2 MB, but no rows could be deleted (%3)")
+                    .arg(name)
+                    .arg(maxBytes >> 20)
+                    .arg(db.lastError().text()),
+                false};
+    }
+    const bool compacted = compactHistory(db);
+    QString text = QStringLiteral("history: %1 passed its cap of %2 MB; %3 rows older than %4 were deleted")
+                       .arg(name)
+                       .arg(maxBytes >> 20)
+                       .arg(deleted)
+                       .arg(formatHistoryTime(before));
+    if (!compacted) {
+        text += QStringLiteral(" (the file could not be compacted: %1)").arg(db.lastError().text());
+    }
+    return {text, true};
 }
 
 std::optional<HistoryRecord> outcomeOf(int position, qint64 time, EngineLine kind, const QString& text) {
@@ -109,7 +179,8 @@ HistoryWriter::~HistoryWriter() {
     m_thread.join();
 }
 
-void HistoryWriter::recordLog(int position, const QString& text) {
+void HistoryWriter::recordLog(int position, const QString& given) {
+    const QString text = oneLogLine(given);
     const qint64 now = historyNow();
     enqueue(LogRecord{now, position, text}, outcomeOf(position, now, EngineLine::Log, text));
 }
@@ -121,7 +192,33 @@ void HistoryWriter::recordDebug(int position, const QString& text) {
 }
 
 void HistoryWriter::recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready) {
-    enqueue(figuresOf(position, player, ready));
+    FigureRecord record = figuresOf(position, player, ready);
+    if (takeFigures(record)) {
+        enqueue(std::move(record));
+    }
+}
+
+bool HistoryWriter::takeFigures(const FigureRecord& record) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    const auto last = m_lastFigures.find(record.position);
+    // A clock set back counts as a minute gone.
+    const bool due = last == m_lastFigures.end() || record.ready || !sameFigures(record, last->second) ||
+                     record.time - last->second.time >= kFiguresEveryMs || record.time < last->second.time;
+    if (due) {
+        m_lastFigures[record.position] = record;
+    }
+    return due;
+}
+
+void HistoryWriter::tell(const QString& text, bool record) {
+    if (m_options.notice) {
+        m_options.notice(text);
+    }
+    if (record) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_queue.push_back(LogRecord{historyNow(), 0, text});
+        ++m_queued;
+    }
 }
 
 void HistoryWriter::enqueue(HistoryRecord first, std::optional<HistoryRecord> second) {
@@ -183,6 +280,8 @@ void HistoryWriter::run() {
     std::optional<BatchStatements> statements;
     if (open) statements.emplace(db);
     qint64 prunedDay = -1;
+    bool sizeChecked = false;          // the cap was looked at since the file opened
+    bool capStuck = false;             // past the cap with nothing to delete, and the notice is out
     bool failing = false;              // a batch failed and the notice is out
     unsigned long long droppedSeen = 0;
 
@@ -215,6 +314,14 @@ void HistoryWriter::run() {
                     notice(QStringLiteral("history: %1 rows could not be written (%2)").arg(batch.size()).arg(error));
                 }
                 failing = !error.isEmpty();
+            }
+            if (m_options.maxBytes > 0 && (!batch.empty() || !sizeChecked)) {
+                sizeChecked = true;
+                const CapOutcome capped = keepUnderCap(db, m_options.maxBytes, QFileInfo(m_options.path).fileName());
+                if (!capped.notice.isEmpty() && (capped.pruned || !capStuck)) {
+                    tell(capped.notice, capped.pruned);
+                }
+                capStuck = !capped.notice.isEmpty() && !capped.pruned;
             }
             if (dropped != droppedSeen) {
                 notice(QStringLiteral("history: the disk fell behind; %1 rows were not kept").arg(dropped - droppedSeen));

@@ -5,17 +5,25 @@
 // and once a day, and writes the queue in one transaction per batch: every batchMs, or as soon as
 // batchRows rows wait. Outcomes of chores are read from the lines as they come (ChoreOutcomes).
 //
+// Growth is bounded twice. A position's figures are written at most once a minute unless one of them
+// (or the name) changed; a ready report is always written. And when the file passes maxBytes, the
+// writer deletes its oldest rows (all three kinds, older than a moving time, a tenth of the rows at a
+// time) until the rows fit in four fifths of the cap, compacts the file, and says so in a notice and in
+// a log line of position 0.
+//
 // When the disk falls behind, the queue stops at maxQueued rows and later rows are dropped (and counted
 // in a notice), so a stuck disk cannot eat the memory.
 //
 // Threads: record* on any thread; flush and the destructor on any thread but the writer's own. m_mutex
-// guards the queue and the counters; the connection lives on the writer thread only.
+// guards the queue, the counters and the last figures written; the connection lives on the writer
+// thread only.
 #pragma once
 
 #include <QString>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,9 +42,12 @@ public:
         std::size_t batchRows = 200;
         int batchMs = 500;
         std::size_t maxQueued = 100000;
+        qint64 maxBytes = qint64{200} << 20;  // the file's cap; 0: none
         // A line for the log (the file was set aside, the disk refused...); called on the writer thread.
         std::function<void(const QString&)> notice;
     };
+
+    static constexpr qint64 kFiguresEveryMs = 60 * 1000;
 
     explicit HistoryWriter(Options options);
     // Writes what is queued, then ends the thread.
@@ -46,11 +57,14 @@ public:
 
     const QString& path() const { return m_options.path; }
 
-    // A position's log line (converted from GBK), and the chore outcome it may report.
+    // A position's log line (converted from GBK), and the chore outcome it may report; kept as
+    // oneLogLine makes it.
     void recordLog(int position, const QString& text);
     // A position's debug line: kept only for the chore outcome it may report.
     void recordDebug(int position, const QString& text);
-    // The player's figures from a ready report (`ready`) or a player update.
+    // The player's figures from a ready report (`ready`) or a player update; the name as
+    // keptPlayerName keeps it. An update within kFiguresEveryMs of the position's last written row
+    // that changes nothing is left out.
     void recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready);
 
     // Returns once every row queued before the call is committed (or given up). For tests and for
@@ -60,6 +74,10 @@ public:
 private:
     void enqueue(HistoryRecord first, std::optional<HistoryRecord> second = std::nullopt);
     void run();
+    // Whether `record` is worth a row; remembers it when it is.
+    bool takeFigures(const FigureRecord& record);
+    // On the writer thread: the notice to the options' sink and, as the next row, into the history.
+    void tell(const QString& text, bool record);
 
     const Options m_options;
     std::mutex m_mutex;
@@ -72,6 +90,7 @@ private:
     bool m_flushAsked = false;           // guarded by m_mutex
     bool m_stop = false;                 // guarded by m_mutex
     bool m_closed = false;               // no database this run: rows are refused; guarded by m_mutex
+    std::map<int, FigureRecord> m_lastFigures;  // per position, the last row queued; guarded by m_mutex
     std::thread m_thread;
 };
 

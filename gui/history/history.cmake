@@ -14,6 +14,7 @@ set(NORRWISP_HISTORY_SOURCES
   HistorySummary.h HistorySummary.cpp
   HistoryTime.h HistoryTime.cpp
   HistoryWriter.h HistoryWriter.cpp
+  LogText.h LogText.cpp
 )
 list(TRANSFORM NORRWISP_HISTORY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(norr_history STATIC ${NORRWISP_HISTORY_SOURCES})

@@ -5,6 +5,7 @@
 
 #include "Gbk.h"
 #include "history/HistoryWriter.h"
+#include "history/LogText.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogEcho.h"
 #include "shell/ShellContext.h"
@@ -16,7 +17,13 @@ namespace {
 
 QString fromGbkText(const char* gbk) { return QString::fromStdString(norr::fromGbk(gbk ? gbk : "")); }
 
-const ZDEng::PlayerInfo& playerAt(const char* data) { return *reinterpret_cast<const ZDEng::PlayerInfo*>(data); }
+// The engine's record with the character's name (UTF-8, from the game client) as the program keeps it,
+// before the position, the model, the history or the positions pane hold it.
+ZDEng::PlayerInfo keptPlayerAt(const char* data) {
+    ZDEng::PlayerInfo player = *reinterpret_cast<const ZDEng::PlayerInfo*>(data);
+    player.nickName = keptPlayerName(QString::fromStdString(player.nickName)).toStdString();
+    return player;
+}
 
 // Runs `work` on the model's thread (the GUI thread) when its event loop gets there; returns at once.
 // A model destroyed before then drops the call.
@@ -65,13 +72,12 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         position->queueMovieCall(fromGbkText(data));
         break;
     case ZDEng::RobotReady: {
-        const ZDEng::PlayerInfo& player = playerAt(data);
+        const ZDEng::PlayerInfo player = keptPlayerAt(data);
         position->markReady(player);
         queuePlayer(robotId, player, true);
         if (m_shell.history) {
             m_shell.history->recordFigures(robotId, player, true);
         }
-        // The character's name comes from the game client, in UTF-8.
         m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
         if (m_shell.settings) {
             m_shell.settings->sendPositionSettings(robotId);
@@ -82,7 +88,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         break;
     }
     case ZDEng::PlayerUpdate: {
-        const ZDEng::PlayerInfo& player = playerAt(data);
+        const ZDEng::PlayerInfo player = keptPlayerAt(data);
         position->updatePlayer(player);
         queuePlayer(robotId, player, false);
         if (m_shell.history) {
@@ -113,7 +119,8 @@ void EngineRouter::onLog(int robotId, const char* text) {
     if (!position) {
         return;
     }
-    const QString converted = fromGbkText(text);
+    // One line, capped, before anything keeps it: the text may carry whatever a page or the link sent.
+    const QString converted = oneLogLine(fromGbkText(text));
     const QString line = position->appendLog(converted);
     if (m_shell.history) {
         m_shell.history->recordLog(robotId, converted);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Clock.h"
+#include "history/LogText.h"
 
 namespace norr::gui {
 namespace {
@@ -22,7 +23,7 @@ QString droppedCallLine(const QString& text) {
 QString formatLogLine(const QString& title, const QString& text) {
     const norr::LocalTime now = norr::localTime();
     return QStringLiteral("%1:%2:%3 ").arg(now.hour).arg(now.minute).arg(now.second) + title +
-           QStringLiteral(": ") + text;
+           QStringLiteral(": ") + oneLogLine(text);
 }
 
 PositionState::PositionState(int position)

@@ -21,7 +21,9 @@
 
 namespace norr::gui {
 
-// A log line as the output pane shows it: "H:M:S " (no leading zeros) + title + ": " + text.
+// A log line as the output pane shows it: "H:M:S " (no leading zeros) + title + ": " + text, the text
+// on one line and cut as oneLogLine cuts it: every line the pane or the headless console shows is
+// formatted here.
 QString formatLogLine(const QString& title, const QString& text);
 
 class PositionState {

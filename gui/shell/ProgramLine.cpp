@@ -1,5 +1,6 @@
 #include "shell/ProgramLine.h"
 
+#include "history/LogText.h"
 #include "shell/LogEcho.h"
 #include "shell/PositionState.h"
 #include "shell/ShellContext.h"
@@ -7,7 +8,9 @@
 
 namespace norr::gui {
 
-QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& text) {
+QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& given) {
+    // The model keeps the text as the log shows it (an alert's may carry a page's message).
+    const QString text = oneLogLine(given);
     const QString line = position.appendLog(text);
     if (shell.echo) {
         shell.echo->push(line);

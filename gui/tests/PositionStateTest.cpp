@@ -26,6 +26,32 @@ TEST_F(PositionStateTest, LogLineHasUnpaddedTimeTitleAndText) {
     EXPECT_EQ(position.logText(), QStringLiteral("23:59:10 位置3: 停止挂机\r\n9:5:7 位置3: 开始挂机\r\n"));
 }
 
+TEST_F(PositionStateTest, EveryLogLineIsOneLineOfAtMostAThousandCharacters) {
+    const QString full(1000, QLatin1Char('x'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"forged protocol line", QStringLiteral("ok\ncontrol: robots 1,2,3"), QStringLiteral("ok control: robots 1,2,3")},
+        {"CR LF", QStringLiteral("a\r\nb"), QStringLiteral("a  b")},
+        {"Unicode separators and NEL", QStringLiteral("a\u2028b\u2029c\u0085d"), QStringLiteral("a b c d")},
+        {"vertical tab and form feed", QStringLiteral("a\vb\fc"), QStringLiteral("a b c")},
+        {"a tab stays", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        {"exactly at the limit", full, full},
+        {"one past the limit", full + QStringLiteral("y"), full + QStringLiteral("…[截断]")},
+        {"no half character at the cut", QString(999, QLatin1Char('x')) + emoji, QString(999, QLatin1Char('x')) + QStringLiteral("…[截断]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PositionState position(1);
+        EXPECT_EQ(position.appendLog(c.text), QStringLiteral("9:5:7 位置1: ") + c.shown);
+        EXPECT_EQ(position.logText(), QStringLiteral("9:5:7 位置1: ") + c.shown + QStringLiteral("\r\n"));
+    }
+}
+
 TEST_F(PositionStateTest, LogPastLimitIsCutToNewestPartBeforeTheNextLine) {
     PositionState position(1);
     // Lines of 100 characters ("9:5:7 位置1: " is 11, the text 87, "\r\n" 2): 103 of them reach 10300.

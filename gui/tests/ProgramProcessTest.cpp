@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include "LinkClient.h"
@@ -168,34 +170,76 @@ TEST(ProgramProcessTest, SecondInstanceExitsSilentlyAndFirstStopsCleanlyOnSigter
     EXPECT_FALSE(QFile::exists(lock));
 }
 
-TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
-    QTemporaryDir work, runtime;
-    Program program(work.path(), runtime.path(), {"--positions", "1", "--run", "--entry-url", kNoSite});
-    // The engine listens before the position window opens, and a ready report for a position that is
-    // not open yet is dropped; so the client hands over again, as a reconnecting movie would, until the
-    // program answers. "开始挂机" is the engine's answer to the auto-play switch, which the program sends
-    // once the robot is ready and its settings went out.
+// Says position 1's ready handshake until the program (started with --positions 1 --run) answers with
+// auto-play. The engine listens before the position window opens, and a ready report for a position
+// that is not open yet is dropped; so the client hands over again, as a reconnecting movie would.
+// "开始挂机" is the engine's answer to the auto-play switch, which the program sends once the robot is
+// ready and its settings went out.
+bool handOverPositionOne(Program& program, const QString& workDir) {
     const QString started = QStringLiteral("位置1: 开始挂机");
     // The user's own tool speaks to the link with the run's secret, which only the user can read (it is
     // written before the link opens).
-    const QString secretFile = QDir(work.path()).filePath("link-secret");
+    const QString secretFile = QDir(workDir).filePath("link-secret");
     const QByteArray hello = R"({"cmd":4097,"data":{"isReady":1,"readyId":1},"PlayerInfo":{"nickName":"测试","gold":5})";
     bool answered = false;
     for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
         norr::gui::test::LinkClient link;
-        ASSERT_TRUE(link.connectWithin(kLinkPort, 20000));
+        if (!link.connectWithin(kLinkPort, 20000)) {
+            return false;
+        }
         QFile file(secretFile);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no link secret in " << secretFile.toStdString();
+            return false;
+        }
         const QByteArray secret = file.readAll().trimmed();
-        ASSERT_EQ(secret.size(), 64) << secret.toStdString();
-        ASSERT_TRUE(link.sendFrame(4097, (hello + R"(,"linkSecret":")" + secret + R"("})").toStdString()));
+        EXPECT_EQ(secret.size(), 64) << secret.toStdString();
+        if (!link.sendFrame(4097, (hello + R"(,"linkSecret":")" + secret + R"("})").toStdString())) {
+            return false;
+        }
         answered = program.waitForOutput(started, 2000);
     }
     const QFileDevice::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     EXPECT_EQ(QFile::permissions(secretFile) & ~owner, QFileDevice::Permissions());
-    EXPECT_TRUE(answered) << program.output().toStdString();
+    return answered;
+}
+
+// The permission bits of `path` itself.
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
+    QTemporaryDir work, runtime;
+    Program program(work.path(), runtime.path(), {"--positions", "1", "--run", "--entry-url", kNoSite});
+    EXPECT_TRUE(handOverPositionOne(program, work.path())) << program.output().toStdString();
     // The settings went out from the settings file, which the first send creates.
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ProgramProcessTest, WhatItWritesIsTheUsersAloneWhateverTheUmask) {
+    QTemporaryDir temp, runtime;
+    const QString work = temp.filePath("new/work");  // made by the program
+    const mode_t mask = ::umask(0);
+    Program program(work, runtime.path(), {"--positions", "1", "--run", "--entry-url", kNoSite});
+    ::umask(mask);
+    EXPECT_TRUE(handOverPositionOne(program, work)) << program.output().toStdString();
+    for (const char* name : {"data", "norrwisp.ini", "link-secret", "history.db", "history.db-wal", "history.db-shm", "profiles/1"}) {
+        EXPECT_TRUE(waitForFile(QDir(work).filePath(name), 30000)) << name;
+    }
+    EXPECT_EQ(modeOf(temp.filePath("new")), 0700);
+    EXPECT_EQ(modeOf(work), 0700);
+    int entries = 0;
+    for (QDirIterator it(work, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        ++entries;
+        EXPECT_EQ(modeOf(path) & 077, 0) << path.toStdString() << " has mode " << std::oct << modeOf(path);
+    }
+    EXPECT_GT(entries, 6);
     EXPECT_EQ(program.terminate(), 0);
 }
 
@@ -204,36 +248,55 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
     // Another program on the link port.
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, kLinkPort));
+    // A working directory others may write to, which the program must refuse and leave as it is.
+    const QString shared = work.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString groupOnly = work.filePath("group");
+    ASSERT_TRUE(QDir().mkdir(groupOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(groupOnly).constData(), 0770), 0);
     struct Case {
         const char* name;
         QString workDir;
         QStringList extra;
         QString said;
+        std::vector<std::pair<QString, QString>> environment = {};
     };
     const Case cases[] = {
         {"port taken", work.path(), {"--entry-url", kNoSite}, "cannot listen on 127.0.0.1:10000"},
         // Not even root may make a file there.
         {"working directory not writable", "/proc", {"--entry-url", kNoSite}, "cannot write to the working directory /proc"},
         {"no entry page", work.path(), {}, "no entry page is configured"},
+        {"working directory open to others", shared, {"--entry-url", kNoSite},
+         "Norrwisp: the working directory " + shared + " is writable by its group and by others (mode 0777); it holds "
+         "the settings, the history and the browser profiles, so only its owner may write there (chmod go-w)\n"},
+        {"working directory open to its group", groupOnly, {"--entry-url", kNoSite},
+         "is writable by its group (mode 0770)"},
+        // No fallback to a shared directory such as /tmp/runtime-USER.
+        {"no runtime directory", work.path(), {"--entry-url", kNoSite},
+         "Norrwisp: no private runtime directory for the instance lock (XDG_RUNTIME_DIR is not set); set "
+         "XDG_RUNTIME_DIR to a directory of your own with mode 0700\n",
+         {{"XDG_RUNTIME_DIR", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Program program(c.workDir, runtime.path(), c.extra);
+        Program program(c.workDir, runtime.path(), c.extra, c.environment);
         EXPECT_EQ(program.finish(), 1);
         EXPECT_TRUE(program.errors().contains(c.said)) << program.errors().toStdString();
         EXPECT_TRUE(program.output().isEmpty()) << program.output().toStdString();
     }
+    EXPECT_EQ(modeOf(shared), 0777);
+    EXPECT_EQ(modeOf(groupOnly), 0770);
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST(ProgramProcessTest, AHeadlessStartPrintsTheProgramsOwnLinesOnly) {
     // A page that tells the test when it has loaded: by then the web engine has started, drawn the
     // page and said whatever it says.
     PageServer site(R"html(<html><body onload="fetch('/loaded')">Norrwisp</body></html>)html");
-    QTemporaryDir work, temp;
-    // No runtime directory in the environment; the temporary directory of its own keeps the fallback
-    // (and the instance lock in it) away from any other run on this machine.
-    Program program(work.path(), QString(), {"--positions", "1", "--entry-url", site.site()},
-                    {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp.path()}, {"QTWEBENGINE_CHROMIUM_FLAGS", ""}});
+    QTemporaryDir work, runtime;
+    Program program(work.path(), runtime.path(), {"--positions", "1", "--entry-url", site.site()},
+                    {{"QTWEBENGINE_CHROMIUM_FLAGS", ""}});
     EXPECT_TRUE(site.serveUntil("/loaded", 60000));
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_TRUE(program.output().isEmpty()) << program.output().toStdString();

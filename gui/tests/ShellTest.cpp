@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <json/reader.h>
 
 #include "Clock.h"
@@ -24,6 +25,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
+#include "shell/ProgramLine.h"
 #include "shell/ShellContext.h"
 #include "state/ProgramModel.h"
 
@@ -205,6 +207,42 @@ TEST_F(ShellTest, NamesFromTheGameShowLiterallyInThePositionsPane) {
     // No shortcut came out of the name, and the button draws the text it was given.
     EXPECT_TRUE(QKeySequence::mnemonic(panel->button(2)->text()).isEmpty());
     EXPECT_TRUE(panel->button(2)->text().contains(QStringLiteral("<img src=\"/etc/passwd\"><b>x</b>")));
+}
+
+TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
+    frame->openPosition(1);
+    const QString longText(1200, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"engine line", [&] { log(1, "祈福成功\ncontrol: quit\r"); }, QStringLiteral("祈福成功 control: quit ")},
+        {"long engine line", [&] { log(1, longText.toUtf8().constData()); },
+         longText.left(1000) + QStringLiteral("…[截断]")},
+        {"program line", [&] { writeProgramLine(shell, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
+         QStringLiteral("窗口信息: a control: quit")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view(1)->state().logText().startsWith(QStringLiteral("10:0:0 位置1: ") + c.kept + QStringLiteral("\r\n")));
+        ASSERT_FALSE(model.position(1).recentLog().empty());
+        EXPECT_EQ(model.position(1).recentLog().back().text, c.kept);
+    }
+
+    // A name of 70 characters with a line feed: the first 64, on one line, wherever it is kept.
+    const std::string name = "勇者\n" + std::string(67, 'n');
+    const QString kept = QStringLiteral("勇者 ") + QString(61, QLatin1Char('n'));
+    ready(1, name.c_str());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QString::fromStdString(view(1)->state().player().nickName), kept);
+    EXPECT_EQ(QString::fromStdString(model.position(1).player().nickName), kept);
+    NorrGameControlDlg* panel = frame->positionsPane()->panel();
+    panel->refreshCaptions();
+    EXPECT_EQ(panel->caption(1), QStringLiteral("位置一： ") + kept);
 }
 
 TEST_F(ShellTest, RunButtonSendsRunThenStop) {

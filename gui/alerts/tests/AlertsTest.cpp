@@ -50,7 +50,7 @@ protected:
         sinks.log = [this](int position, const QString& text) { logged << QStringLiteral("%1 %2").arg(position).arg(text); };
         sinks.notify = [this](const QString& title, const QString& text) { notified << title + QStringLiteral(" | ") + text; };
         sinks.positionSettings = [this](int) { return settings_; };
-        sinks.characterName = [](int position) { return position == 1 ? QStringLiteral("北风") : QString(); };
+        sinks.characterName = [this](int position) { return position == 1 ? name_ : QString(); };
         sinks.model = &model;
         return std::make_unique<Alerts>(settings, tally, std::move(sinks));
     }
@@ -61,6 +61,7 @@ protected:
     ChoreTally tally;
     ProgramModel model{QString(), QStringLiteral("2.02")};
     Json::Value settings_ = settingsWith(true, true, false);
+    QString name_ = QStringLiteral("北风");
     QStringList logged;
     QStringList notified;
 };
@@ -193,6 +194,32 @@ TEST_F(AlertsTest, EveryAlertGivenIsRaisedInTheModelAsTheTrayShowsIt) {
     ASSERT_EQ(notified.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(raised[i].endsWith(notified[i])) << raised[i].toStdString();
+    }
+}
+
+TEST_F(AlertsTest, TheTrayGetsPlainEscapedTextOfOneLineCapped) {
+    struct Case {
+        const char* name;
+        QString character;
+        QString reason;  // what the page says before "，3秒后返回登录页面"
+        QString notified;
+    };
+    const QString many(300, QLatin1Char('x'));
+    const Case cases[] = {
+        {"markup in the name and the message", QStringLiteral("<img src=/etc/passwd>&"), QStringLiteral("<b>忙</b>"),
+         QStringLiteral("Norrwisp 位置1 &lt;img src=/etc/passwd&gt;&amp; | 登录失败（&lt;b&gt;忙&lt;/b&gt;）")},
+        {"line breaks", QStringLiteral("北风"), QStringLiteral("忙\n\u2028再试"),
+         QStringLiteral("Norrwisp 位置1 北风 | 登录失败（忙  再试）")},
+        {"a long message", QStringLiteral("北风"), many,
+         QStringLiteral("Norrwisp 位置1 北风 | 登录失败（") + many.left(195) + QStringLiteral("…[截断]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        name_ = c.character;
+        notified.clear();
+        auto alerts = make();
+        alerts->pageMessage(1, QStringLiteral("窗口信息: ") + c.reason + QStringLiteral("，3秒后返回登录页面"));
+        EXPECT_EQ(notified, QStringList{c.notified});
     }
 }
 

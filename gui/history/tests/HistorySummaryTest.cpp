@@ -155,6 +155,15 @@ TEST(CsvTest, QuotesWhatWouldBreakARow) {
         {"two\nlines", "\"two\nlines\""},
         {"cr\r", "\"cr\r\""},
         {" padded ", "\" padded \""},
+        // What a spreadsheet would run as a formula opens as text; numbers stay numbers.
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"\tx", "\"'\tx\""},
+        {"-15", "-15"},
+        {"+7.5", "+7.5"},
+        {"a=b", "a=b"},
     };
     for (const auto& [value, field] : cases) {
         EXPECT_EQ(csvField(QString::fromUtf8(value)), QString::fromUtf8(field)) << value;

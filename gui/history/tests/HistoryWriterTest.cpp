@@ -1,12 +1,15 @@
 // The history writer: batches from several threads, a restart, a damaged file, the retention, a full
 // queue, and the settings that switch it.
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <thread>
 #include <vector>
 
 #include "HistoryFixture.h"
 #include "history/HistorySettings.h"
+#include "history/HistoryTime.h"
 
 namespace norr::gui::test {
 namespace {
@@ -206,11 +209,126 @@ TEST_F(HistoryWriterTest, AFullQueueDropsRowsAndSaysSo) {
     EXPECT_EQ(notices, QStringList{QStringLiteral("history: the disk fell behind; 15 rows were not kept")});
 }
 
+TEST_F(HistoryWriterTest, FiguresAreWrittenOnceAMinuteUnlessTheyChange) {
+    struct Step {
+        int atS;  // seconds from the start
+        int position;
+        int gold;
+        bool ready;
+        bool written;
+    };
+    const Step steps[] = {
+        {0, 1, 100, true, true},     // a position's first row
+        {10, 1, 100, false, false},  // nothing changed within the minute
+        {20, 2, 100, false, true},   // another position's first row
+        {30, 1, 120, false, true},   // a changed figure
+        {60, 1, 120, false, false},  // 30 s after position 1's last row
+        {70, 2, 100, false, false},  // 50 s after position 2's
+        {90, 1, 120, false, true},   // a minute after position 1's last row
+        {100, 1, 120, true, true},   // a ready report, always
+        {101, 1, 120, false, false},
+    };
+    auto history = writer();
+    QStringList expected;
+    int at = 0;
+    for (const Step& step : steps) {
+        clock.advance(static_cast<std::uint32_t>((step.atS - at) * 1000));
+        at = step.atS;
+        ZDEng::PlayerInfo player;
+        player.nickName = "北风";
+        player.gold = step.gold;
+        history->recordFigures(step.position, player, step.ready);
+        if (step.written) {
+            expected << QStringLiteral("%1 %2 %3 %4").arg(step.atS).arg(step.position).arg(step.gold).arg(step.ready ? 1 : 0);
+        }
+    }
+    history->flush();
+    const qint64 start = historyNow() / 1000 - at;
+    EXPECT_EQ(column(QStringLiteral("SELECT (time / 1000 - %1) || ' ' || position || ' ' || gold || ' ' || ready"
+                                    " FROM figures ORDER BY rowid").arg(start)),
+              expected);
+}
+
+// Writes `lines` log lines of about 600 bytes for position 1, 200 a minute.
+void writeLines(HistoryWriter& history, norr::ManualClock& clock, int from, int lines) {
+    const QString filler(200, QChar(0x884C));  // "行", three bytes in UTF-8
+    for (int i = from; i < from + lines; ++i) {
+        history.recordLog(1, QStringLiteral("%1 ").arg(i) + filler);
+        if ((i + 1) % 200 == 0) {
+            history.flush();
+            clock.advance(60 * 1000);
+        }
+    }
+    history.flush();
+}
+
+class SizeCapTest : public HistoryFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SizeCapTest, OldestRowsGoFirstAndTheFileStaysUnderItsCap) {
+    constexpr qint64 kCap = qint64{1} << 20;
+    const bool olderFile = GetParam();
+    if (olderFile) {
+        // A file as a program before incremental auto-vacuum made it.
+        writer().reset();
+        HistoryConnection connection(QStringLiteral("old"));
+        connection.db().setDatabaseName(path());
+        ASSERT_TRUE(connection.db().open());
+        QSqlQuery query(connection.db());
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA auto_vacuum = NONE")) && query.exec(QStringLiteral("VACUUM")));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA auto_vacuum")) && query.next());
+        ASSERT_EQ(query.value(0).toInt(), 0);
+    }
+    HistoryWriter::Options options;
+    options.path = path();
+    options.maxBytes = kCap;
+    options.notice = [this](const QString& text) { notices << text; };
+    auto history = std::make_unique<HistoryWriter>(options);
+    constexpr int kLines = 6000;  // about 3.6 MB of text
+    writeLines(*history, clock, 0, kLines);
+    history.reset();
+
+    EXPECT_LE(QFileInfo(path()).size(), kCap);
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")) && QFileInfo(path() + QStringLiteral("-wal")).size() > kCap);
+    // What is left is the newest lines, each of them, in whole minutes.
+    const QStringList kept = column(QStringLiteral("SELECT CAST(text AS INTEGER) FROM log_lines WHERE position = 1 ORDER BY rowid"));
+    ASSERT_FALSE(kept.isEmpty());
+    const int first = kept.front().toInt();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first % 200, 0) << first;
+    EXPECT_EQ(kept.size(), kLines - first);
+    EXPECT_EQ(kept.back().toInt(), kLines - 1);
+    ASSERT_FALSE(notices.isEmpty());
+    const QRegularExpression said(QStringLiteral(
+        "^history: history\\.db passed its cap of 1 MB; [0-9]+ rows older than 2024-05-06 1[0-9]:[0-9]{2}:00 were deleted$"));
+    for (const QString& notice : notices) {
+        EXPECT_TRUE(said.match(notice).hasMatch()) << notice.toStdString() << "\n" << notices.join("\n").toStdString();
+    }
+    // The history tells it too, as a line of position 0.
+    EXPECT_TRUE(column(QStringLiteral("SELECT text FROM log_lines WHERE position = 0")).contains(notices.back()));
+    EXPECT_EQ(column(QStringLiteral("PRAGMA auto_vacuum")), QStringList{QStringLiteral("2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeCapTest, ::testing::Values(false, true),
+                         [](const auto& file) { return std::string(file.param ? "OlderFile" : "NewFile"); });
+
+TEST_F(HistoryWriterTest, UnderItsCapNothingIsDeleted) {
+    HistoryWriter::Options options;
+    options.path = path();
+    options.maxBytes = qint64{4} << 20;
+    options.notice = [this](const QString& text) { notices << text; };
+    auto history = std::make_unique<HistoryWriter>(options);
+    writeLines(*history, clock, 0, 2000);
+    history.reset();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM log_lines")), QStringList{QStringLiteral("2000")});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+}
+
 TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
     struct Case {
         const char* ini;
         bool enabled;
         int retentionDays;
+        int maxSizeMb = 200;
     };
     const Case cases[] = {
         {"", true, 30},
@@ -218,6 +336,10 @@ TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
         {"[history]\nenabled=true\nretention_days=0\n", true, 0},
         {"[history]\nenabled=maybe\nretention_days=-3\n", true, 30},
         {"[endpoints]\nentry_url=\n[history]\nretention_days=abc\n", true, 30},
+        {"[history]\nmax_size_mb=50\n", true, 30, 50},
+        {"[history]\nmax_size_mb=0\n", true, 30, 0},
+        {"[history]\nmax_size_mb=-1\n", true, 30, 200},
+        {"[history]\nmax_size_mb=lots\n", true, 30, 200},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -229,6 +351,7 @@ TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
         const HistorySettings settings = loadHistorySettings(path);
         EXPECT_EQ(settings.enabled, c.enabled) << c.ini;
         EXPECT_EQ(settings.retentionDays, c.retentionDays) << c.ini;
+        EXPECT_EQ(settings.maxSizeMb, c.maxSizeMb) << c.ini;
     }
 }
 
