@@ -119,5 +119,10 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     server.stop();
-    return 0;
+    // The run fails when a target is missed, or when the stream measured nothing.
+    const double p99 = ms[ms.size() * 99 / 100];
+    const bool met = idle - modelOnly <= 0.1 && streaming - modelOnly <= 0.5 && p99 < 5.0 && bytes.load() > 0;
+    std::printf("web-server: idle_pct=%.3f stream_pct=%.3f scrape_p99_ms=%.3f %s\n", idle - modelOnly,
+                streaming - modelOnly, p99, met ? "targets met" : "TARGETS MISSED");
+    return met ? 0 : 1;
 }
