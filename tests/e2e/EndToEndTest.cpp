@@ -9,9 +9,10 @@
 // watched through a real HTTP client: the JSON API agrees with the line commands, /metrics parses as
 // Prometheus text and its counters grow, /healthz and /readyz say what the README defines, and a
 // control request with the token does what the line command does (without it, it is refused).
-// Every wait is bounded; the bounds are generous because two
-// browsers share a small, busy machine (a quiet one needs about a minute for the whole test), and they
-// add up to less than the test's ctest time-out.
+//
+// Every wait is bounded; the bounds are generous because two browsers share a small, busy machine (a
+// quiet one needs about a minute for the whole test), and they add up to less than the test's ctest
+// time-out.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -502,9 +503,10 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     EXPECT_EQ(off->status, 200);
     EXPECT_EQ(off->body, R"({"ok":true,"result":"autoplay 2 off"})" "\n");
     EXPECT_TRUE(waitForRun(2, false, 30 * kSecond)) << trouble();
-    EXPECT_EQ(webStatus("/readyz"), 503);
-    EXPECT_TRUE(waitForWebStatus("/readyz", 503, 0, &readiness));
-    EXPECT_EQ(readiness, "position 2 is not playing\n");
+    const auto notPlaying = webRequest("GET", "/readyz");
+    ASSERT_TRUE(notPlaying);
+    EXPECT_EQ(notPlaying->status, 503);
+    EXPECT_EQ(notPlaying->body, "position 2 is not playing\n");
     EXPECT_EQ(lastingDisagreement([&] { return positionsDisagreement(); }), "");
     const auto on = webRequest("POST", "/api/v1/positions/2/autoplay", R"({"on":true})");
     ASSERT_TRUE(on);
