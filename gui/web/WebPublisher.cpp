@@ -14,29 +14,6 @@ WebText text(const Json::Value& value) {
     return std::make_shared<const std::string>(std::move(written));
 }
 
-// /readyz: every open position linked and playing, and at least one open.
-void readiness(const ProgramModel& model, WebDocumentSet& documents) {
-    int open = 0;
-    for (int n = 1; n <= ProgramModel::kPositions; ++n) {
-        const PositionModel& p = model.position(n);
-        if (!p.isOpen()) continue;
-        ++open;
-        if (!p.linked()) {
-            documents.notReadyReason = "position " + std::to_string(n) + " is not linked";
-            return;
-        }
-        if (!p.running()) {
-            documents.notReadyReason = "position " + std::to_string(n) + " is not playing";
-            return;
-        }
-    }
-    if (open == 0) {
-        documents.notReadyReason = "no position is open";
-        return;
-    }
-    documents.ready = true;
-}
-
 }  // namespace
 
 WebPublisher::WebPublisher(ProgramModel& model, WebSnapshotStore& store, QObject* parent)
@@ -88,7 +65,6 @@ void WebPublisher::publishDocuments() {
     documents.metrics = std::make_shared<const std::string>(modelMetricsText(m_model));
     documents.state = text(streamStateJson(m_model, positions));
     documents.engineListening = m_model.engineListening();
-    readiness(m_model, documents);
     m_store.publish(std::move(documents));
 }
 

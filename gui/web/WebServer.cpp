@@ -18,6 +18,7 @@
 #include "web/WebDocuments.h"
 #include "web/WebMetrics.h"
 #include "web/WebPublisher.h"
+#include "web/WebReadiness.h"
 #include "web/WebSettings.h"
 
 // Outside the namespaces: the resource's initializer is a global function.
@@ -329,26 +330,28 @@ void WebServer::installRoutes() {
                "text/plain; version=0.0.4; charset=utf-8");
     });
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        const auto listening = onGuiThread(
-            [this] { return ActionResult{m_model.engineListening(), QString()}; }, kHealthLimitMs);
-        if (!listening) {
-            answer(res, 503, "the GUI thread did not answer within 2 s\n", "text/plain; charset=utf-8");
-        } else if (!listening->ok) {
-            answer(res, 503, "the engine is not listening\n", "text/plain; charset=utf-8");
-        } else {
-            answer(res, 200, "ok\n", "text/plain; charset=utf-8");
-        }
+        probe(res, "ok", [this] {
+            return ActionResult{m_model.engineListening(), QStringLiteral("the engine is not listening")};
+        });
     });
     http.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
-        const WebDocumentSet documents = freshDocuments();
-        if (documents.ready) {
-            answer(res, 200, "ready\n", "text/plain; charset=utf-8");
-        } else {
-            answer(res, 503, (documents.notReadyReason.empty() ? std::string("not published yet")
-                                                                : documents.notReadyReason) + '\n',
-                   "text/plain; charset=utf-8");
-        }
+        probe(res, "ready", [this] {
+            const Readiness now = readinessOf(m_model);
+            return ActionResult{now.ready, now.reason};
+        });
     });
+}
+
+void WebServer::probe(httplib::Response& res, const char* okText, std::function<ActionResult()> check) {
+    const char* const text = "text/plain; charset=utf-8";
+    const auto result = onGuiThread(std::move(check), kHealthLimitMs);
+    if (!result) {
+        answer(res, 503, "the GUI thread did not answer within 2 s\n", text);
+    } else if (!result->ok) {
+        answer(res, 503, result->text.toStdString() + '\n', text);
+    } else {
+        answer(res, 200, std::string(okText) + '\n', text);
+    }
 }
 
 void WebServer::control(const httplib::Request& req, httplib::Response& res,

@@ -72,6 +72,10 @@ private:
     // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.
     std::optional<ActionResult> onGuiThread(std::function<ActionResult()> action, int limitMs);
     bool authorized(const httplib::Request& req) const;
+    // /healthz and /readyz: decided on the GUI thread when asked, so they tell of the model as it is;
+    // 200 with `okText` when `check` holds, else 503 with its text, or when the GUI thread does not
+    // answer within kHealthLimitMs.
+    void probe(httplib::Response& res, const char* okText, std::function<ActionResult()> check);
     void control(const httplib::Request& req, httplib::Response& res,
                  const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
     void history(const httplib::Request& req, httplib::Response& res, int position);

@@ -37,8 +37,6 @@ struct WebDocumentSet {
     WebText metrics;    // the model's part of /metrics (the process's lines are read at the scrape)
     WebText state;      // the event stream's `state` data
     bool engineListening = false;
-    bool ready = false;           // /readyz
-    std::string notReadyReason;   // /readyz's line when not ready
 };
 
 struct WebEvent {

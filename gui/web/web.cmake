@@ -10,6 +10,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   web/WebDocuments.h web/WebDocuments.cpp
   web/WebMetrics.h web/WebMetrics.cpp
   web/WebPublisher.h web/WebPublisher.cpp
+  web/WebReadiness.h web/WebReadiness.cpp
   web/WebServer.h web/WebServer.cpp
   web/WebSettings.h web/WebSettings.cpp
   web/WebSnapshotStore.h web/WebSnapshotStore.cpp
@@ -47,6 +48,7 @@ cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC PkgConfig::W
 add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp

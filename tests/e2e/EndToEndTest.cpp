@@ -5,10 +5,16 @@
 // (a new robot becomes ready).
 //
 // The program is driven through its line commands (--control) and watched through its headless log
-// echo: "H:M:S 位置N: text" per log line. Every wait is bounded; the bounds are generous because two
-// browsers share a small, busy machine (a quiet one needs about a minute for the whole test), and they
-// add up to less than the test's ctest time-out.
+// echo: "H:M:S 位置N: text" per log line. In the same run its web server (--web, with a token) is
+// watched through a real HTTP client: the JSON API agrees with the line commands, /metrics parses as
+// Prometheus text and its counters grow, /healthz and /readyz say what the README defines, and a
+// control request with the token does what the line command does (without it, it is refused).
+//
+// Every wait is bounded; the bounds are generous because two browsers share a small, busy machine (a
+// quiet one needs about a minute for the whole test), and they add up to less than the test's ctest
+// time-out.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,8 +24,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +39,7 @@
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "ProcessOutput.h"
+#include "PrometheusScrape.h"
 
 namespace {
 
@@ -68,6 +81,50 @@ std::vector<std::string> missingFamilies(const QString& output, int position, qs
         }
     }
     return missing;
+}
+
+// A loopback port nobody listens on now, for the program's web server.
+quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// A task label as `schedule N` writes it (a space or a per cent sign would end or garble the word).
+QString commandLabel(QString label) {
+    return label.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char(' '), QStringLiteral("%20"));
+}
+
+// What `status` says of an open position.
+struct PositionStatus {
+    bool linked = false;
+    QString robot;  // its id, or "-"
+    bool run = false;
+};
+
+// A line of `schedule N`.
+struct ScheduleLine {
+    QString label;  // as commandLabel writes it
+    int dueS = 0;
+    QString state;
+};
+
+// The sum of the samples of a family, and whether each of them carries the instance and position labels.
+struct FamilyTotal {
+    double sum = 0;
+    int samples = 0;
+    bool labelled = true;
+};
+
+FamilyTotal familyTotal(const std::map<std::string, double>& samples, const std::string& family) {
+    FamilyTotal total;
+    for (const auto& [key, value] : samples) {
+        if (key.rfind(family + '{', 0) != 0) continue;
+        total.sum += value;
+        ++total.samples;
+        total.labelled = total.labelled && key.find("instance=\"default\"") != std::string::npos &&
+                         key.find("position=\"") != std::string::npos;
+    }
+    return total;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -114,6 +171,12 @@ protected:
         m_site = site.captured(1);
 
         ASSERT_TRUE(writeDemoSettings(QDir(m_work.path()).filePath(QStringLiteral("data"))));
+
+        m_webPort = freeLoopbackPort();
+        ASSERT_NE(m_webPort, 0);
+        m_tokenFile = QDir(m_runtime.path()).filePath(QStringLiteral("web-token"));
+        QFile token(m_tokenFile);
+        ASSERT_TRUE(token.open(QIODevice::WriteOnly) && token.write((m_token + "\n").c_str()) > 0);
     }
 
     void TearDown() override {
@@ -129,7 +192,8 @@ protected:
     void startProgram() {
         ASSERT_TRUE(m_program.start(QStringLiteral(NORRWISP_BIN),
                                     {"--headless", "--control", "--positions", "1,2", "--run", "--workdir",
-                                     m_work.path(), "--entry-url", m_site},
+                                     m_work.path(), "--entry-url", m_site, "--web",
+                                     QStringLiteral("127.0.0.1:%1").arg(m_webPort), "--web-token-file", m_tokenFile},
                                     m_environment));
     }
 
@@ -179,20 +243,153 @@ protected:
         return match.hasMatch() ? match.captured(1).trimmed() : QString();
     }
 
-    // The robot's queue as `schedule N` lists it: label -> whole seconds until due, for the waiting tasks.
-    QMap<QString, int> waitingTasks(int position) {
+    // The robot's queue as `schedule N` lists it, in its order; empty without an answer.
+    std::vector<ScheduleLine> scheduleLines(int position) {
         const qsizetype from = m_program.output().size();
         m_program.send(QStringLiteral("schedule %1").arg(position));
-        QMap<QString, int> tasks;
+        std::vector<ScheduleLine> lines;
         if (!m_program.waitForText(QStringLiteral("control: schedule %1 end ").arg(position), 30 * kSecond, from)) {
-            return tasks;
+            return lines;
         }
-        const QRegularExpression line(QStringLiteral("control: schedule %1 (\\S+) (-?\\d+) waiting\\n").arg(position));
+        const QRegularExpression line(QStringLiteral("control: schedule %1 (\\S+) (-?\\d+) (\\w+)\\n").arg(position));
         for (auto it = line.globalMatch(m_program.output(), from); it.hasNext();) {
             const auto match = it.next();
-            tasks.insert(match.captured(1), match.captured(2).toInt());
+            lines.push_back({match.captured(1), match.captured(2).toInt(), match.captured(3)});
+        }
+        return lines;
+    }
+
+    // The waiting tasks of `schedule N`: label -> whole seconds until due.
+    QMap<QString, int> waitingTasks(int position) {
+        QMap<QString, int> tasks;
+        for (const ScheduleLine& line : scheduleLines(position)) {
+            if (line.state == QLatin1String("waiting")) {
+                tasks.insert(line.label, line.dueS);
+            }
         }
         return tasks;
+    }
+
+    // `status`: the open positions' facts; empty without an answer.
+    QMap<int, PositionStatus> statusAnswer() {
+        const qsizetype from = m_program.output().size();
+        m_program.send(QStringLiteral("status"));
+        QMap<int, PositionStatus> positions;
+        if (!m_program.waitForText(QStringLiteral("control: status positions="), 30 * kSecond, from)) {
+            return positions;
+        }
+        const QRegularExpression line(
+            QStringLiteral("control: status (\\d) linked=(yes|no) robot=(\\S+) run=(yes|no) "));
+        for (auto it = line.globalMatch(m_program.output(), from); it.hasNext();) {
+            const auto match = it.next();
+            positions.insert(match.captured(1).toInt(), {match.captured(2) == QLatin1String("yes"), match.captured(3),
+                                                         match.captured(4) == QLatin1String("yes")});
+        }
+        return positions;
+    }
+
+    // One request to the program's web server, with the token unless told otherwise.
+    httplib::Result webRequest(const std::string& method, const std::string& path, const std::string& body = {},
+                               std::optional<std::string> token = std::nullopt) {
+        httplib::Client client("127.0.0.1", m_webPort);
+        client.set_connection_timeout(5);
+        client.set_read_timeout(15);
+        httplib::Headers headers;
+        const std::string bearer = token.value_or(m_token);
+        if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + bearer);
+        return method == "POST" ? client.Post(path, headers, body, "application/json") : client.Get(path, headers);
+    }
+    int webStatus(const std::string& path) {
+        const auto res = webRequest("GET", path);
+        return res ? res->status : -1;
+    }
+    Json::Value webJson(const std::string& path) {
+        const auto res = webRequest("GET", path);
+        Json::Value doc;
+        EXPECT_TRUE(res && res->status == 200 && norr::parseJson(res->body, doc))
+            << path << ": " << (res ? res->body : httplib::to_string(res.error()));
+        return doc;
+    }
+    std::map<std::string, double> scrapeMetrics() {
+        const auto res = webRequest("GET", "/metrics");
+        EXPECT_TRUE(res && res->status == 200) << (res ? res->body : httplib::to_string(res.error()));
+        return res ? norr::gui::scrapePrometheus(res->body) : std::map<std::string, double>{};
+    }
+
+    // Polls `path` until it answers `status`, within the bound; the last answer's body in `body`.
+    bool waitForWebStatus(const std::string& path, int status, int timeoutMs, std::string* body = nullptr) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const auto res = webRequest("GET", path);
+            if (body) *body = res ? res->body : httplib::to_string(res.error());
+            if ((res && res->status == status) || deadline.hasExpired()) return res && res->status == status;
+            m_program.waitUntil([](const QString&) { return false; }, kSecond / 2);
+        }
+    }
+
+    // How /api/v1/positions and `status`, asked one right after the other, differ; empty when they agree.
+    std::string positionsDisagreement() {
+        const QMap<int, PositionStatus> status = statusAnswer();
+        const Json::Value doc = webJson("/api/v1/positions");
+        if (status.isEmpty() || doc["positions"].size() != 5) return "no answer from status or the API";
+        std::string differences;
+        for (const Json::Value& p : doc["positions"]) {
+            const int n = p["position"].asInt();
+            const std::string at = " (position " + std::to_string(n) + ")";
+            if (p["open"].asBool() != status.contains(n)) differences += "open" + at + "; ";
+            if (!status.contains(n)) continue;
+            const PositionStatus& s = status[n];
+            const QString robot = p["robot"].isNull() ? QStringLiteral("-") : QString::number(p["robot"].asInt());
+            if (p["linked"].asBool() != s.linked) differences += "linked" + at + "; ";
+            if (robot != s.robot) differences += "robot " + robot.toStdString() + " against " + s.robot.toStdString() + at + "; ";
+            if (p["running"].asBool() != s.run) differences += "run" + at + "; ";
+        }
+        return differences;
+    }
+
+    // How .../N/schedule and `schedule N` differ (labels, their order, due seconds within 2); empty when
+    // they agree.
+    std::string scheduleDisagreement(int position) {
+        const std::vector<ScheduleLine> lines = scheduleLines(position);
+        const Json::Value doc = webJson("/api/v1/positions/" + std::to_string(position) + "/schedule");
+        const Json::Value& tasks = doc["tasks"];
+        if (lines.empty() || tasks.size() != lines.size()) {
+            return "schedule " + std::to_string(position) + " lists " + std::to_string(lines.size()) +
+                   " tasks, the API " + std::to_string(tasks.size());
+        }
+        std::string differences;
+        for (Json::ArrayIndex i = 0; i < tasks.size(); ++i) {
+            const QString label = commandLabel(QString::fromStdString(tasks[i]["label"].asString()));
+            const int dueS = static_cast<int>(std::floor(tasks[i]["dueInMs"].asDouble() / kSecond));
+            if (label != lines[i].label || std::abs(dueS - lines[i].dueS) > 2) {
+                differences += "task " + std::to_string(i) + ": " + label.toStdString() + " " + std::to_string(dueS) +
+                               "s against " + lines[i].label.toStdString() + " " + std::to_string(lines[i].dueS) + "s; ";
+            }
+        }
+        return differences;
+    }
+
+    // Asks `disagreement` up to three times a second apart: the web documents and the line commands may
+    // read snapshots a second apart, never more.
+    std::string lastingDisagreement(const std::function<std::string()>& disagreement) {
+        std::string differences;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            differences = disagreement();
+            if (differences.empty()) break;
+            m_program.waitUntil([](const QString&) { return false; }, kSecond);
+        }
+        return differences;
+    }
+
+    // Polls `status` until position `n` shows run=`run`, within the bound.
+    bool waitForRun(int n, bool run, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const QMap<int, PositionStatus> status = statusAnswer();
+            if (status.contains(n) && status[n].run == run) return true;
+            if (deadline.hasExpired()) return false;
+            m_program.waitUntil([](const QString&) { return false; }, kSecond / 2);
+        }
     }
 
     QTemporaryDir m_work, m_runtime, m_sandboxData;
@@ -200,6 +397,9 @@ protected:
     ChildProcess m_sandbox;
     ChildProcess m_program;
     QString m_site;
+    quint16 m_webPort = 0;
+    const std::string m_token = "e2e-web-token-7f3a";
+    QString m_tokenFile;
 };
 
 TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
@@ -217,6 +417,17 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
         << trouble();
     EXPECT_EQ(robotAnswer(1).toStdString(), "yes");
     EXPECT_EQ(robotAnswer(2).toStdString(), "yes");
+
+    // The web server: healthy, ready once both positions are linked and play, its positions as `status`
+    // has them, and a first scrape of the metrics to compare a later one with.
+    EXPECT_EQ(webStatus("/healthz"), 200);
+    std::string readiness;
+    EXPECT_TRUE(waitForWebStatus("/readyz", 200, 30 * kSecond, &readiness)) << readiness << trouble();
+    EXPECT_EQ(readiness, "ready\n");
+    EXPECT_EQ(lastingDisagreement([&] { return positionsDisagreement(); }), "");
+    const std::map<std::string, double> firstScrape = scrapeMetrics();
+    QElapsedTimer sinceFirstScrape;
+    sinceFirstScrape.start();
 
     // The settings reached the engine: chores that only the demo settings switch on run, and succeed.
     const bool played = m_program.waitUntil(
@@ -258,6 +469,51 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     const int fell = before[later] - after[later];
     EXPECT_GE(fell, (secondAsked - firstAnswered) / kSecond - 1) << later.toStdString();
     EXPECT_LE(fell, secondAnswered / kSecond + 1) << later.toStdString();
+
+    // The API's schedule is the one `schedule 1` lists; the counters grew while the chores ran, and every
+    // sample is labelled with the instance and its position.
+    EXPECT_EQ(lastingDisagreement([&] { return scheduleDisagreement(1); }), "");
+    const std::map<std::string, double> secondScrape = scrapeMetrics();
+    EXPECT_GE(sinceFirstScrape.elapsed(), 3 * kSecond);
+    const FamilyTotal choresBefore = familyTotal(firstScrape, "norrwisp_chores_total");
+    const FamilyTotal choresAfter = familyTotal(secondScrape, "norrwisp_chores_total");
+    EXPECT_GT(choresAfter.sum, choresBefore.sum);
+    EXPECT_GT(choresAfter.samples, 0);
+    EXPECT_TRUE(choresAfter.labelled);
+    const std::string logLinesOne = R"(norrwisp_log_lines_total{instance="default",position="1"})";
+    ASSERT_TRUE(firstScrape.count(logLinesOne) && secondScrape.count(logLinesOne));
+    EXPECT_GT(secondScrape.at(logLinesOne), firstScrape.at(logLinesOne));
+    EXPECT_TRUE(familyTotal(secondScrape, "norrwisp_log_lines_total").labelled);
+    EXPECT_EQ(familyTotal(secondScrape, "norrwisp_position_autoplay").sum, 2);
+    EXPECT_EQ(secondScrape.count(R"(norrwisp_up{instance="default"})"), 1u);
+    EXPECT_EQ(webStatus("/readyz"), 200);
+    if (HasFailure()) {
+        return;
+    }
+
+    // Control through the web server: refused without the token or with a wrong one, and with it it does
+    // what `autoplay 2 off` would do; /readyz names the position that stopped playing; on again, ready.
+    for (const std::string& wrong : {std::string(), std::string("not-the-token")}) {
+        const auto refused = webRequest("POST", "/api/v1/positions/2/autoplay", R"({"on":false})", wrong);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 401) << refused->body;
+    }
+    const auto off = webRequest("POST", "/api/v1/positions/2/autoplay", R"({"on":false})");
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->status, 200);
+    EXPECT_EQ(off->body, R"({"ok":true,"result":"autoplay 2 off"})" "\n");
+    EXPECT_TRUE(waitForRun(2, false, 30 * kSecond)) << trouble();
+    const auto notPlaying = webRequest("GET", "/readyz");
+    ASSERT_TRUE(notPlaying);
+    EXPECT_EQ(notPlaying->status, 503);
+    EXPECT_EQ(notPlaying->body, "position 2 is not playing\n");
+    EXPECT_EQ(lastingDisagreement([&] { return positionsDisagreement(); }), "");
+    const auto on = webRequest("POST", "/api/v1/positions/2/autoplay", R"({"on":true})");
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->body, R"({"ok":true,"result":"autoplay 2 on"})" "\n");
+    EXPECT_TRUE(waitForRun(2, true, 30 * kSecond)) << trouble();
+    EXPECT_EQ(webStatus("/readyz"), 200);
+    EXPECT_EQ(webStatus("/healthz"), 200);
     if (HasFailure()) {
         return;
     }
@@ -276,18 +532,43 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
         << "position 1 stopped with position 2\n"
         << trouble();
     EXPECT_EQ(countOccurrences(m_program.output(), logPrefix(2)), positionTwoLines);
+    // Every open position (1 alone) is linked and plays: ready. The API shows position 2 closed.
+    EXPECT_EQ(webStatus("/readyz"), 200);
+    EXPECT_EQ(webStatus("/healthz"), 200);
+    EXPECT_EQ(lastingDisagreement([&] { return positionsDisagreement(); }), "");
 
     // Reopening it logs in again (the sandbox hands the new browser profile the next demo account) and a
     // new robot becomes ready and plays.
     const qsizetype beforeOpen = m_program.output().size();
     m_program.send(QStringLiteral("open 2"));
-    ASSERT_TRUE(m_program.waitForText(logPrefix(2) + started, 240 * kSecond, beforeOpen))
+    // From the answer on, /readyz says 503 (position 2 is open and not linked) until its robot plays:
+    // asked about once a second while the program is waited for, it must not say ready before that.
+    ASSERT_TRUE(m_program.waitForText(QStringLiteral("control: opened 2"), 30 * kSecond, beforeOpen)) << trouble();
+    std::string readyTooSoon;
+    const bool startedAgain = m_program.waitUntil(
+        [&, lastAsked = QElapsedTimer()](const QString& out) mutable {
+            if (out.indexOf(logPrefix(2) + started, beforeOpen) >= 0) return true;
+            if (!lastAsked.isValid() || lastAsked.elapsed() >= kSecond) {
+                lastAsked.start();
+                const auto ready = webRequest("GET", "/readyz");
+                if (!ready || ready->status != 503) {
+                    readyTooSoon += ready ? std::to_string(ready->status) + " " + ready->body : "no answer\n";
+                }
+            }
+            return false;
+        },
+        240 * kSecond);
+    ASSERT_TRUE(startedAgain)
         << "the reopened position did not become ready\n"
         << trouble();
+    EXPECT_EQ(readyTooSoon, "") << "/readyz before position 2 played again";
     EXPECT_EQ(robotAnswer(2).toStdString(), "yes");
     EXPECT_TRUE(m_program.waitForText(logPrefix(2) + QStringLiteral("正在执行: "), 120 * kSecond, beforeOpen))
         << trouble();
     EXPECT_EQ(robotAnswer(1).toStdString(), "yes");
+    EXPECT_TRUE(waitForWebStatus("/readyz", 200, 30 * kSecond, &readiness)) << readiness;
+    EXPECT_EQ(webStatus("/healthz"), 200);
+    EXPECT_EQ(lastingDisagreement([&] { return positionsDisagreement(); }), "");
 
     // The history database holds this run: position 1's figures, its chores' outcomes and its log lines,
     // as a second program reading the file (--report) finds them.

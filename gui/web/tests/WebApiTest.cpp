@@ -1,11 +1,11 @@
 // The JSON API, the control endpoints, the event stream, /metrics, /healthz and /readyz over real HTTP.
-#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <future>
 #include <mutex>
 
 #include "JsonWriter.h"
+#include "PrometheusScrape.h"
 #include "WebFixture.h"
 #include "history/HistoryWriter.h"
 
@@ -186,38 +186,13 @@ TEST_F(WebApiTest, EventStreamDeliversStateBacklogAndNewLines) {
     pumpUntil([&] { return reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 }
 
-// The samples of a Prometheus text as Debian's prometheus_client parser reads them: "NAME{LABELS} VALUE" per
-// line, labels sorted. The parser fails (and the script exits non-zero) on anything outside the format.
-std::map<std::string, double> scrape(const std::string& text) {
-    QProcess python;
-    // Debian's interpreter, where python3-prometheus-client installs the parser.
-    python.start("/usr/bin/python3", {"-c", R"(
-import sys
-from prometheus_client.parser import text_string_to_metric_families
-for family in text_string_to_metric_families(sys.stdin.read()):
-    for s in family.samples:
-        labels = ",".join('%s="%s"' % kv for kv in sorted(s.labels.items()))
-        print("%s{%s} %r" % (s.name, labels, s.value))
-)"});
-    python.write(QByteArray::fromStdString(text));
-    python.closeWriteChannel();
-    EXPECT_TRUE(python.waitForFinished(20000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    std::map<std::string, double> samples;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
-        const qsizetype space = line.lastIndexOf(' ');
-        if (space > 0) samples[line.left(space).toStdString()] = line.mid(space + 1).toDouble();
-    }
-    return samples;
-}
-
 TEST_F(WebApiTest, MetricsParseAndCountersGrow) {
     openPlayingPosition(2, "西风", 20, 500);
     startServer();
     const auto before = get("/metrics");
     ASSERT_TRUE(before);
     EXPECT_EQ(before->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
-    const auto first = scrape(before->body);
+    const auto first = scrapePrometheus(before->body);
     EXPECT_EQ(first.at(R"(norrwisp_position_open{instance="default",position="2"})"), 1);
     EXPECT_EQ(first.at(R"(norrwisp_position_open{instance="default",position="1"})"), 0);
     EXPECT_EQ(first.at(R"(norrwisp_position_gold{instance="default",position="2"})"), 500);
@@ -234,7 +209,7 @@ TEST_F(WebApiTest, MetricsParseAndCountersGrow) {
     std::map<std::string, double> second;
     ASSERT_TRUE(pumpUntil([&] {
         const auto res = get("/metrics");
-        second = res ? scrape(res->body) : std::map<std::string, double>{};
+        second = res ? scrapePrometheus(res->body) : std::map<std::string, double>{};
         return second.count(R"(norrwisp_chores_total{chore="签"到\",instance="default",outcome="success",position="2"})");
     })) << before->body;
     EXPECT_EQ(second.at(R"(norrwisp_log_lines_total{instance="default",position="2"})"), 2);
@@ -280,6 +255,39 @@ TEST_F(WebApiTest, HealthAndReadiness) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 503);
     EXPECT_EQ(res->body, "the GUI thread did not answer within 2 s\n");
+}
+
+// /readyz decides from the model as it is when asked, not from documents published a coalescing
+// interval later: right after a change (no event loop turn between), the answer already tells of it.
+TEST_F(WebApiTest, ReadinessFollowsTheModelAtOnce) {
+    openPlayingPosition(1, "北风", 35, 120000);
+    startServer();
+    ASSERT_EQ(get("/readyz", false)->body, "ready\n");  // the documents are wanted from here on
+    const auto stopPlaying = [&] {
+        RobotSnapshot snapshot = *model.position(1).snapshot();
+        snapshot.running = false;
+        model.position(1).setSnapshot(snapshot, 1700000001000);
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int status;
+        const char* body;
+    };
+    const std::vector<Step> steps = {
+        {"position 2 opens", [&] { model.position(2).setOpen(true); }, 503, "position 2 is not linked\n"},
+        {"position 2 closes", [&] { model.position(2).setOpen(false); }, 200, "ready\n"},
+        {"position 1 stops playing", stopPlaying, 503, "position 1 is not playing\n"},
+        {"position 1 closes", [&] { model.position(1).setOpen(false); }, 503, "no position is open\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        const auto res = get("/readyz", false);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, step.status);
+        EXPECT_EQ(res->body, step.body);
+    }
 }
 
 }  // namespace
