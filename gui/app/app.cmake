@@ -7,6 +7,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   app/EngineHandle.h app/ZDEngineHandle.cpp
   app/InstanceGuard.h app/InstanceGuard.cpp
   app/LinkSecret.h app/LinkSecret.cpp
+  app/ShellParts.h app/ShellParts.cpp
   app/VersionCheck.h app/VersionCheck.cpp
   app/VersionClient.h app/VersionClient.cpp
   app/WebEngineEnvironment.h app/WebEngineEnvironment.cpp

@@ -1,5 +1,6 @@
 # The main frame, the position windows, the output pane and the engine listener's routing.
 list(APPEND NORRWISP_GUI_SOURCES
+  shell/AppTitle.h
   shell/BrowserHost.h
   shell/CChildFrame.h shell/CChildFrame.cpp
   shell/CMainFrame.h shell/CMainFrame.cpp
@@ -16,6 +17,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/PositionState.h shell/PositionState.cpp
   shell/ProgramLine.h shell/ProgramLine.cpp
   shell/ShellActions.h shell/ShellActions.cpp
-  shell/ShellContext.h
+  shell/PositionWindowContext.h
+  shell/SharedPositions.h
   shell/Trace.h shell/Trace.cpp
 )
