@@ -1,10 +1,10 @@
 #include "alerts/Alerts.h"
 
-#include <QPointer>
 #include <utility>
 
 #include "alerts/DailyChores.h"
 #include "history/LogText.h"
+#include "shell/BrowserHost.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -22,23 +22,6 @@ constexpr qsizetype kNotificationMaxChars = 200;
 // draw the text as markup (a name or a page message could otherwise load an image, or hide the rest);
 // where the server draws plain text, a "<" in a name shows as "&lt;", which is the smaller harm.
 QString notificationText(const QString& text) { return oneLine(text, kNotificationMaxChars, kCutMark).toHtmlEscaped(); }
-
-// Carries one source's page messages to the alerts of one position; a child of the source.
-class PageMessageRelay : public QObject {
-    Q_OBJECT
-public:
-    PageMessageRelay(int position, Alerts& alerts, QObject* source)
-        : QObject(source), m_position(position), m_alerts(&alerts) {}
-
-public slots:
-    void take(const QString& message) {
-        if (m_alerts) m_alerts->pageMessage(m_position, message);
-    }
-
-private:
-    const int m_position;
-    QPointer<Alerts> m_alerts;
-};
 
 }  // namespace
 
@@ -124,13 +107,10 @@ void Alerts::checkDailies() {
     }
 }
 
-void Alerts::watchPageMessages(int position, QObject* source) {
-    if (!source || source->metaObject()->indexOfSignal("pageMessage(QString)") < 0) {
-        return;
-    }
-    auto* relay = new PageMessageRelay(position, *this, source);
-    // By the signal's name: the browser host is not known to this layer.
-    connect(source, SIGNAL(pageMessage(QString)), relay, SLOT(take(QString)));
+void Alerts::watchPageMessages(int position, BrowserHost& source) {
+    // Ends with either: the alerts are the connection's context.
+    connect(&source, &BrowserHost::pageMessage, this,
+            [this, position](const QString& message) { pageMessage(position, message); });
 }
 
 void Alerts::raise(int position, const QString& kind, const QString& text) {
@@ -149,5 +129,3 @@ void Alerts::raise(int position, const QString& kind, const QString& text) {
 }
 
 }  // namespace norr::gui
-
-#include "Alerts.moc"

@@ -26,6 +26,7 @@
 
 namespace norr::gui {
 
+class BrowserHost;
 class ProgramModel;
 
 class Alerts : public QObject {
@@ -58,9 +59,9 @@ public:
     void observeLink(int position, std::optional<bool> linked);
     // Once a second: positions whose counts changed are checked for their daily chores.
     void checkDailies();
-    // Relays `source`'s pageMessage(QString) signal (the program's browser host) to pageMessage for
-    // `position`, for as long as both exist.
-    void watchPageMessages(int position, QObject* source);
+    // Relays the page messages of `source` (the position's browser) to pageMessage for `position`, for
+    // as long as both exist.
+    void watchPageMessages(int position, BrowserHost& source);
 
 private:
     struct PositionAlerts {

@@ -1,6 +1,6 @@
 # Alerts: a tray notification and a log line when a position's login is refused, when it stops playing
 # and when its daily chores are all done. Included from gui/CMakeLists.txt (paths relative to gui/).
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   alerts/Alerts.h alerts/Alerts.cpp
   alerts/AlertSettings.h alerts/AlertSettings.cpp
   alerts/ChoreTally.h alerts/ChoreTally.cpp

@@ -1,7 +1,7 @@
 # The alerts that the state model's signals feed: a position not playing, a watchdog in its longest
 # backoff, the program stopping. Included from gui/CMakeLists.txt (paths relative to gui/); their tests
 # are in notify/tests, beside the channels that carry them.
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   alerts/ModelAlert.h alerts/ModelAlert.cpp
   alerts/PlayWatch.h alerts/PlayWatch.cpp
   alerts/BackoffWatch.h alerts/BackoffWatch.cpp

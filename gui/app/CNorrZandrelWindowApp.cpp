@@ -27,6 +27,7 @@
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsStore.h"
+#include "shell/AppTitle.h"
 #include "shell/COutputWnd.h"
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
@@ -136,10 +137,10 @@ bool CNorrZandrelWindowApp::initInstance() {
         return false;
     }
     const QString endpointsFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName));
-    m_shell.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
-    m_shell.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
-    m_shell.alertSettings = loadAlertSettings(endpointsFile);
-    m_shell.iniPath = endpointsFile;
+    m_shell.windows.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
+    m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
+    m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
+    m_shell.windows.iniPath = endpointsFile;
 
     // A second copy (of the same instance) ends here, silently.
     m_instance = std::make_unique<InstanceGuard>(m_options.instance);
@@ -150,13 +151,13 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_instance.reset();
         return false;
     }
-    if (!m_shell.endpoints.badLinkPort.isEmpty()) {
+    if (!m_shell.windows.endpoints.badLinkPort.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
-                        .arg(endpointsFile, m_shell.endpoints.badLinkPort));
+                        .arg(endpointsFile, m_shell.windows.endpoints.badLinkPort));
         return false;
     }
 
-    if (!resolveWebSettings(endpointsFile, m_shell.endpoints.linkPort, m_options, m_webSettings, error)) {
+    if (!resolveWebSettings(endpointsFile, m_shell.windows.endpoints.linkPort, m_options, m_webSettings, error)) {
         showMessage(error);
         return false;
     }
@@ -165,7 +166,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!sandboxOff.isEmpty()) {
         printError(sandboxWarning(sandboxOff));
     }
-    if (m_shell.endpoints.entryUrl.isEmpty()) {
+    if (m_shell.windows.endpoints.entryUrl.isEmpty()) {
         const QString noEntry = QStringLiteral("Norrwisp: no entry page is configured: set entry_url in %1 or give "
                                                "--entry-url URL; the positions would open blank pages")
                                     .arg(endpointsFile);
@@ -177,9 +178,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     }
 
     // Everything a callback may use is in place before the engine can call.
-    m_shell.autoRun = m_options.autoRun;
-    m_shell.instance = m_options.instance;
-    m_shell.historyPath = historyFile;
+    m_shell.windows.autoRun = m_options.autoRun;
+    m_shell.frame.instance = m_options.instance;
+    m_shell.setHistoryPath(historyFile);
     const HistorySettings history =
         loadHistorySettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     if (history.enabled) {
@@ -189,32 +190,32 @@ bool CNorrZandrelWindowApp::initInstance() {
         writer.maxBytes = qint64{history.maxSizeMb} << 20;
         writer.notice = [](const QString& text) { printError(text); };
         m_history = std::make_unique<HistoryWriter>(std::move(writer));
-        m_shell.history = m_history.get();
+        m_shell.setHistory(m_history.get());
     }
     if (m_options.headless) {
         m_echo = std::make_unique<LogEcho>(ConsoleWriter::standardOutput());
-        m_shell.echo = m_echo.get();
+        m_shell.setEcho(m_echo.get());
     }
-    m_shell.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
+    m_shell.windows.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
                QMessageBox::Ok;
     };
-    m_shell.browserFactory = createBrowserHost;
+    m_shell.windows.browserFactory = createBrowserHost;
 
     m_engine = m_engineFactory();
-    m_shell.engine = m_engine.get();
+    m_shell.setEngine(m_engine.get());
     m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
     // The one look a second at every open position's robot, shared by everything that shows or watches it.
     m_model->setSnapshotSource([this](int position) {
-        return m_shell.engine ? m_shell.engine->describeRobot(position) : std::string();
+        return m_engine ? m_engine->describeRobot(position) : std::string();
     });
-    m_shell.model = m_model.get();
+    m_shell.setModel(m_model.get());
     m_settings = std::make_unique<SettingsStore>(
         QFile::encodeName(QDir(workDir).absoluteFilePath(QString::fromLatin1(kSettingsFileName))).toStdString(),
         commandSink(*m_engine));
-    m_shell.settings = m_settings.get();
+    m_shell.setSettings(m_settings.get());
     m_engine->setListener(this);
-    m_engine->setListenPort(m_shell.endpoints.linkPort);
+    m_engine->setListenPort(m_shell.windows.endpoints.linkPort);
     // A new link secret every run, set before the link opens: the engine then takes only the handshakes
     // of the movies it is handed to.
     const QString secretFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kLinkSecretFileName));
@@ -226,9 +227,9 @@ bool CNorrZandrelWindowApp::initInstance() {
                                                                     : linkSecret.error));
         return false;
     }
-    m_shell.endpoints.linkSecret = linkSecret.secret;
+    m_shell.windows.endpoints.linkSecret = linkSecret.secret;
     if (!m_engine->start()) {
-        const int port = m_shell.endpoints.linkPort;
+        const int port = m_shell.windows.endpoints.linkPort;
         releaseEngine();
         showMessage(QStringLiteral("Norrwisp: cannot listen on 127.0.0.1:%1, the port on which the game pages' movies "
                                    "reach the program: another program (or another Norrwisp) is using it")
@@ -237,7 +238,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     }
     m_model->setEngineListening(true);
 
-    const VersionCheckResult version = checkVersion(m_shell.endpoints.versionServer, m_engine->version(), workDir);
+    const VersionCheckResult version = checkVersion(m_shell.windows.endpoints.versionServer, m_engine->version(), workDir);
     if (!version.proceed()) {
         showMessage(version.message);
         return false;
@@ -255,24 +256,24 @@ bool CNorrZandrelWindowApp::initInstance() {
     // test message's failure) has no log; headless it is echoed, but only where push channels are
     // configured, so a plain headless run still prints nothing of its own.
     const AlertLog alertLog = [this](int position, const QString& text) {
-        if (const auto state = m_shell.positions.find(position)) {
-            writeProgramLine(m_shell, *state, text);
-        } else if (position == 0 && m_shell.echo && m_notifier && m_notifier->channelCount() > 0) {
-            m_shell.echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
+        if (const auto state = m_shell.shared.positions.find(position)) {
+            writeProgramLine(m_echo.get(), m_model.get(), *state, text);
+        } else if (position == 0 && m_echo && m_notifier && m_notifier->channelCount() > 0) {
+            m_echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
         }
     };
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
-    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.watchdog.backoffMaxS, alertLog);
+    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
-    m_shell.notifyTest = [this] {
+    m_shell.frame.notifyTest = [this] {
         const int sent = m_notifier ? m_notifier->sendTest() : 0;
         return sent > 0 ? ActionResult{true, QStringLiteral("notify-test sent %1").arg(sent)}
                         : ActionResult{false, QStringLiteral("notify-test no channels")};
     };
 
-    m_mainFrame = std::make_unique<CMainFrame>(m_shell, QString::fromStdString(m_engine->version()));
+    m_mainFrame = std::make_unique<CMainFrame>(m_shell.frame, QString::fromStdString(m_engine->version()));
     if (m_webSettings.enabled) {
         WebServer::Options web;
         web.host = m_webSettings.host;
@@ -280,7 +281,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.token = m_webSettings.token;
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
-        m_web = std::make_unique<WebServer>(*m_model, m_shell.actions, std::move(web));
+        m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
         if (!m_web->start(error)) {
             m_web.reset();
             showMessage(error);
@@ -295,7 +296,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_mainFrame->openPosition(position);
     }
     if (m_options.control) {
-        m_control = std::make_unique<ControlChannel>(m_shell, *m_mainFrame, stdout);
+        m_control = std::make_unique<ControlChannel>(m_shell.control, *m_mainFrame, stdout);
         m_input = std::make_unique<StandardInputLines>();
         connect(m_input.get(), &StandardInputLines::lineRead, m_control.get(), &ControlChannel::handleLine);
     }
@@ -324,14 +325,14 @@ void CNorrZandrelWindowApp::exitInstance() {
     }
     releaseEngine();
     // The engine is gone: the calls it queued are run or dropped with the model.
-    m_shell.notifyTest = nullptr;
+    m_shell.frame.notifyTest = nullptr;
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
     m_playWatch.reset();
-    m_shell.model = nullptr;
+    m_shell.setModel(nullptr);
     m_model.reset();
     // No engine line comes any more: the writer takes in what it still holds and ends.
-    m_shell.history = nullptr;
+    m_shell.setHistory(nullptr);
     m_history.reset();
     m_signals.reset();
     // The engine is gone: no line comes from it any more. What is queued for the console is written
@@ -350,9 +351,9 @@ void CNorrZandrelWindowApp::releaseEngine() {
     if (m_model) {
         m_model->setEngineListening(false);
     }
-    m_shell.settings = nullptr;
+    m_shell.setSettings(nullptr);
     m_settings.reset();
-    m_shell.engine = nullptr;
+    m_shell.setEngine(nullptr);
     m_engine.reset();
 }
 

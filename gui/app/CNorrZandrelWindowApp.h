@@ -18,7 +18,7 @@
 #include "app/AppOptions.h"
 #include "app/EngineHandle.h"
 #include "shell/EngineRouter.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "web/WebSettings.h"
 
 namespace norr::gui {
@@ -73,8 +73,8 @@ private:
 
     EngineFactory m_engineFactory;
     AppOptions m_options;
-    ShellContext m_shell;
-    EngineRouter m_router{m_shell};
+    ShellParts m_shell;  // what each part is handed
+    EngineRouter m_router{m_shell.routing};
     std::unique_ptr<InstanceGuard> m_instance;
     std::unique_ptr<HistoryWriter> m_history;  // null when the history is switched off; outlives the engine
     std::unique_ptr<ProgramModel> m_model;      // the state model; outlives the engine and the windows

@@ -19,7 +19,6 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
 #include "shell/NameSlots.h"
-#include "shell/ShellContext.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -50,8 +49,8 @@ void pressLater(QAbstractButton* button) {
 
 }  // namespace
 
-ControlChannel::ControlChannel(ShellContext& shell, CMainFrame& mainFrame, std::FILE* out)
-    : m_shell(shell), m_mainFrame(mainFrame), m_out(out) {}
+ControlChannel::ControlChannel(const Context& context, CMainFrame& mainFrame, std::FILE* out)
+    : m_context(context), m_mainFrame(mainFrame), m_out(out) {}
 
 void ControlChannel::handleLine(const QString& line) {
     const QString trimmed = line.trimmed();
@@ -64,9 +63,9 @@ void ControlChannel::handleLine(const QString& line) {
     const int position = positionArgument(argument);
 
     if (command == QLatin1String("open") && position) {
-        answer(m_shell.actions->open(position));
+        answer(m_mainFrame.actions().open(position));
     } else if (command == QLatin1String("close") && position) {
-        answer(m_shell.actions->close(position));
+        answer(m_mainFrame.actions().close(position));
     } else if (command == QLatin1String("settings") && position) {
         CChildFrame* frame = m_mainFrame.findFrame(position);
         if (!frame) {
@@ -87,20 +86,20 @@ void ControlChannel::handleLine(const QString& line) {
         for (int n = 1; n <= NameSlots::kPositions; ++n) {
             // A command that no robot acts on: the engine only answers whether a robot of that id took it.
             const bool present =
-                m_shell.engine && m_shell.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
+                m_context.engine && m_context.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
             answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
         }
     } else if (command == QLatin1String("reload") && position) {
-        answer(m_shell.actions->reload(position));
+        answer(m_mainFrame.actions().reload(position));
     } else if (command == QLatin1String("autoplay") && !argument.isEmpty()) {
         setAutoPlay(argument, trimmed);
     } else if (command == QLatin1String("notify-test") && argument.isEmpty()) {
-        answer(m_shell.actions->notifyTest());
+        answer(m_mainFrame.actions().notifyTest());
     } else if (command == QLatin1String("status")) {
         reportStatus();
     } else if (command == QLatin1String("schedule") && position) {
         ScheduleModel schedule;
-        schedule.update(m_shell.model->position(position).snapshotAt(historyNow()));
+        schedule.update(m_context.model->position(position).snapshotAt(historyNow()));
         for (const QString& text : schedule.commandLines(position)) {
             answer(text);
         }
@@ -128,7 +127,7 @@ void ControlChannel::setAutoPlay(const QString& argument, const QString& line) {
         answer(QStringLiteral("unknown ") + line);
         return;
     }
-    answer(m_shell.actions->setAutoPlay(position, on));
+    answer(m_mainFrame.actions().setAutoPlay(position, on));
 }
 
 void ControlChannel::answerFromHistory(const QString& command, const QString& argument, const QString& line) {
@@ -142,10 +141,10 @@ void ControlChannel::answerFromHistory(const QString& command, const QString& ar
         return;
     }
     // The rows the writer still holds belong in the answer.
-    if (m_shell.history) {
-        m_shell.history->flush();
+    if (m_context.history) {
+        m_context.history->flush();
     }
-    HistoryReader reader(m_shell.historyPath);
+    HistoryReader reader(m_context.historyPath);
     if (!reader.isOpen()) {
         answer(QStringLiteral("%1 %2 %3").arg(command).arg(position).arg(reader.error()));
         return;
@@ -172,7 +171,7 @@ void ControlChannel::reportStatus() {
     const qint64 now = historyNow();
     int open = 0;
     for (int n = 1; n <= NameSlots::kPositions; ++n) {
-        const PositionModel& model = m_shell.model->position(n);
+        const PositionModel& model = m_context.model->position(n);
         if (!model.isOpen()) {
             continue;
         }

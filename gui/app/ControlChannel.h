@@ -50,14 +50,25 @@
 
 namespace norr::gui {
 
-struct ShellContext;
 class CMainFrame;
+class EngineHandle;
+class HistoryWriter;
+class ProgramModel;
 
 class ControlChannel : public QObject {
     Q_OBJECT
 public:
+    // What the commands read besides the main frame (whose actions open, close, reload and autoplay
+    // use); none owned.
+    struct Context {
+        EngineHandle* engine = nullptr;    // `robots`; null: every position answers no
+        ProgramModel* model = nullptr;     // must be set
+        HistoryWriter* history = nullptr;  // flushed before the history is read; null when off
+        QString historyPath;               // the history database that stats and history read
+    };
+
     // Answers go to `out`. The program feeds it the lines of standard input (StandardInputLines).
-    ControlChannel(ShellContext& shell, CMainFrame& mainFrame, std::FILE* out);
+    ControlChannel(const Context& context, CMainFrame& mainFrame, std::FILE* out);
 
     // Carries out one command line (without its line feed).
     void handleLine(const QString& line);
@@ -73,7 +84,7 @@ private:
     void answerFromHistory(const QString& command, const QString& argument, const QString& line);
     void reportStatus();
 
-    ShellContext& m_shell;
+    const Context& m_context;
     CMainFrame& m_mainFrame;
     std::FILE* m_out;
 };

@@ -1,4 +1,5 @@
-// Norrwisp: the desktop program. Everything but the choice of the real engine lives in norrwisp_gui.
+// Norrwisp: the desktop program. Everything but the choice of the real engine lives in norrwisp_gui
+// and the core it links (norrwisp_core).
 #include "app/CNorrZandrelWindowApp.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,6 @@
 #include "browser/BrowserSettings.h"
 #include "browser/PositionBrowser.h"
 #include "shell/CNorrZandrelWindowView.h"
-#include "shell/ShellContext.h"
 
 namespace norr::gui {
 
@@ -14,8 +13,8 @@ std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
     options.privateProfile =
         loadBrowserSettings(QDir::current().absoluteFilePath(QString::fromLatin1(kEndpointsFileName))).privateProfiles;
     // The engine's link port, which the movie is told and the only one it may connect to.
-    options.linkPort = view.shell().endpoints.linkPort;
-    options.linkSecret = view.shell().endpoints.linkSecret;
+    options.linkPort = view.endpoints().linkPort;
+    options.linkSecret = view.endpoints().linkSecret;
     return std::make_unique<PositionBrowser>(view, options);
 }
 

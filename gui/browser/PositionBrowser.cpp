@@ -19,7 +19,7 @@
 #include "browser/MovieSwap.h"
 #include "browser/WebBrowserControl.h"
 #include "shell/CNorrZandrelWindowView.h"
-#include "shell/ShellContext.h"
+#include "app/AppOptions.h"
 #include "shell/Trace.h"
 
 // The runtime scripts and the movie live in the resources of this static library.
@@ -135,7 +135,7 @@ void PositionBrowser::installScripts() {
 }
 
 void PositionBrowser::startPage() {
-    QString site = m_view.shell().endpoints.entryUrl;
+    QString site = m_view.endpoints().entryUrl;
     if (site.isEmpty()) {
         return;
     }

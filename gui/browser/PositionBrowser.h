@@ -43,7 +43,7 @@ struct BrowserOptions {
     QString linkSecret;              // told to the movie for its ready handshake; empty: none
 };
 
-class PositionBrowser : public QObject, public BrowserHost {
+class PositionBrowser : public BrowserHost {
     Q_OBJECT
 public:
     // The runtime's JavaScript world: apart from the page's own, so page scripts cannot reach the bridge.
@@ -84,8 +84,7 @@ public:
     static QString profilePath(const QString& workDir, int position);
 
 signals:
-    // Every message the game's frames sent (as passed to handlePageMessage).
-    void pageMessage(const QString& message);
+    // (pageMessage, BrowserHost's: every message the game's frames sent, as passed to handlePageMessage.)
     // A message from a frame of another origin, neither acted on nor counted as the movie's.
     void foreignPageMessage(const QString& message, const QString& origin);
 

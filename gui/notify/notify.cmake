@@ -1,6 +1,6 @@
 # Push alerts: the program's alerts sent to a web hook, an ntfy topic or a Telegram bot, from a sender
 # thread of their own. Included from gui/CMakeLists.txt (paths relative to gui/).
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   notify/NotifySettings.h notify/NotifySettings.cpp
   notify/NotifyMessage.h
   notify/NotifyChannels.h notify/NotifyChannels.cpp
@@ -12,7 +12,7 @@ list(APPEND NORRWISP_GUI_SOURCES
 # The tests' receiver is cpp-httplib's server.
 pkg_check_modules(NOTIFY_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_executable(notify_tests
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CoreTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TestReceiver.h ${CMAKE_CURRENT_LIST_DIR}/tests/TestReceiver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NotifierTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SendQueueTest.cpp
@@ -20,5 +20,5 @@ add_executable(notify_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/AlertRulesTest.cpp
 )
 target_compile_options(notify_tests PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(notify_tests PRIVATE norrwisp_gui PkgConfig::NOTIFY_HTTPLIB GTest::gtest)
-gtest_discover_tests(notify_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+target_link_libraries(notify_tests PRIVATE norrwisp_core PkgConfig::NOTIFY_HTTPLIB GTest::gtest)
+gtest_discover_tests(notify_tests)

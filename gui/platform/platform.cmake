@@ -1,5 +1,5 @@
 # The program's few direct uses of the operating system.
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   platform/PrivateFiles.h platform/PrivateFiles.cpp
   platform/StandardInputLines.h platform/StandardInputLines.cpp
   platform/ProcessUsage.h platform/ProcessUsage.cpp

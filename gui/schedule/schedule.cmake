@@ -1,10 +1,12 @@
 # A position's schedule ("日程", beside its game page), the positions pane's glance lines and the
 # `schedule N` line command's lines. Included from gui/CMakeLists.txt (paths relative to gui/).
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   schedule/PositionGlance.h schedule/PositionGlance.cpp
-  schedule/PositionPages.h schedule/PositionPages.cpp
   schedule/ScheduleModel.h schedule/ScheduleModel.cpp
   schedule/SchedulePlacement.h schedule/SchedulePlacement.cpp
+)
+list(APPEND NORRWISP_GUI_SOURCES
+  schedule/PositionPages.h schedule/PositionPages.cpp
   schedule/ScheduleView.h schedule/ScheduleView.cpp
 )
 

@@ -1,7 +1,7 @@
 // The settings file "data": one line of compact GBK JSON whose members "1" to "5" hold the settings
 // documents of the five positions, and the settings message that hands one position's document to the
-// engine. The program has one store, a member of its application object, reached through
-// ShellContext::settings.
+// engine. The program has one store, a member of its application object, handed to the windows and the
+// engine router in their contexts.
 //
 // Threads: the settings window calls loadPosition, savePosition and writeDefaultSettingsFile on the GUI
 // thread; sendPositionSettings runs on the GUI thread after a save and on the engine's dispatch thread

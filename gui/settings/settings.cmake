@@ -1,6 +1,7 @@
-# The settings window and the settings file: a library of their own (no engine, no browser), which the
+# The settings window and the settings file: libraries of their own (no engine, no browser), which the
 # program links and the settings tests drive directly, catching the settings message with a sink of
-# their own. Included from gui/CMakeLists.txt.
+# their own. The file (norr_settings_store) has no widgets, so the program's core links it; the window
+# (norr_settings_core) links the file. Included from gui/CMakeLists.txt.
 set(NORRWISP_SETTINGS_SOURCES
   BackgroundPage.h BackgroundPage.cpp
   NorrConfigDlg.h NorrConfigDlg.cpp
@@ -12,15 +13,21 @@ set(NORRWISP_SETTINGS_SOURCES
   PageSingleCopy.h PageSingleCopy.cpp
   PageTaskSystem.h PageTaskSystem.cpp
   SettingsPage.h SettingsPage.cpp
-  SettingsStore.h SettingsStore.cpp
   UpDownControl.h UpDownControl.cpp
   resources/settings.qrc
 )
+add_library(norr_settings_store STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.h ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp)
+target_include_directories(norr_settings_store PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/engine/include)
+target_compile_options(norr_settings_store PRIVATE ${NORRWISP_WARNINGS})
+target_link_libraries(norr_settings_store PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core)
+cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC norr_settings_store)
+
 list(TRANSFORM NORRWISP_SETTINGS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(norr_settings_core STATIC ${NORRWISP_SETTINGS_SOURCES})
 target_include_directories(norr_settings_core PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/engine/include)
 target_compile_options(norr_settings_core PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(norr_settings_core PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core Qt6::Gui Qt6::Widgets)
+target_link_libraries(norr_settings_core PUBLIC norr_settings_store norr_common PkgConfig::JSONCPP Qt6::Core Qt6::Gui Qt6::Widgets)
 cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC norr_settings_core)
 
 add_executable(settings_tests

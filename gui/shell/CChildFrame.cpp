@@ -4,9 +4,9 @@
 
 namespace norr::gui {
 
-CChildFrame::CChildFrame(ShellContext& shell, int position, QWidget* parent) : QMdiSubWindow(parent) {
+CChildFrame::CChildFrame(PositionWindowContext& context, int position, QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* view = new CNorrZandrelWindowView(shell, position);
+    auto* view = new CNorrZandrelWindowView(context, position);
     setWidget(view);
     m_document.view = view;
     m_document.title = view->positionTitle();

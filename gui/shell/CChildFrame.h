@@ -10,13 +10,13 @@
 
 namespace norr::gui {
 
-struct ShellContext;
+struct PositionWindowContext;
 class CNorrZandrelWindowView;
 
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CChildFrame(ShellContext& shell, int position, QWidget* parent = nullptr);
+    CChildFrame(PositionWindowContext& context, int position, QWidget* parent = nullptr);
     CNorrZandrelWindowView* view() const { return m_document.view; }
     const CNorrZandrelWindowDoc& document() const { return m_document; }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "alerts/Alerts.h"
+#include "alerts/ChoreTally.h"
 #include "schedule/PositionGlance.h"
 #include "schedule/ScheduleModel.h"
 #include "settings/SettingsStore.h"
@@ -15,23 +16,26 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
+#include "shell/AppTitle.h"
 #include "shell/ProgramLine.h"
 #include "shell/ShellActions.h"
-#include "shell/ShellContext.h"
+#include "shell/NameSlots.h"
+#include "shell/PositionWindowContext.h"
+#include "shell/SharedPositions.h"
 #include "state/ProgramModel.h"
 #include "stats/StatsWindow.h"
 
 namespace norr::gui {
 
-CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* parent)
+CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent)
     : QMainWindow(parent),
-      m_shell(shell),
+      m_context(context),
       // A named instance says its name, so that windows of instances side by side tell apart.
       m_baseTitle(QStringLiteral("Norrwisp 版本") + version +
-                  (shell.instance.isEmpty() ? QString() : QStringLiteral(" (") + shell.instance + QStringLiteral(")"))),
+                  (context.instance.isEmpty() ? QString() : QStringLiteral(" (") + context.instance + QStringLiteral(")"))),
       m_mdi(new QMdiArea(this)),
       m_output(new COutputWnd(this)),
-      m_positions(new GameControl(shell.names, this)) {
+      m_positions(new GameControl(*context.names, this)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(m_baseTitle);
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
@@ -45,12 +49,12 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     tools->setMovable(false);
     QAction* stats = tools->addAction(QStringLiteral("统计"));
     stats->setObjectName(QStringLiteral("statsAction"));
-    connect(stats, &QAction::triggered, this, [this] { openStatsWindow(this, m_shell.historyPath); });
+    connect(stats, &QAction::triggered, this, [this] { openStatsWindow(this, m_context.historyPath); });
     // The same test as the `notify-test` line command, so a user can check the push channels' settings.
     QAction* notifyTest = tools->addAction(kNotifyTestCaption);
     notifyTest->setObjectName(QStringLiteral("notifyTestAction"));
     connect(notifyTest, &QAction::triggered, this, [this] {
-        const ActionResult result = m_shell.actions ? m_shell.actions->notifyTest() : ActionResult{};
+        const ActionResult result = m_actions->notifyTest();
         QMessageBox box(QMessageBox::Information, kAppTitle,
                         result.ok ? QStringLiteral("测试通知已发出，请在各推送通道查看")
                                   : QStringLiteral("没有可用的推送通道：请在 norrwisp.ini 的 [notify] 中设置"),
@@ -59,7 +63,7 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
         box.exec();
     });
     resize(1280, 800);
-    m_shell.outputPane = m_output;
+    m_context.windows->outputPane = m_output;
 
     connect(m_positions->panel(), &NorrGameControlDlg::positionRequested, this, &CMainFrame::openPosition);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::activePositionChanged);
@@ -77,8 +81,8 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
 
     Alerts::Sinks sinks;
     sinks.log = [this](int position, const QString& text) {
-        if (const auto state = m_shell.positions.find(position)) {
-            writeProgramLine(m_shell, *state, text);
+        if (const auto state = m_context.shared->positions.find(position)) {
+            writeProgramLine(m_context.echo, m_context.model, *state, text);
         }
     };
     if (m_tray) {  // none without a notification area, and none headless (no platform tray there)
@@ -89,28 +93,27 @@ CMainFrame::CMainFrame(ShellContext& shell, const QString& version, QWidget* par
     // The position's document as the settings file holds it (null when the file cannot be read).
     sinks.positionSettings = [this](int position) {
         Json::Value document;
-        if (m_shell.settings) m_shell.settings->loadPosition(position, document);
+        if (m_context.settings) m_context.settings->loadPosition(position, document);
         return document;
     };
     sinks.characterName = [this](int position) {
-        const auto state = m_shell.positions.find(position);
+        const auto state = m_context.shared->positions.find(position);
         return state ? QString::fromStdString(state->player().nickName) : QString();
     };
-    sinks.model = m_shell.model;
-    m_alerts = std::make_unique<Alerts>(m_shell.alertSettings, m_shell.chores, std::move(sinks));
-    m_shell.alerts = m_alerts.get();
-    connect(m_shell.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
+    sinks.model = m_context.model;
+    m_alerts = std::make_unique<Alerts>(m_context.alertSettings, *m_context.chores, std::move(sinks));
+    m_context.windows->alerts = m_alerts.get();
+    connect(m_context.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
     // Opened or closed, a position's glance changes at once: with no position open no snapshots come.
     for (int n = 1; n <= ProgramModel::kPositions; ++n) {
-        connect(&m_shell.model->position(n), &PositionModel::openChanged, this, [this](int position, bool open) {
+        connect(&m_context.model->position(n), &PositionModel::openChanged, this, [this](int position, bool open) {
             const std::optional<bool> linked = showGlance(position);
             if (!open) {
                 m_alerts->observeLink(position, linked);
             }
         });
     }
-    m_actions = std::make_unique<ShellActions>(m_shell, *this);
-    m_shell.actions = m_actions.get();
+    m_actions = std::make_unique<ShellActions>(*m_context.windows, m_context.notifyTest, *this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -118,14 +121,15 @@ CMainFrame::~CMainFrame() {
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
         delete window;
     }
-    m_shell.outputPane = nullptr;
-    m_shell.activePosition = 0;
-    m_shell.alerts = nullptr;
-    m_shell.actions = nullptr;
+    m_context.windows->outputPane = nullptr;
+    m_context.shared->activePosition = 0;
+    m_context.windows->alerts = nullptr;
     if (m_tray) {
         m_tray->hide();
     }
 }
+
+ProgramActions& CMainFrame::actions() const { return *m_actions; }
 
 CChildFrame* CMainFrame::findFrame(int position) const {
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
@@ -142,16 +146,16 @@ void CMainFrame::openPosition(int position) {
     if (frame) {
         m_mdi->setActiveSubWindow(frame);
     } else {
-        frame = new CChildFrame(m_shell, position);
+        frame = new CChildFrame(*m_context.windows, position);
         m_mdi->addSubWindow(frame);
         frame->showMaximized();
         m_mdi->setActiveSubWindow(frame);
     }
     const QString log = frame->view()->state().logText();
-    if (position != m_shell.currentPosition.load()) {
+    if (position != m_context.shared->currentPosition.load()) {
         m_output->showLog(log);
     }
-    m_shell.currentPosition = position;
+    m_context.shared->currentPosition = position;
 }
 
 void CMainFrame::lookAtPositions() {
@@ -164,7 +168,7 @@ void CMainFrame::lookAtPositions() {
 std::optional<bool> CMainFrame::showGlance(int position) {
     GlanceFacts facts;
     std::optional<bool> linked;
-    if (const PositionModel& model = m_shell.model->position(position); model.isOpen()) {
+    if (const PositionModel& model = m_context.model->position(position); model.isOpen()) {
         ScheduleModel schedule;
         schedule.update(model.snapshot());
         const ZDEng::PlayerInfo& player = model.player();
@@ -187,10 +191,10 @@ std::optional<bool> CMainFrame::showGlance(int position) {
 void CMainFrame::activePositionChanged(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CChildFrame*>(window);
     if (frame && frame->view()) {
-        m_shell.activePosition = frame->view()->positionNumber();
+        m_context.shared->activePosition = frame->view()->positionNumber();
         setWindowTitle(m_baseTitle + QStringLiteral(" - [") + frame->document().title + QStringLiteral("]"));
     } else {
-        m_shell.activePosition = 0;
+        m_context.shared->activePosition = 0;
         setWindowTitle(m_baseTitle);
     }
 }

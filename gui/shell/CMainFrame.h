@@ -3,8 +3,8 @@
 // window. Title "Norrwisp 版本" + the engine version, with the active position's title added.
 // At each second's snapshots of the state model it refreshes the positions pane's glance lines and lets
 // its alerts look at each position; alerts reach the user through the tray icon's notifications (where
-// there is a tray) and the position's log. It owns the program's actions (ShellActions) and hands them
-// to the shell while it exists.
+// there is a tray) and the position's log. It owns the program's actions (ShellActions), the output pane
+// and the alerts, and puts the pane and the alerts in the position windows' context while it exists.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -12,31 +12,64 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "alerts/AlertSettings.h"
+#include "state/ProgramActions.h"
+
+class SettingsStore;
+
 namespace norr::gui {
 
-struct ShellContext;
 class Alerts;
 class CChildFrame;
+class ChoreTally;
 class COutputWnd;
 class GameControl;
+class LogEcho;
+class NameSlots;
+class ProgramModel;
 class ShellActions;
+struct PositionWindowContext;
+struct SharedPositions;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QString kNotifyTestCaption = QStringLiteral("发送测试通知");
 
-    // `version` is the engine's version text. shell.model must be set.
-    CMainFrame(ShellContext& shell, const QString& version, QWidget* parent = nullptr);
+    // What the frame takes from the program, none owned; it outlives the frame. model, shared, names,
+    // chores and windows must be set.
+    struct Context {
+        ProgramModel* model = nullptr;
+        // The settings file, which the alerts read a position's chores from; may be null.
+        SettingsStore* settings = nullptr;
+        LogEcho* echo = nullptr;  // headless copy of the log lines (the alerts' lines), or null
+        SharedPositions* shared = nullptr;
+        NameSlots* names = nullptr;    // the positions pane's captions
+        ChoreTally* chores = nullptr;  // today's successful chores, which the alerts read
+        // Handed to every position window; the frame puts its output pane and alerts there.
+        PositionWindowContext* windows = nullptr;
+        QString instance;     // --instance NAME, shown in the title; empty for the unnamed program
+        QString historyPath;  // the history database that the statistics window reads
+        AlertSettings alertSettings;
+        // Sends a test notification to every push channel (ProgramActions::notifyTest's answer); empty:
+        // there are none, and the answer is "notify-test no channels".
+        std::function<ActionResult()> notifyTest;
+    };
+
+    // `version` is the engine's version text.
+    CMainFrame(Context& context, const QString& version, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Opens position N, or brings its window forward; the output pane then shows its log.
     void openPosition(int position);
     CChildFrame* findFrame(int position) const;
     COutputWnd* outputPane() const { return m_output; }
+    // The program's actions over this frame's windows (the line commands' and the web server's).
+    ProgramActions& actions() const;
     GameControl* positionsPane() const { return m_positions; }
     QMdiArea* mdiArea() const { return m_mdi; }
     bool isShown() const { return m_shown; }
@@ -55,7 +88,7 @@ private:
     // Sets the position's glance line from its model; returns whether it is linked (nullopt: closed).
     std::optional<bool> showGlance(int position);
 
-    ShellContext& m_shell;
+    Context& m_context;
     const QString m_baseTitle;
     QMdiArea* m_mdi;
     COutputWnd* m_output;

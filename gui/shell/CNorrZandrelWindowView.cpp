@@ -10,18 +10,20 @@
 #include "schedule/ScheduleView.h"
 #include "settings/NorrConfigDlg.h"
 #include "shell/COutputWnd.h"
+#include "shell/AppTitle.h"
 #include "shell/EngineCommands.h"
 #include "shell/ProgramLine.h"
-#include "shell/ShellContext.h"
+#include "shell/PositionWindowContext.h"
+#include "shell/SharedPositions.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
 
-CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position, QWidget* parent)
+CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, int position, QWidget* parent)
     : QWidget(parent),
-      m_shell(shell),
+      m_context(context),
       m_state(std::make_shared<PositionState>(position)),
-      m_model(&shell.model->position(position)),
+      m_model(&context.model->position(position)),
       m_runButton(new QPushButton(kRunCaption, this)),
       m_settingsButton(new QPushButton(QStringLiteral("挂机设置"), this)),
       m_closeButton(new QPushButton(QStringLiteral("关闭"), this)),
@@ -33,7 +35,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     m_positionLabel->setObjectName(QStringLiteral("positionLabel"));
     m_positionLabel->setAlignment(Qt::AlignCenter);
     m_contactLink->setObjectName(QStringLiteral("contactLink"));
-    const QString contact = shell.endpoints.contactUrl;
+    const QString contact = context.endpoints.contactUrl;
     if (contact.isEmpty()) {
         m_contactLink->setText(QStringLiteral("Norrwisp客服"));
     } else {
@@ -60,14 +62,14 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
     connect(m_settingsButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::openSettings);
     connect(m_closeButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::askClose);
 
-    m_shell.positions.add(m_state);
+    m_context.shared->positions.add(m_state);
     m_model->setOpen(true);
-    if (m_shell.browserFactory) {
-        m_browser = m_shell.browserFactory(*this);
+    if (m_context.browserFactory) {
+        m_browser = m_context.browserFactory(*this);
     }
     // The game page and the position's schedule, as tabs or side by side.
     auto* schedule = new ScheduleView(*m_model);
-    m_pages = new PositionPages(m_browser ? m_browser->widget() : nullptr, schedule, m_shell.iniPath, this);
+    m_pages = new PositionPages(m_browser ? m_browser->widget() : nullptr, schedule, m_context.iniPath, this);
     layout->addWidget(m_pages, 1);
     PositionWatchdog::Hooks hooks;
     hooks.reloadPage = [this] {
@@ -75,7 +77,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
         if (m_browser) m_browser->reloadPage();
     };
     hooks.log = [this](const QString& text) { log(text); };
-    m_watchdog = std::make_unique<PositionWatchdog>(position, m_shell.watchdog, std::move(hooks));
+    m_watchdog = std::make_unique<PositionWatchdog>(position, m_context.watchdog, std::move(hooks));
     // The watchdog looks once a second, at the snapshot the model took for everyone.
     connect(m_model, &PositionModel::snapshotChanged, m_watchdog.get(),
             [this] { m_watchdog->look(m_model->snapshot()); });
@@ -83,17 +85,16 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
             [this] { m_model->setWatchdog(m_watchdog->facts()); });
     m_model->setWatchdog(m_watchdog->facts());
     connect(m_watchdog.get(), &PositionWatchdog::restarted, this, [this](int number, const QString& reason) {
-        m_shell.model->countWatchdogReload(number);
-        if (m_shell.watchdogRestarted) m_shell.watchdogRestarted(number, reason);
-        if (m_shell.alerts) m_shell.alerts->watchdogRestarted(number, reason);
+        m_context.model->countWatchdogReload(number);
+        if (m_context.watchdogRestarted) m_context.watchdogRestarted(number, reason);
+        if (m_context.alerts) m_context.alerts->watchdogRestarted(number, reason);
     });
-    // The program's browser host tells of the page's messages (the movie's fatal texts among them) by a
-    // signal; a host without one leaves the watchdog to its time limits.
-    if (auto* source = dynamic_cast<QObject*>(m_browser.get());
-        source && source->metaObject()->indexOfSignal("pageMessage(QString)") >= 0) {
-        connect(source, SIGNAL(pageMessage(QString)), m_watchdog.get(), SLOT(pageMessage(QString)));
+    // The browser tells of the page's messages (the movie's fatal texts among them); a host whose page
+    // sends none leaves the watchdog to its time limits.
+    if (m_browser) {
+        connect(m_browser.get(), &BrowserHost::pageMessage, m_watchdog.get(), &PositionWatchdog::pageMessage);
         // A refused login is also the user's to know.
-        if (m_shell.alerts) m_shell.alerts->watchPageMessages(position, source);
+        if (m_context.alerts) m_context.alerts->watchPageMessages(position, *m_browser);
     }
     connect(&m_timer, &QTimer::timeout, this, &CNorrZandrelWindowView::onTimer);
     m_timer.start(100);
@@ -104,7 +105,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(ShellContext& shell, int position
 
 CNorrZandrelWindowView::~CNorrZandrelWindowView() {
     // Leave the registry first, so no callback is routed here any more.
-    m_shell.positions.remove(m_state.get());
+    m_context.shared->positions.remove(m_state.get());
     m_model->setOpen(false);
 }
 
@@ -115,12 +116,12 @@ void CNorrZandrelWindowView::onTimer() {
     if (m_state->takeReadyRequest()) {
         enterReady();
     }
-    if (m_state->takeLowerBoxClear() && m_shell.outputPane) {
-        m_shell.outputPane->lowerBox()->clear();
+    if (m_state->takeLowerBoxClear() && m_context.outputPane) {
+        m_context.outputPane->lowerBox()->clear();
     }
     if (const auto log = m_state->takeChangedLog()) {
-        if (positionNumber() == m_shell.currentPosition.load() && m_shell.outputPane) {
-            m_shell.outputPane->showLog(*log);
+        if (positionNumber() == m_context.shared->currentPosition.load() && m_context.outputPane) {
+            m_context.outputPane->showLog(*log);
         }
     }
 }
@@ -133,7 +134,9 @@ void CNorrZandrelWindowView::reloadPage() {
     m_watchdog->pageReloaded();
 }
 
-void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_shell, *m_state, text); }
+void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_context.echo, m_context.model, *m_state, text); }
+
+const Endpoints& CNorrZandrelWindowView::endpoints() const { return m_context.endpoints; }
 
 void CNorrZandrelWindowView::enterReady() {
     // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
@@ -144,7 +147,7 @@ void CNorrZandrelWindowView::enterReady() {
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
     m_watchdog->linkReported();
-    if (m_shell.autoRun || resume) {
+    if (m_context.autoRun || resume) {
         toggleRun();
     }
 }
@@ -152,17 +155,17 @@ void CNorrZandrelWindowView::enterReady() {
 void CNorrZandrelWindowView::toggleRun() {
     m_running = !m_running;
     m_runButton->setText(m_running ? kStopCaption : kRunCaption);
-    if (m_shell.engine) {
+    if (m_context.engine) {
         // The engine answers false when it has no robot for this position; nothing more to do then.
-        m_shell.engine->onCommand(runCommand(positionNumber(), m_running));
+        m_context.engine->onCommand(runCommand(positionNumber(), m_running));
     }
 }
 
 void CNorrZandrelWindowView::openSettings() {
-    if (!m_shell.settings) {
+    if (!m_context.settings) {
         return;
     }
-    NorrConfigDlg dialog(positionNumber(), *m_shell.settings, this);
+    NorrConfigDlg dialog(positionNumber(), *m_context.settings, this);
     // The state page shows the position's record as it is now, and follows it while the window is open.
     dialog.showPlayer(m_model->player());
     connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });
@@ -170,12 +173,12 @@ void CNorrZandrelWindowView::openSettings() {
 }
 
 void CNorrZandrelWindowView::askClose() {
-    if (!m_shell.confirm || !m_shell.confirm(this, kAppTitle, kCloseQuestion)) {
+    if (!m_context.confirm || !m_context.confirm(this, kAppTitle, kCloseQuestion)) {
         return;
     }
     emit closeRequested();
-    if (m_shell.engine) {
-        m_shell.engine->delRobotById(positionNumber());
+    if (m_context.engine) {
+        m_context.engine->delRobotById(positionNumber());
     }
 }
 

@@ -22,7 +22,8 @@
 
 namespace norr::gui {
 
-struct ShellContext;
+struct Endpoints;
+struct PositionWindowContext;
 class PositionModel;
 class PositionPages;
 
@@ -33,16 +34,17 @@ public:
     static inline const QString kStopCaption = QStringLiteral("停止挂机");
     static inline const QString kCloseQuestion = QStringLiteral("确定关闭当前位置吗？");
 
-    // Registers the position with the shell and opens its model (shell.model must be set); the browser
-    // starts its page at once.
-    CNorrZandrelWindowView(ShellContext& shell, int position, QWidget* parent = nullptr);
+    // Registers the position in context.shared and opens its model (context.model and context.shared
+    // must be set); the browser starts its page at once. The context outlives the window.
+    CNorrZandrelWindowView(PositionWindowContext& context, int position, QWidget* parent = nullptr);
     ~CNorrZandrelWindowView() override;
 
     int positionNumber() const { return m_state->position(); }
     const QString& positionTitle() const { return m_state->title(); }
     PositionState& state() const { return *m_state; }
     PositionModel& model() const { return *m_model; }
-    ShellContext& shell() const { return m_shell; }
+    // Where the program's pages and link are (the browser host's start page and movie link).
+    const Endpoints& endpoints() const;
     BrowserHost* browser() const { return m_browser.get(); }
     bool isReady() const { return m_ready; }
     bool isRunning() const { return m_running; }
@@ -71,7 +73,7 @@ private:
     // A line of the program's own in this position's log (and the headless echo).
     void log(const QString& text);
 
-    ShellContext& m_shell;
+    PositionWindowContext& m_context;
     std::shared_ptr<PositionState> m_state;
     PositionModel* m_model;  // the shell's model of this position; outlives the window
     std::unique_ptr<BrowserHost> m_browser;

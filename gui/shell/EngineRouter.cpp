@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "Gbk.h"
+#include "alerts/ChoreTally.h"
 #include "history/HistoryWriter.h"
 #include "history/LogText.h"
 #include "settings/SettingsStore.h"
 #include "shell/LogEcho.h"
-#include "shell/ShellContext.h"
+#include "shell/NameSlots.h"
+#include "shell/SharedPositions.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
 
@@ -37,7 +39,7 @@ void queueTo(ProgramModel* model, Work work) {
 }  // namespace
 
 void EngineRouter::queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready) {
-    queueTo(m_shell.model, [model = m_shell.model, position, player, ready] {
+    queueTo(m_context.model, [model = m_context.model, position, player, ready] {
         // A record that comes after its position closed belongs to no opening.
         if (ProgramModel::isPosition(position) && model->position(position).isOpen()) {
             model->position(position).setPlayer(player, ready);
@@ -50,8 +52,8 @@ void EngineRouter::countChore(int position, EngineLine kind, const QString& line
     if (!outcome) {
         return;
     }
-    m_shell.chores.count(position, *outcome);
-    queueTo(m_shell.model, [model = m_shell.model, position, chore = outcome->chore, success = outcome->success] {
+    m_context.chores->count(position, *outcome);
+    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, success = outcome->success] {
         model->countChore(position, chore, success);
     });
 }
@@ -59,9 +61,9 @@ void EngineRouter::countChore(int position, EngineLine kind, const QString& line
 void EngineRouter::onCommand(int robotId, int type, const char* data) {
     std::shared_ptr<PositionState> position;
     if (robotId > 0) {
-        position = m_shell.positions.find(robotId);
+        position = m_context.shared->positions.find(robotId);
     } else {
-        position = m_shell.positions.find(m_shell.activePosition.load());
+        position = m_context.shared->positions.find(m_context.shared->activePosition.load());
         robotId = position ? position->position() : 0;
     }
     if (!position || robotId <= 0 || !data) {
@@ -75,14 +77,14 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
         position->markReady(player);
         queuePlayer(robotId, player, true);
-        if (m_shell.history) {
-            m_shell.history->recordFigures(robotId, player, true);
+        if (m_context.history) {
+            m_context.history->recordFigures(robotId, player, true);
         }
-        m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
-        if (m_shell.settings) {
-            m_shell.settings->sendPositionSettings(robotId);
+        m_context.names->setName(robotId, QString::fromStdString(player.nickName));
+        if (m_context.settings) {
+            m_context.settings->sendPositionSettings(robotId);
         }
-        if (robotId == m_shell.currentPosition.load()) {
+        if (robotId == m_context.shared->currentPosition.load()) {
             position->requestLowerBoxClear();
         }
         break;
@@ -91,10 +93,10 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
         position->updatePlayer(player);
         queuePlayer(robotId, player, false);
-        if (m_shell.history) {
-            m_shell.history->recordFigures(robotId, player, false);
+        if (m_context.history) {
+            m_context.history->recordFigures(robotId, player, false);
         }
-        m_shell.names.setName(robotId, QString::fromStdString(player.nickName));
+        m_context.names->setName(robotId, QString::fromStdString(player.nickName));
         break;
     }
     default:  // GameMessage and anything else: not shown
@@ -103,33 +105,33 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
 }
 
 void EngineRouter::onDebug(int robotId, const char* text) {
-    if (const auto position = m_shell.positions.find(robotId)) {
+    if (const auto position = m_context.shared->positions.find(robotId)) {
         const QString line = fromGbkText(text);
         trace(lcEngine(), *position, line);
         // Some chores tell their outcome on a debug line only.
-        if (m_shell.history) {
-            m_shell.history->recordDebug(robotId, line);
+        if (m_context.history) {
+            m_context.history->recordDebug(robotId, line);
         }
         countChore(robotId, EngineLine::Debug, line);
     }
 }
 
 void EngineRouter::onLog(int robotId, const char* text) {
-    const auto position = m_shell.positions.find(robotId);
+    const auto position = m_context.shared->positions.find(robotId);
     if (!position) {
         return;
     }
     // One line, capped, before anything keeps it: the text may carry whatever a page or the link sent.
     const QString converted = oneLogLine(fromGbkText(text));
     const QString line = position->appendLog(converted);
-    if (m_shell.history) {
-        m_shell.history->recordLog(robotId, converted);
+    if (m_context.history) {
+        m_context.history->recordLog(robotId, converted);
     }
     countChore(robotId, EngineLine::Log, converted);
-    if (m_shell.echo) {
-        m_shell.echo->push(line);
+    if (m_context.echo) {
+        m_context.echo->push(line);
     }
-    queueTo(m_shell.model, [model = m_shell.model, robotId, converted] { model->appendLog(robotId, converted); });
+    queueTo(m_context.model, [model = m_context.model, robotId, converted] { model->appendLog(robotId, converted); });
 }
 
 }  // namespace norr::gui

@@ -12,7 +12,8 @@
 // queued, since the engine writes many debug lines.
 //
 // Threads: the engine's threads (and the GUI thread inside ZDEngine::onCommand). Touches only
-// lock-guarded state of ShellContext and PositionState, and queues to the model.
+// lock-guarded state (the shared positions, the name slots, the chore tally, PositionState) and queues
+// to the model.
 #pragma once
 
 #include <QString>
@@ -20,13 +21,33 @@
 #include "ZDEngine.h"
 #include "history/ChoreOutcomes.h"
 
+class SettingsStore;
+
 namespace norr::gui {
 
-struct ShellContext;
+class ChoreTally;
+class HistoryWriter;
+class LogEcho;
+class NameSlots;
+class ProgramModel;
+struct SharedPositions;
 
 class EngineRouter {
 public:
-    explicit EngineRouter(ShellContext& shell) : m_shell(shell) {}
+    // What the router reaches, none owned. Set up on the GUI thread before the engine starts; the
+    // application clears a pointer only once the engine can no longer call.
+    struct Context {
+        SharedPositions* shared = nullptr;  // must be set before the first callback
+        NameSlots* names = nullptr;         // must be set before the first callback
+        ChoreTally* chores = nullptr;       // must be set before the first callback
+        ProgramModel* model = nullptr;      // GUI thread only: reached by queued calls
+        // The settings file; its sendPositionSettings runs here, in RobotReady. Null: nothing is sent.
+        SettingsStore* settings = nullptr;
+        HistoryWriter* history = nullptr;   // null when the history is off
+        LogEcho* echo = nullptr;            // headless copy of the log lines, or null
+    };
+
+    explicit EngineRouter(Context& context) : m_context(context) {}
 
     void onCommand(int robotId, int type, const char* data);
     void onDebug(int robotId, const char* text);
@@ -37,7 +58,7 @@ private:
     void countChore(int position, EngineLine kind, const QString& line);
     void queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready);
 
-    ShellContext& m_shell;
+    Context& m_context;
 };
 
 }  // namespace norr::gui

@@ -3,20 +3,19 @@
 #include "history/LogText.h"
 #include "shell/LogEcho.h"
 #include "shell/PositionState.h"
-#include "shell/ShellContext.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
 
-QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& given) {
+QString writeProgramLine(LogEcho* echo, ProgramModel* model, PositionState& position, const QString& given) {
     // The model keeps the text as the log shows it (an alert's may carry a page's message).
     const QString text = oneLogLine(given);
     const QString line = position.appendLog(text);
-    if (shell.echo) {
-        shell.echo->push(line);
+    if (echo) {
+        echo->push(line);
     }
-    if (shell.model) {
-        shell.model->appendLog(position.position(), text);
+    if (model) {
+        model->appendLog(position.position(), text);
     }
     return line;
 }

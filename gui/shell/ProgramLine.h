@@ -9,10 +9,11 @@
 
 namespace norr::gui {
 
-struct ShellContext;
+class LogEcho;
 class PositionState;
+class ProgramModel;
 
-// Returns the line as the output pane shows it.
-QString writeProgramLine(ShellContext& shell, PositionState& position, const QString& text);
+// Returns the line as the output pane shows it. `echo` and `model` may be null (none kept).
+QString writeProgramLine(LogEcho* echo, ProgramModel* model, PositionState& position, const QString& text);
 
 }  // namespace norr::gui

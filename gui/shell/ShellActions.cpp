@@ -6,7 +6,7 @@
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
-#include "shell/ShellContext.h"
+#include "shell/PositionWindowContext.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -37,9 +37,9 @@ ActionResult ShellActions::close(int position) {
         return noPosition(position);
     }
     // The close button's own path, with the request taken as the user's yes to its question.
-    auto askedBefore = std::exchange(m_shell.confirm, [](QWidget*, const QString&, const QString&) { return true; });
+    auto askedBefore = std::exchange(m_windows.confirm, [](QWidget*, const QString&, const QString&) { return true; });
     window->closeButton()->click();
-    m_shell.confirm = std::move(askedBefore);
+    m_windows.confirm = std::move(askedBefore);
     return done(QStringLiteral("closed %1").arg(position));
 }
 
@@ -68,10 +68,10 @@ ActionResult ShellActions::setAutoPlay(int position, bool on) {
 }
 
 ActionResult ShellActions::notifyTest() {
-    if (!m_shell.notifyTest) {
+    if (!m_notifyTest) {
         return refused(QStringLiteral("notify-test no channels"));
     }
-    return m_shell.notifyTest();
+    return m_notifyTest();
 }
 
 }  // namespace norr::gui

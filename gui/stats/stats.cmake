@@ -2,8 +2,10 @@
 # (Qt Concurrent), and the CSV export. Included from gui/CMakeLists.txt (paths relative to gui/).
 find_package(Qt6 REQUIRED COMPONENTS Charts Concurrent)
 
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   stats/StatsData.h stats/StatsData.cpp
+)
+list(APPEND NORRWISP_GUI_SOURCES
   stats/StatsWindow.h stats/StatsWindow.cpp
 )
 cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC Qt6::Charts Qt6::Concurrent)

@@ -14,7 +14,7 @@
 #include "shell/ConsoleWriter.h"
 #include "shell/EngineRouter.h"
 #include "shell/LogEcho.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 
 namespace norr::gui {
 namespace {
@@ -109,10 +109,10 @@ TEST(ConsoleWriterTest, EngineLogLinesNeverWaitForAStalledStandardOutput) {
     Pipe pipe;
     ConsoleWriter out(pipe.writeEnd, 64 * 1024);
     LogEcho echo(out);
-    ShellContext shell;
-    shell.echo = &echo;
-    shell.positions.add(std::make_shared<PositionState>(1));
-    EngineRouter router(shell);
+    ShellParts shell;
+    shell.setEcho(&echo);
+    shell.shared.positions.add(std::make_shared<PositionState>(1));
+    EngineRouter router(shell.routing);
     const std::string text = norr::toGbk("签到成功");
     // As the engine's dispatch thread logs: a full pipe that nobody reads must not stop it.
     auto logging = std::async(std::launch::async, [&] {

@@ -15,7 +15,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -37,15 +37,15 @@ public:
 class ControlChannelTest : public ::testing::Test {
 protected:
     ControlChannelTest() {
-        shell.engine = &engine;
-        shell.model = &model;
+        shell.setEngine(&engine);
+        shell.setModel(&model);
         model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
-        shell.confirm = [this](QWidget*, const QString&, const QString&) {
+        shell.windows.confirm = [this](QWidget*, const QString&, const QString&) {
             ++asked;
             return false;
         };
-        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
-        control = std::make_unique<ControlChannel>(shell, *frame, out);
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
+        control = std::make_unique<ControlChannel>(shell.control, *frame, out);
     }
     ~ControlChannelTest() override { std::fclose(out); }
 
@@ -62,7 +62,7 @@ protected:
         }
         std::fclose(out);
         out = std::tmpfile();
-        control = std::make_unique<ControlChannel>(shell, *frame, out);
+        control = std::make_unique<ControlChannel>(shell.control, *frame, out);
         return lines;
     }
     static void settle() {
@@ -74,7 +74,7 @@ protected:
     ScopedClock useClock{clock};
     RobotsEngine engine;
     ProgramModel model{QString(), QStringLiteral("2.02")};
-    ShellContext shell;
+    ShellParts shell;
     int asked = 0;
     std::FILE* out = std::tmpfile();
     std::unique_ptr<CMainFrame> frame;
@@ -147,7 +147,7 @@ TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
 
 TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition) {
     int reloads = 0;
-    shell.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
     frame->openPosition(1);
     frame->openPosition(2);
     frame->openPosition(4);
@@ -217,7 +217,7 @@ TEST_F(ControlChannelTest, AutoplayPressesTheRunButtonOnlyWhenNeededAndNotifyTes
     }
 
     int tests = 0;
-    shell.notifyTest = [&tests] {
+    shell.frame.notifyTest = [&tests] {
         ++tests;
         return ActionResult{true, QStringLiteral("notify-test sent 2")};
     };

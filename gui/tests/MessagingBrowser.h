@@ -1,28 +1,24 @@
-// A browser host that tells of its page's messages by the signal the program's browser host has
-// (pageMessage), and counts its page's reloads.
+// A browser host whose page messages a test sends (emit pageMessage, the signal every browser host has),
+// and which counts its page's reloads.
 #pragma once
 
-#include <QObject>
 #include <memory>
 
 #include "CountingBrowser.h"
-#include "shell/ShellContext.h"
+#include "shell/PositionWindowContext.h"
 
 namespace norr::gui::test {
 
-class MessagingBrowser : public QObject, public CountingBrowser {
-    Q_OBJECT
+class MessagingBrowser : public CountingBrowser {
 public:
     using CountingBrowser::CountingBrowser;
-signals:
-    void pageMessage(const QString& message);
 };
 
-// Gives every position window the shell opens a MessagingBrowser; `last` is the one made last, and
+// Gives every position window opened with `windows` a MessagingBrowser; `last` is the one made last, and
 // `reloads` counts the reloads of all of them.
 struct MessagingBrowsers {
-    explicit MessagingBrowsers(ShellContext& shell) {
-        shell.browserFactory = [this](CNorrZandrelWindowView&) {
+    explicit MessagingBrowsers(PositionWindowContext& windows) {
+        windows.browserFactory = [this](CNorrZandrelWindowView&) {
             auto made = std::make_unique<MessagingBrowser>(reloads);
             last = made.get();
             return made;

@@ -19,7 +19,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/EngineRouter.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "shell/PositionWatchdog.h"
 #include "shell/RobotSnapshot.h"
 #include "shell/WatchdogSettings.h"
@@ -230,13 +230,13 @@ TEST_F(PositionWatchdogTest, SwitchedOffItNeverActsButStillTracksTheLink) {
 TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlaysOnAfterTheReload) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
     model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
-    ShellContext shell;
-    shell.engine = &engine;
-    shell.model = &model;
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setModel(&model);
     int reloads = 0;
-    shell.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
-    EngineRouter router(shell);
-    CMainFrame frame(shell, QStringLiteral("2.02"));
+    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    EngineRouter router(shell.routing);
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
     const ZDEng::PlayerInfo player;
@@ -282,11 +282,11 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
 
 TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    ShellContext shell;
-    shell.engine = &engine;
-    shell.model = &model;
-    test::MessagingBrowsers browsers{shell};
-    CMainFrame frame(shell, QStringLiteral("2.02"));
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setModel(&model);
+    test::MessagingBrowsers browsers{shell.windows};
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     ASSERT_NE(browsers.last, nullptr);
 

@@ -26,7 +26,7 @@
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
 #include "shell/ProgramLine.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -38,14 +38,14 @@ class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
         clock.setTimeOfDay(10, 0, 0);
-        shell.engine = &engine;
-        shell.settings = &settings;
-        shell.model = &model;
-        shell.confirm = [this](QWidget*, const QString& caption, const QString& text) {
+        shell.setEngine(&engine);
+        shell.setSettings(&settings);
+        shell.setModel(&model);
+        shell.windows.confirm = [this](QWidget*, const QString& caption, const QString& text) {
             asked << caption + "|" + text;
             return answer;
         };
-        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
 
@@ -86,8 +86,8 @@ protected:
     // A fresh settings file of the test's own, whose messages go to the recording engine.
     SettingsStore settings{dir.filePath("data").toStdString(), commandSink(engine)};
     ProgramModel model{QString(), QStringLiteral("2.02")};
-    ShellContext shell;
-    EngineRouter router{shell};
+    ShellParts shell;
+    EngineRouter router{shell.routing};
     bool answer = false;
     QStringList asked;
     std::unique_ptr<CMainFrame> frame;
@@ -115,8 +115,8 @@ TEST_F(ShellTest, OpeningAnOpenPositionOnlyActivatesIt) {
     frame->openPosition(1);
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame->findFrame(1));
-    EXPECT_EQ(shell.activePosition.load(), 1);
-    EXPECT_EQ(shell.currentPosition.load(), 1);
+    EXPECT_EQ(shell.shared.activePosition.load(), 1);
+    EXPECT_EQ(shell.shared.currentPosition.load(), 1);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Norrwisp 版本2.02 - [位置1]"));
 }
 
@@ -221,7 +221,7 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
         {"engine line", [&] { log(1, "祈福成功\ncontrol: quit\r"); }, QStringLiteral("祈福成功 control: quit ")},
         {"long engine line", [&] { log(1, longText.toUtf8().constData()); },
          longText.left(1000) + QStringLiteral("…[截断]")},
-        {"program line", [&] { writeProgramLine(shell, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
+        {"program line", [&] { writeProgramLine(shell.windows.echo, shell.windows.model, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
          QStringLiteral("窗口信息: a control: quit")},
     };
     for (const Case& c : cases) {
@@ -268,7 +268,7 @@ TEST_F(ShellTest, RunButtonSendsRunThenStop) {
 }
 
 TEST_F(ShellTest, AutoRunStartsAutoPlayWhenReady) {
-    shell.autoRun = true;
+    shell.windows.autoRun = true;
     frame->openPosition(1);
     ready(1, "x");
     view(1)->onTimer();
@@ -293,7 +293,7 @@ TEST_F(ShellTest, CallbacksForClosedOrUnknownPositionsAreDropped) {
     frame->findFrame(2)->close();
     deliverDeferredDeletes();
     ASSERT_EQ(frame->findFrame(2), nullptr);
-    EXPECT_EQ(shell.positions.find(2), nullptr);
+    EXPECT_EQ(shell.shared.positions.find(2), nullptr);
 
     ZDEng::PlayerInfo player;
     player.nickName = "ghost";
@@ -327,7 +327,7 @@ TEST_F(ShellTest, CloseButtonAsksAndOnlyOkClosesAndDropsTheRobot) {
     QCoreApplication::processEvents();
     deliverDeferredDeletes();
     EXPECT_EQ(frame->findFrame(4), nullptr);
-    EXPECT_EQ(shell.positions.find(4), nullptr);
+    EXPECT_EQ(shell.shared.positions.find(4), nullptr);
 }
 
 TEST_F(ShellTest, ReopenedPositionShowsItsNewEmptyLogOnFirstTick) {

@@ -23,7 +23,7 @@
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -49,11 +49,11 @@ TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverSho
     CountingEngine engine;
     ProgramModel model(QString(), QStringLiteral("2.02"));
     model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
-    ShellContext shell;
-    shell.engine = &engine;
-    shell.model = &model;
-    EngineRouter router(shell);
-    CMainFrame frame(shell, QStringLiteral("2.02"));
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setModel(&model);
+    EngineRouter router(shell.routing);
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.show();
     for (int position : {1, 2, 4}) frame.openPosition(position);
     CNorrZandrelWindowView& front = *frame.findFrame(4)->view();
@@ -65,7 +65,7 @@ TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverSho
     router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
     QCoreApplication::processEvents();
     std::FILE* answers = std::tmpfile();
-    ControlChannel control(shell, frame, answers);
+    ControlChannel control(shell.control, frame, answers);
 
     constexpr int kSeconds = 5;
     for (int second = 0; second < kSeconds; ++second) {
@@ -92,12 +92,12 @@ TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverSho
 
 TEST(StateModelFeedTest, ReportsFromAnEngineThreadReachTheModelOnlyWhenTheGuiThreadRunsItsEvents) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    ShellContext shell;
-    shell.model = &model;
+    ShellParts shell;
+    shell.setModel(&model);
     auto state = std::make_shared<PositionState>(3);
-    shell.positions.add(state);
+    shell.shared.positions.add(state);
     model.position(3).setOpen(true);
-    EngineRouter router(shell);
+    EngineRouter router(shell.routing);
     bool onGuiThread = true;
     QObject::connect(&model.position(3), &PositionModel::logAppended, &model,
                      [&] { onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread(); });

@@ -4,7 +4,7 @@
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(WEB_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
-list(APPEND NORRWISP_GUI_SOURCES
+list(APPEND NORRWISP_CORE_SOURCES
   web/BoundedHttpServer.h web/BoundedHttpServer.cpp
   web/WebAccess.h web/WebAccess.cpp
   web/WebDocuments.h web/WebDocuments.cpp
@@ -41,12 +41,12 @@ add_custom_command(
   COMMENT "Embedding the dashboard"
   VERBATIM)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/qrc_web_dashboard.cpp PROPERTIES SKIP_AUTOGEN ON)
-list(APPEND NORRWISP_GUI_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/qrc_web_dashboard.cpp)
+list(APPEND NORRWISP_CORE_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/qrc_web_dashboard.cpp)
 
-cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC PkgConfig::WEB_HTTPLIB OpenSSL::Crypto)
+cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC PkgConfig::WEB_HTTPLIB OpenSSL::Crypto)
 
 add_executable(web_tests
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/CoreTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
@@ -54,8 +54,8 @@ add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp
 )
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(web_tests PRIVATE norrwisp_gui GTest::gtest)
-gtest_discover_tests(web_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+target_link_libraries(web_tests PRIVATE norrwisp_core GTest::gtest)
+gtest_discover_tests(web_tests PROPERTIES TIMEOUT 120)
 
 # The served dashboard in a browser engine (needs the dashboard's files).
 if(TARGET norrwisp_dashboard)

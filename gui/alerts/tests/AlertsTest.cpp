@@ -22,7 +22,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/EngineRouter.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -266,13 +266,13 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
     settings.savePosition(1, settingsWith(true, false, false));
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    ShellContext shell;
-    shell.engine = &engine;
-    shell.settings = &settings;
-    shell.model = &model;
-    EngineRouter router{shell};
-    test::MessagingBrowsers browsers{shell};
-    CMainFrame frame(shell, QStringLiteral("2.02"));
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setSettings(&settings);
+    shell.setModel(&model);
+    EngineRouter router{shell.routing};
+    test::MessagingBrowsers browsers{shell.windows};
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     ASSERT_NE(browsers.last, nullptr);
 

@@ -24,7 +24,7 @@
 #include "TestWebServer.h"
 #include "browser/PositionBrowser.h"
 #include "shell/CNorrZandrelWindowView.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui::test {
@@ -77,8 +77,8 @@ protected:
     static void SetUpTestSuite() { qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); }
 
     PositionBrowserFixture() {
-        shell.model = &model;
-        shell.browserFactory = [this](CNorrZandrelWindowView& view) {
+        shell.setModel(&model);
+        shell.windows.browserFactory = [this](CNorrZandrelWindowView& view) {
             BrowserOptions options;
             options.workDir = workDir;
             options.linkPort = link.port();
@@ -131,7 +131,7 @@ protected:
         return it == messages.end() ? 0 : it->second.count(message);
     }
     std::unique_ptr<CNorrZandrelWindowView> open(int position) {
-        auto view = std::make_unique<CNorrZandrelWindowView>(shell, position);
+        auto view = std::make_unique<CNorrZandrelWindowView>(shell.windows, position);
         view->resize(800, 600);
         view->show();
         return view;
@@ -172,7 +172,7 @@ protected:
     TestWebServer server;
     LinkServer link;
     ProgramModel model{QString(), QStringLiteral("test")};
-    ShellContext shell;
+    ShellParts shell;
     // Off the record unless a test asks: a persistent profile lives as long as the process, and the
     // working directory does not.
     bool privateProfiles = true;  // for the browsers made from now on

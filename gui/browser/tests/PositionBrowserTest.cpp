@@ -12,7 +12,7 @@
 #include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
 #include "shell/CNorrZandrelWindowView.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 
 namespace norr::gui {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(PositionBrowserTest, EntryPageDialogsNewWindowAndOwnProfiles) {
                 "requestAnimationFrame(function () { requestAnimationFrame(function () { alert('painted'); }); });"
                 "</script></body></html>");
     server.page("/second.html", "<html><body>second</body></html>");
-    shell.endpoints.entryUrl = server.base() + "/";
+    shell.windows.endpoints.entryUrl = server.base() + "/";
 
     auto first = open(1);
     QUrl refused;

@@ -30,7 +30,7 @@ TEST_F(PositionLifecycleTest, TenReloadsLeaveOneLinkAndLeavingThePageClosesIt) {
     auto view = open(2);
     PositionBrowser* browser = browsers[2];
     // Nothing loaded yet (no entry page was configured at the window's set-up): a reload starts over.
-    shell.endpoints.entryUrl = server.base();
+    shell.windows.endpoints.entryUrl = server.base();
     browser->reloadPage();
     const QString linked = info + "movie linked";
     ASSERT_TRUE(waitFor([&] { return count(2, linked) == 1; })) << messages[2].join("\n").toStdString();
@@ -78,7 +78,7 @@ TEST_F(PositionLifecycleTest, ALinkDiesWithTheFrameOfItsMovie) {
 
 TEST_F(PositionLifecycleTest, AWindowHiddenToTheTrayKeepsTheMovieAtFullSpeed) {
     server.page("/game.jsp", "<html><body>" + gameObject("a=b") + "</body></html>");
-    CMainFrame frame(shell, QStringLiteral("test"));
+    CMainFrame frame(shell.frame, QStringLiteral("test"));
     frame.show();
     frame.openPosition(2);
     auto shownView = open(3);  // a window of its own, which the tray's click leaves shown

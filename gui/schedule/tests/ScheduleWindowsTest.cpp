@@ -24,7 +24,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -104,11 +104,11 @@ TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
 class PositionScheduleTest : public ::testing::Test {
 protected:
     PositionScheduleTest() {
-        shell.engine = &engine;
-        shell.model = &model;
+        shell.setEngine(&engine);
+        shell.setModel(&model);
         model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
-        shell.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
-        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        shell.windows.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
     CNorrZandrelWindowView* view(int position) const {
@@ -118,7 +118,7 @@ protected:
     // The answers to one command line.
     std::vector<std::string> ask(const QString& line) {
         std::FILE* out = std::tmpfile();
-        ControlChannel(shell, *frame, out).handleLine(line);
+        ControlChannel(shell.control, *frame, out).handleLine(line);
         std::rewind(out);
         std::vector<std::string> lines;
         char buffer[512];
@@ -132,7 +132,7 @@ protected:
     ScopedClock useClock{clock};
     FakeEngine engine;
     ProgramModel model{QString(), QStringLiteral("2.02")};
-    ShellContext shell;
+    ShellParts shell;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -152,7 +152,7 @@ TEST_F(PositionScheduleTest, TheScheduleIsATabBesideTheGamePageOrBesideItAsTheUs
     EXPECT_EQ(pages.placement(), SchedulePlacement::Side);
     EXPECT_FALSE(pages.tabBar()->isVisible());
     EXPECT_TRUE(pages.schedule()->isVisible());
-    EXPECT_EQ(QSettings(shell.iniPath, QSettings::IniFormat).value(QStringLiteral("view/schedule")).toString(),
+    EXPECT_EQ(QSettings(shell.windows.iniPath, QSettings::IniFormat).value(QStringLiteral("view/schedule")).toString(),
               QStringLiteral("side"));
     frame->openPosition(2);
     EXPECT_EQ(view(2)->pages()->placement(), SchedulePlacement::Side);

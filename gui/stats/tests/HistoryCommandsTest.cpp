@@ -6,7 +6,7 @@
 #include "HistoryFixture.h"
 #include "app/ControlChannel.h"
 #include "shell/CMainFrame.h"
-#include "shell/ShellContext.h"
+#include "app/ShellParts.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui::test {
@@ -15,16 +15,16 @@ namespace {
 class HistoryCommandsTest : public HistoryFixture {
 protected:
     void SetUp() override {
-        shell.engine = &engine;
-        shell.model = &model;
-        shell.historyPath = path();
-        frame = std::make_unique<CMainFrame>(shell, QStringLiteral("2.02"));
+        shell.setEngine(&engine);
+        shell.setModel(&model);
+        shell.setHistoryPath(path());
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
     }
 
     // The answers to one line.
     QStringList ask(const QString& line) {
         std::FILE* answers = std::tmpfile();
-        ControlChannel(shell, *frame, answers).handleLine(line);
+        ControlChannel(shell.control, *frame, answers).handleLine(line);
         std::rewind(answers);
         QStringList lines;
         char buffer[1024];
@@ -35,7 +35,7 @@ protected:
 
     FakeEngine engine;
     ProgramModel model{QString(), QStringLiteral("2.02")};
-    ShellContext shell;
+    ShellParts shell;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -88,12 +88,12 @@ TEST_F(HistoryCommandsTest, TheAnswersIncludeRowsTheWriterStillHolds) {
     options.batchMs = 3600 * 1000;  // only a flush writes
     options.batchRows = 1000;
     HistoryWriter history(options);
-    shell.history = &history;
+    shell.setHistory(&history);
     history.recordLog(1, QStringLiteral("贡献成功"));
     EXPECT_EQ(ask(QStringLiteral("stats 1")).mid(1),
               (QStringList{QStringLiteral("control: stats 1 chore 贡献 success=1 failure=0"),
                            QStringLiteral("control: stats 1 total success=1 failure=0")}));
-    shell.history = nullptr;
+    shell.setHistory(nullptr);
 }
 
 TEST_F(HistoryCommandsTest, WithoutADatabaseTheAnswerSaysSo) {

@@ -1,0 +1,46 @@
+// What the application hands its parts, in one place: the state they share (the open positions, the
+// name slots, the day's chore tally) and each part's context (the position windows', the main frame's,
+// the engine router's, the control channel's), linked to one another. Each part sees only its own
+// context; the application (and the shell's tests, which build the parts the same way) sets the
+// program's objects here with the setters, which reach every context that holds them.
+//
+// Threads: built and set on the GUI thread before the engine starts; a setter that clears an object runs
+// only once the engine can no longer call (the router's context is read on the engine's threads).
+#pragma once
+
+#include <QString>
+
+#include "alerts/ChoreTally.h"
+#include "app/ControlChannel.h"
+#include "shell/CMainFrame.h"
+#include "shell/EngineRouter.h"
+#include "shell/NameSlots.h"
+#include "shell/PositionWindowContext.h"
+#include "shell/SharedPositions.h"
+
+namespace norr::gui {
+
+struct ShellParts {
+    ShellParts();
+    ShellParts(const ShellParts&) = delete;
+    ShellParts& operator=(const ShellParts&) = delete;
+
+    // Not owned; null clears them.
+    void setEngine(EngineHandle* engine);
+    void setModel(ProgramModel* model);
+    void setSettings(SettingsStore* settings);
+    void setHistory(HistoryWriter* history);
+    void setEcho(LogEcho* echo);
+    // The history database that the statistics window and the line commands read.
+    void setHistoryPath(const QString& path);
+
+    SharedPositions shared;
+    NameSlots names;
+    ChoreTally chores;
+    PositionWindowContext windows;
+    CMainFrame::Context frame;
+    EngineRouter::Context routing;
+    ControlChannel::Context control;
+};
+
+}  // namespace norr::gui
