@@ -165,6 +165,7 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.autoRun = m_options.autoRun;
+    m_shell.pagesDrawn = !m_options.headless;
     m_shell.instance = m_options.instance;
     m_shell.historyPath = historyFile;
     const HistorySettings history =

@@ -16,6 +16,7 @@ std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
     // The engine's link port, which the movie is told and the only one it may connect to.
     options.linkPort = view.shell().endpoints.linkPort;
     options.linkSecret = view.shell().endpoints.linkSecret;
+    options.drawn = view.shell().pagesDrawn;
     return std::make_unique<PositionBrowser>(view, options);
 }
 

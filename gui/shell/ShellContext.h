@@ -51,6 +51,9 @@ struct ShellContext {
     Endpoints endpoints;
     WatchdogSettings watchdog;      // each position window's watchdog takes these limits when it opens
     bool autoRun = false;           // headless --run: auto-play on when a robot is ready
+    // False headless: nobody ever sees a page, so the browsers keep theirs hidden and Chromium draws
+    // none (their timers run at full speed all the same).
+    bool pagesDrawn = true;
     QString instance;               // --instance NAME; empty for the unnamed program
     LogEcho* echo = nullptr;        // not owned; headless copy of the log lines, or null
     HistoryWriter* history = nullptr;  // not owned; records lines, figures and outcomes, or null when off
