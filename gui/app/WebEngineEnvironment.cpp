@@ -1,5 +1,6 @@
 #include "app/WebEngineEnvironment.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace {
 
 const char* const kFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
 const char* const kRuntimeVariable = "XDG_RUNTIME_DIR";
+const char* const kArenasVariable = "MALLOC_ARENA_MAX";
 
 QString userName() {
     if (const passwd* entry = ::getpwuid(::geteuid())) {
@@ -46,7 +48,16 @@ void addChromiumFlag(const QByteArray& flag) {
     qputenv(kFlagsVariable, withChromiumFlag(qgetenv(kFlagsVariable), flag));
 }
 
+void limitMallocArenas() {
+    if (!qEnvironmentVariableIsEmpty(kArenasVariable)) {
+        return;  // the user's choice, which the C library took at the start
+    }
+    qputenv(kArenasVariable, QByteArray::number(kMallocArenas));
+    ::mallopt(M_ARENA_MAX, kMallocArenas);
+}
+
 void prepareWebEngineEnvironment(bool trace) {
+    limitMallocArenas();
     if (qEnvironmentVariableIsEmpty(kRuntimeVariable)) {
         const QString directory = fallbackRuntimeDirectory();
         if (privateDirectory(directory)) {

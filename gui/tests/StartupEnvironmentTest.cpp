@@ -1,6 +1,9 @@
 // What the program sets up before the application exists: when Chromium's sandbox is off and what the
-// warning says, and how flags join the web engine's flag variable without overriding the user's.
+// warning says, how flags join the web engine's flag variable without overriding the user's, and the
+// malloc arenas the web engine's processes inherit.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "app/ChromiumSandbox.h"
 #include "app/WebEngineEnvironment.h"
@@ -64,6 +67,25 @@ TEST(StartupEnvironmentTest, ChromiumFlagsAreAddedOnceAndTheUsersValueWins) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
     } else {
         qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+}
+
+TEST(StartupEnvironmentTest, TheWebEnginesProcessesGetFewerMallocArenasUnlessTheUserChose) {
+    const QByteArray saved = qgetenv("MALLOC_ARENA_MAX");
+    const bool wasSet = qEnvironmentVariableIsSet("MALLOC_ARENA_MAX");
+    for (const auto& [before, after] : {std::pair<const char*, const char*>{nullptr, "2"}, {"", "2"}, {"8", "8"}}) {
+        if (before) {
+            qputenv("MALLOC_ARENA_MAX", before);
+        } else {
+            qunsetenv("MALLOC_ARENA_MAX");
+        }
+        limitMallocArenas();
+        EXPECT_EQ(qgetenv("MALLOC_ARENA_MAX"), QByteArray(after)) << (before ? before : "(unset)");
+    }
+    if (wasSet) {
+        qputenv("MALLOC_ARENA_MAX", saved);
+    } else {
+        qunsetenv("MALLOC_ARENA_MAX");
     }
 }
 
