@@ -8,14 +8,19 @@
 #   bash bench/process_load.sh [--minutes M] [--build-dir DIR] [--link-port PORT] [--sandbox-port PORT]
 #                              [--max-cpu PERCENT] [--max-pss MIB]
 #
-# Prints one line:
+# Prints one line (a figure above its limit adds a line on standard error):
 #   process_load: positions=5 start_s=S minutes=M playing=P cpu_pct=C (program=A renderers=B others=O)
-#   pss_mib=X (program=A renderers=B others=O) processes=N chores=K load=L1,L5
+#   pss_mib=X (program=A renderers=B others=O) uss_mib=U pss_alone_mib=Y processes=N chores=K foreign=F
+#   load=L1,L5
 # cpu_pct: percent of one core over the measured minutes; pss_mib: the highest sum of one sample (one
 # sample every 10 s); playing: positions linked and playing at the end; chores: chore lines that say
-# a chore succeeded, over the whole run; load: the machine's load average at the end. PSS shares a
-# library's pages among every process that maps it, so another Chromium on the machine lowers it. Exit status 0 only when all five play at the end and neither figure is above its
-# limit (default 1.0 % and 250 MiB). Its own ports (default link 10051, sandbox 10052) keep it clear
+# a chore succeeded, over the whole run; load: the machine's load average at the end. PSS divides a
+# shared page among every process that maps it, so other Chromium and Norrwisp processes on the
+# machine (foreign: how many at the end) lower it; uss_mib, the tree's private pages in the same
+# sample, does not depend on them, nor does pss_alone_mib (at the end of the run: the tree's resident
+# pages, each split among the tree's processes that map it, as PSS would be with the tree alone).
+# Exit status 0 only when all five play at the end and no figure is above its limit (default 1.0 %
+# for cpu_pct, 250 MiB for pss_mib and pss_alone_mib). Its own ports (default link 10051, sandbox 10052) keep it clear
 # of the program's default link port 10000; run it under `nice -n 5` on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -134,12 +139,51 @@ cpu_sample() {
     awk -v p="$pid" -v k="$kind" '{ sub(/^.*\) /, ""); print p, k, $12 + $13 }' "/proc/$pid/stat" 2>/dev/null || true
   done < <(tree)
 }
-# "kind kib" per process of the tree.
+# "kind pss_kib uss_kib" per process of the tree (USS: the pages no other process maps).
 pss_sample() {
   local pid kind
   while read -r pid kind; do
-    awk -v k="$kind" '/^Pss:/ { print k, $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null || true
+    awk -v k="$kind" '/^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { uss += $2 } END { if (pss != "") print k, pss, uss }' \
+      "/proc/$pid/smaps_rollup" 2>/dev/null || true
   done < <(tree)
+}
+# The tree's PSS as it would be with no other process on the machine: every resident page counted once,
+# split among the tree's own processes that map it (page frames from /proc/PID/pagemap; needs root).
+# Empty when the frames cannot be read.
+pss_alone_kib() {
+  python3 - $(tree | awk '{ print $1 }') <<'PY' 2>/dev/null || true
+import collections, re, struct, sys
+pids = sys.argv[1:]
+frames = {}
+for pid in pids:
+    mine = []
+    try:
+        with open(f"/proc/{pid}/smaps") as smaps, open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+            start = end = None
+            for line in smaps:
+                m = re.match(r"([0-9a-f]+)-([0-9a-f]+) ", line)
+                if m:
+                    start, end = int(m.group(1), 16), int(m.group(2), 16)
+                elif line.startswith("Rss:") and int(line.split()[1]) > 0:
+                    pagemap.seek(start // 4096 * 8)
+                    data = pagemap.read((end - start) // 4096 * 8)
+                    for (entry,) in struct.iter_unpack("<Q", data):
+                        if entry >> 63 and entry & ((1 << 55) - 1):
+                            mine.append(entry & ((1 << 55) - 1))
+    except OSError:
+        continue
+    frames[pid] = mine
+if not any(frames.values()):
+    sys.exit(1)
+count = collections.Counter(f for mine in frames.values() for f in mine)
+print(round(sum(1 / count[f] for mine in frames.values() for f in mine) * 4))
+PY
+}
+# Chromium and Norrwisp processes on the machine outside the tree: they share the libraries' pages.
+foreign_count() {
+  local mine
+  mine=" $(tree | awk '{ printf "%s ", $1 }')"
+  ps -eo pid=,comm= | awk -v mine="$mine" '$2 ~ /^(QtWebEngineProc|Norrwisp)$/ && index(mine, " " $1 " ") == 0 { n++ } END { print n + 0 }'
 }
 
 before=$(cpu_sample)
@@ -154,6 +198,8 @@ for _ in $(seq 1 "$samples"); do
 done
 after=$(cpu_sample)
 t1=$(date +%s.%N)
+foreign=$(foreign_count)
+alone_kib=$(pss_alone_kib)
 now_playing=$(playing || true)
 processes=$(wc -l <<<"$after")
 # Chores that succeeded in the whole run (the soak's count): hidden pages that played slower finish fewer.
@@ -170,14 +216,15 @@ cpu=$(awk -v hz="$hz" -v secs="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a 
       100 * used["renderers"] / hz / secs, 100 * used["others"] / hz / secs
   }' <(echo "$before") <(echo "$after"))
 read -r cpu_total cpu_program cpu_renderers cpu_others <<<"$cpu"
-pss=$(awk '{ s[$1] += $2; t += $2 } END { printf "%.0f %.0f %.0f %.0f", t / 1024, s["program"] / 1024, s["renderers"] / 1024, s["others"] / 1024 }' <<<"$peak")
-read -r pss_total pss_program pss_renderers pss_others <<<"$pss"
+pss=$(awk '{ s[$1] += $2; t += $2; u += $3 } END { printf "%.0f %.0f %.0f %.0f %.0f", t / 1024, s["program"] / 1024, s["renderers"] / 1024, s["others"] / 1024, u / 1024 }' <<<"$peak")
+read -r pss_total pss_program pss_renderers pss_others uss_total <<<"$pss"
 load=$(awk '{ print $1 "," $2 }' /proc/loadavg)
 
 echo "process_load: positions=$count start_s=$linked_s minutes=$minutes playing=${now_playing:-0}" \
   "cpu_pct=$cpu_total (program=$cpu_program renderers=$cpu_renderers others=$cpu_others)" \
-  "pss_mib=$pss_total (program=$pss_program renderers=$pss_renderers others=$pss_others)" \
-  "processes=$processes chores=$chores load=$load"
+  "pss_mib=$pss_total (program=$pss_program renderers=$pss_renderers others=$pss_others) uss_mib=$uss_total" \
+  "pss_alone_mib=$([ -n "$alone_kib" ] && echo $((alone_kib / 1024)) || echo unknown)" \
+  "processes=$processes chores=$chores foreign=$foreign load=$load"
 
 status=0
 [ "${now_playing:-0}" = "$count" ] || { echo "process_load.sh: only ${now_playing:-0} of $count positions play at the end" >&2; status=1; }
@@ -185,5 +232,8 @@ awk -v c="$cpu_total" -v m="$max_cpu" 'BEGIN { exit !(c > m) }' &&
   { echo "process_load.sh: CPU $cpu_total % of a core is above $max_cpu %" >&2; status=1; }
 awk -v p="$pss_total" -v m="$max_pss" 'BEGIN { exit !(p > m) }' &&
   { echo "process_load.sh: PSS $pss_total MiB is above $max_pss MiB" >&2; status=1; }
+# The same limit for the tree alone: a figure that passes only because others share its pages is not met.
+[ -n "$alone_kib" ] && awk -v p="$((alone_kib / 1024))" -v m="$max_pss" 'BEGIN { exit !(p > m) }' &&
+  { echo "process_load.sh: PSS alone $((alone_kib / 1024)) MiB is above $max_pss MiB" >&2; status=1; }
 # Keep the run's files when a figure failed; cleanup removes them otherwise.
 exit "$status"
