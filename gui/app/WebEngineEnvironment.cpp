@@ -68,9 +68,16 @@ void prepareWebEngineEnvironment(bool trace) {
     // which draws the web views, takes its software path, and the web engine knows not to look for a GL
     // context to share.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.startsWith("offscreen") || platform.startsWith("minimal")) &&
-        qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+    const bool noScreen = platform.startsWith("offscreen") || platform.startsWith("minimal");
+    if (noScreen && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         qputenv("QT_QUICK_BACKEND", "software");
+    }
+    if (noScreen) {
+        // Nothing is ever seen: Chromium may keep its memory as on a small device (smaller caches, its
+        // JavaScript heaps reduced while idle), and it needs no zygote kept for helpers that run
+        // without a sandbox (it starts them directly when one is wanted).
+        addChromiumFlag("--enable-low-end-device-mode");
+        addChromiumFlag("--no-unsandboxed-zygote");
     }
     if (!trace) {
         // Chromium writes its own log lines straight to standard error; only fatal ones stay.

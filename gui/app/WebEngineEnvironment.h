@@ -1,8 +1,8 @@
 // What Qt WebEngine expects to find before the application object exists, set so that a normal run's
 // console carries the program's own lines only: a private runtime directory (Qt and Chromium keep
 // sockets there and warn when there is none), Chromium's own logging kept for the trace, the
-// software path for a display without GL (the offscreen platform of a headless run), and fewer memory
-// arenas.
+// software path and Chromium's memory savings for a platform without a screen (the offscreen
+// platform of a headless run), and fewer memory arenas.
 //
 // Threads: the main thread, before QApplication is constructed.
 #pragma once
