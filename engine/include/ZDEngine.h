@@ -142,6 +142,12 @@ public:
     void setListenPort(int port);
     int listenPort() const;
 
+    // The engine's own developer trace on standard error (link errors, dropped packets, closed
+    // connections): without this call it follows the environment variable NORRWISP_TRACE ("1": on);
+    // once called, `enabled` decides for the whole process. A host with switches of its own for its
+    // diagnostics calls it after reading them, so both follow the same switch. Safe on any thread.
+    static void setTraceEnabled(bool enabled);
+
 protected:
     // One pass of the loop: ticks every robot while Running (the dispatch thread, inside the engine lock).
     void loop();

@@ -76,6 +76,8 @@ int ZDEngine::listenPort() const {
     return m_state == Created ? m_pImpl->m_listenPort : ZDEngineImpl::m_pBridge->boundPort();
 }
 
+void ZDEngine::setTraceEnabled(bool enabled) { ZDEng::setTraceEnabled(enabled); }
+
 bool ZDEngine::onCommand(const char* json) {
     if (!json) return false;
     const Json::Value root = parseCommand(json);

@@ -2,6 +2,7 @@
 #include "app/EngineHandle.h"
 
 #include "ZDEngine.h"
+#include "shell/Trace.h"
 
 namespace norr::gui {
 namespace {
@@ -9,6 +10,11 @@ namespace {
 // Threads: as EngineHandle. The engine guards its own state.
 class ZDEngineHandle : public EngineHandle {
 public:
+    // The engine writes its own trace straight to standard error; it follows the program's switch for
+    // the engine's lines, the category norrwisp.engine (NORRWISP_TRACE=1, QT_LOGGING_RULES over it).
+    // The handle is made once the application object exists, when Qt has applied every rule.
+    ZDEngineHandle() { ZDEng::ZDEngine::setTraceEnabled(lcEngine().isDebugEnabled()); }
+
     void setListener(ZDEng::ZDEngineListener* listener) override { m_engine.setZDEngineListener(listener); }
     bool start() override { return m_engine.start(); }
     void setListenPort(int port) override { m_engine.setListenPort(port); }

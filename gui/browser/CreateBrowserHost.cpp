@@ -15,6 +15,7 @@ std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
     // The engine's link port, which the movie is told and the only one it may connect to.
     options.linkPort = view.endpoints().linkPort;
     options.linkSecret = view.endpoints().linkSecret;
+    options.drawn = view.pagesDrawn();
     return std::make_unique<PositionBrowser>(view, options);
 }
 

@@ -106,6 +106,18 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
 
     m_control = new WebBrowserControl(&view);
     m_control->setPage(m_page.get());
+    if (!m_options.drawn) {
+        // Chromium draws no frames for a hidden page (no painting, rastering or compositing in the
+        // renderer, no frames for the view to copy). Showing the widget shows the page, so it is hidden
+        // again each time, from the event loop rather than inside the show.
+        m_page->setVisible(false);
+        connect(
+            m_page.get(), &QWebEnginePage::visibleChanged, this,
+            [this](bool visible) {
+                if (visible) m_page->setVisible(false);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 PositionBrowser::~PositionBrowser() {

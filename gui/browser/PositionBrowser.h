@@ -41,6 +41,7 @@ struct BrowserOptions {
     QString movieResource = QStringLiteral(":/norrwisp/movie.js");  // the program's movie
     bool privateProfile = false;     // off the record instead of workDir/profiles/N
     QString linkSecret;              // told to the movie for its ready handshake; empty: none
+    bool drawn = true;               // false: the page stays hidden however its widget is shown
 };
 
 class PositionBrowser : public BrowserHost {

@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -51,11 +53,29 @@ std::string timeStamp() {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string path, EngineSink sink) : m_path(std::move(path)), m_sink(std::move(sink)) {}
+SettingsStore::SettingsStore(std::string path, EngineSink sink) : m_path(std::move(path)), m_sink(std::move(sink)) {
+    // Only read: a missing file is created when it is first needed, as before.
+    MutexLock hold(m_fileLock);
+    Json::Value root;
+    TokenStatus status = TokenStatus::Missing;
+    readFresh(root, status);
+}
 
 void SettingsStore::setCommitGate(CommitGate gate) {
-    std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+    MutexLock hold(m_fileLock);
     m_commitGate = std::move(gate);
+}
+
+bool SettingsStore::FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+std::optional<SettingsStore::FileIdentity> SettingsStore::identityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 // The file is read as one whitespace-delimited token, as it always has been: a file written by hand with
@@ -117,20 +137,38 @@ std::string SettingsStore::settingsText(const Json::Value& root) {
     return text;
 }
 
-bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
+bool SettingsStore::readFresh(Json::Value& root, TokenStatus& status) {
+    // The identity from before the read: a change while reading leaves a later one on the file, so the
+    // next call reads again.
+    const std::optional<FileIdentity> identity = identityOf(m_path);
     std::string token;
-    TokenStatus status = readToken(token);
+    status = readToken(token);
+    if (status != TokenStatus::Read || !parseToken(token, root)) {
+        root = Json::Value();
+        return false;
+    }
+    if (identity) m_copy = ReadCopy{*identity, root};
+    return true;
+}
+
+bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
+    if (m_copy) {
+        const std::optional<FileIdentity> identity = identityOf(m_path);
+        if (identity && *identity == m_copy->identity) {
+            root = m_copy->root;
+            return true;
+        }
+        m_copy.reset();
+    }
+    TokenStatus status = TokenStatus::Missing;
+    if (readFresh(root, status)) return true;
     // Only a file that is not there (or holds nothing) is replaced by defaults; one that cannot be read
     // may hold every position's settings.
     if (status == TokenStatus::Missing || (status == TokenStatus::Empty && emptyMeansDefaults)) {
         writeDefaultsLocked();
-        status = readToken(token);
+        return readFresh(root, status);
     }
-    if (status != TokenStatus::Read) {
-        root = Json::Value();
-        return false;
-    }
-    return parseToken(token, root);
+    return false;
 }
 
 SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
@@ -166,6 +204,8 @@ SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
 }
 
 bool SettingsStore::writeRoot(const Json::Value& root) {
+    // What a robot receives next is read back from the new file, as it always was.
+    m_copy.reset();
     const std::string text = settingsText(root);
     // Write a new file beside the old one and rename it over it: a crash or a full disk leaves either
     // the old file or the new one, whole.
@@ -187,12 +227,12 @@ bool SettingsStore::writeDefaultsLocked() {
 }
 
 bool SettingsStore::writeDefaultSettingsFile() {
-    std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+    MutexLock hold(m_fileLock);
     return writeDefaultsLocked();
 }
 
 SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value& document, std::string* keptAs) {
-    std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+    MutexLock hold(m_fileLock);
     Json::Value root;
     const bool parsed = readRoot(root, true);
     document = positionDocument(root, position);
@@ -201,7 +241,7 @@ SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value&
 
 SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::Value& document, bool* written,
                                                       std::string* keptAs) {
-    std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+    MutexLock hold(m_fileLock);
     if (written) *written = false;
     Json::Value root;
     const bool parsed = readRoot(root, false);
@@ -218,7 +258,7 @@ SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::
 bool SettingsStore::sendPositionSettings(int position) {
     std::string message;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_fileLock);
+        MutexLock hold(m_fileLock);
         Json::Value root;
         if (!readRoot(root, false)) return false;
         message = norr::settingsMessage(position, positionDocument(root, position));

@@ -3,19 +3,36 @@
 // engine. The program has one store, a member of its application object, handed to the windows and the
 // engine router in their contexts.
 //
+// The store keeps the last root it read from the file in memory, with the file's identity at that read
+// (device, inode, size, modification and change times). A robot's ready report is answered on the
+// engine's dispatch thread while the engine's locks are held: there the file costs one stat() as long
+// as it is unchanged, and is read again only when something else (an editor, a copy) changed it since.
+// The construction reads it once on the GUI thread, so the first ready reports are answered from
+// memory too. A stat rather than a file watcher: an edit is seen by the very next report, with no
+// event-loop delay in which the old settings would go out, and no watch to lose when an editor or the
+// store itself replaces the file by renaming a new one over it. The store's own writes drop the copy:
+// what a robot receives is always the parse of the bytes on disk, exactly as when every report read
+// the file.
+//
 // Threads: the settings window calls loadPosition, savePosition and writeDefaultSettingsFile on the GUI
 // thread; sendPositionSettings runs on the GUI thread after a save and on the engine's dispatch thread
-// when a robot announces its player. Every open-read-write-close of the file happens under m_fileLock,
-// so a reader never sees the file half replaced by a writer. The engine is called outside that lock.
+// when a robot announces its player. m_fileLock guards every open-read-write-close of the file (so a
+// reader never sees the file half replaced by a writer), the copy in memory and the commit gate. The
+// engine is called outside that lock.
 #pragma once
 
 #include <json/value.h>
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <functional>
-#include <mutex>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "Mutex.h"
 
 // The settings file's name; the program keeps it in its working directory.
 inline constexpr const char* kSettingsFileName = "data";
@@ -46,24 +63,25 @@ public:
     // file is unreadable (ParseError or Unkept, which the window reports). `keptAs` receives the
     // absolute path of the copy of an unparsable file, or the file's own for an Unreadable one, or stays
     // empty.
-    ReadStatus loadPosition(int position, Json::Value& document, std::string* keptAs = nullptr);
+    ReadStatus loadPosition(int position, Json::Value& document, std::string* keptAs = nullptr)
+        EXCLUDES(m_fileLock);
 
     // SaveSettings' file part: reads the file, replaces the position's member with `document` and
     // keeps every other member; on ParseError only this position's member is written, after the old
     // file was kept (`keptAs`); on Unkept and Unreadable nothing is written. The new file replaces the old one whole
     // or not at all. `written` tells whether the file was replaced.
     ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr,
-                            std::string* keptAs = nullptr);
+                            std::string* keptAs = nullptr) EXCLUDES(m_fileLock);
 
     // Creates or replaces the file with the default document under each of "1" to "5".
-    bool writeDefaultSettingsFile();
+    bool writeDefaultSettingsFile() EXCLUDES(m_fileLock);
 
-    // Reads the file (creating it with defaults when missing) and sends
-    // {"cmd":4,"confs":<member or null>,"robotId":position} to the engine sink. Sends nothing when the
-    // file is empty or does not parse. True when a message was sent.
-    bool sendPositionSettings(int position);
+    // Reads the file (creating it with defaults when missing; from memory while it is unchanged) and
+    // sends {"cmd":4,"confs":<member or null>,"robotId":position} to the engine sink. Sends nothing when
+    // the file is empty or does not parse. True when a message was sent.
+    bool sendPositionSettings(int position) EXCLUDES(m_fileLock);
 
-    void setCommitGate(CommitGate gate);
+    void setCommitGate(CommitGate gate) EXCLUDES(m_fileLock);
 
     // The reading rule on bytes already in memory, the same the file operations use: `root` receives the
     // object of positions that the first whitespace-delimited token of `bytes` holds; false, and `root`
@@ -79,23 +97,42 @@ public:
     static std::string settingsText(const Json::Value& root);
 
 private:
+    // What stat() says of the file; equal identities mean the bytes read before are still there.
+    struct FileIdentity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const FileIdentity& other) const;
+    };
+    struct ReadCopy {
+        FileIdentity identity;
+        Json::Value root;
+    };
+    static std::optional<FileIdentity> identityOf(const std::string& path);
+
     enum class TokenStatus { Missing, Empty, Read, Unreadable };
     TokenStatus readToken(std::string& token) const;
     static std::string firstToken(std::istream& in);
     static bool parseToken(const std::string& token, Json::Value& root);
-    // Reads and parses; creates the file with defaults first when it is missing (and, when
-    // `emptyMeansDefaults`, when it is empty). Caller holds m_fileLock.
-    bool readRoot(Json::Value& root, bool emptyMeansDefaults);
-    bool writeRoot(const Json::Value& root);  // caller holds m_fileLock
-    bool writeDefaultsLocked();
+    // Reads and parses the file as it is now and keeps the root in memory; `status` says what the read
+    // found. No file is created.
+    bool readFresh(Json::Value& root, TokenStatus& status) REQUIRES(m_fileLock);
+    // Reads and parses, or takes the copy in memory while the file is unchanged; creates the file with
+    // defaults first when it is missing (and, when `emptyMeansDefaults`, when it is empty).
+    bool readRoot(Json::Value& root, bool emptyMeansDefaults) REQUIRES(m_fileLock);
+    bool writeRoot(const Json::Value& root) REQUIRES(m_fileLock);
+    bool writeDefaultsLocked() REQUIRES(m_fileLock);
     // After a failed read: copies the file's bytes to "<path>.bad-<yyyyMMdd-HHmmss>" beside it, unless
-    // it holds nothing but blanks or that copy exists already. Caller holds m_fileLock.
-    ReadStatus keepUnreadable(std::string* keptAs);
+    // it holds nothing but blanks or that copy exists already.
+    ReadStatus keepUnreadable(std::string* keptAs) REQUIRES(m_fileLock);
 
     const std::string m_path;
     const EngineSink m_sink;
-    std::recursive_mutex m_fileLock;  // guards every access to the file at m_path and m_commitGate
-    CommitGate m_commitGate;
-    std::string m_keptBytes;  // guarded by m_fileLock; the bytes of the last copy made...
-    std::string m_keptPath;   // ...and where it went
+    Mutex m_fileLock;
+    CommitGate m_commitGate GUARDED_BY(m_fileLock);
+    std::optional<ReadCopy> m_copy GUARDED_BY(m_fileLock);  // the last root read, while the file has it
+    std::string m_keptBytes GUARDED_BY(m_fileLock);         // the bytes of the last copy made...
+    std::string m_keptPath GUARDED_BY(m_fileLock);          // ...and where it went
 };

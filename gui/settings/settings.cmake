@@ -40,6 +40,7 @@ add_executable(settings_tests
 )
 target_compile_options(settings_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(settings_tests PRIVATE norr_settings_core GTest::gtest)
+target_compile_definitions(settings_tests PRIVATE SETTINGS_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 gtest_discover_tests(settings_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # Renders every tab to a PNG (see tests/screenshot-tabs.sh, which runs it under Xvfb).

@@ -138,6 +138,8 @@ void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_conte
 
 const Endpoints& CNorrZandrelWindowView::endpoints() const { return m_context.endpoints; }
 
+bool CNorrZandrelWindowView::pagesDrawn() const { return m_context.pagesDrawn; }
+
 void CNorrZandrelWindowView::enterReady() {
     // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
     // the run button again.

@@ -45,6 +45,8 @@ public:
     PositionModel& model() const { return *m_model; }
     // Where the program's pages and link are (the browser host's start page and movie link).
     const Endpoints& endpoints() const;
+    // False headless: the browser keeps its page hidden, so Chromium draws none.
+    bool pagesDrawn() const;
     BrowserHost* browser() const { return m_browser.get(); }
     bool isReady() const { return m_ready; }
     bool isRunning() const { return m_running; }

@@ -24,17 +24,17 @@ ConsoleWriter::ConsoleWriter(int fd, std::size_t maxQueuedBytes)
 
 ConsoleWriter::~ConsoleWriter() {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         m_stopBy = std::chrono::steady_clock::now() + kStopGrace;
         m_stop = true;
     }
-    m_wake.notify_one();
+    m_wake.notifyOne();
     m_thread.join();
 }
 
 void ConsoleWriter::push(QByteArray line) {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         const auto size = static_cast<std::size_t>(line.size());
         if (m_queuedBytes + size > m_maxQueuedBytes) {
             ++m_dropped;
@@ -45,32 +45,42 @@ void ConsoleWriter::push(QByteArray line) {
         m_queue.push_back(std::move(line));
         ++m_pushed;
     }
-    m_wake.notify_one();
+    m_wake.notifyOne();
 }
 
 bool ConsoleWriter::flush(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> hold(m_lock);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    MutexLock hold(m_lock);
     const std::size_t target = m_pushed;
-    return m_drained.wait_for(hold, limit, [&] { return m_done >= target; });
+    while (m_done < target) {
+        if (!m_drained.waitUntil(m_lock, deadline)) {
+            return m_done >= target;
+        }
+    }
+    return true;
 }
 
 std::size_t ConsoleWriter::dropped() const {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_dropped;
 }
 
 void ConsoleWriter::run() {
-    std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
-        m_wake.wait(hold, [&] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty()) {
-            return;  // told to stop, and everything is written
-        }
         std::deque<QByteArray> lines;
-        lines.swap(m_queue);
-        m_queuedBytes = 0;
-        const std::size_t unreported = std::exchange(m_unreported, 0);
-        hold.unlock();
+        std::size_t unreported = 0;
+        {
+            MutexLock hold(m_lock);
+            while (!m_stop && m_queue.empty()) {
+                m_wake.wait(m_lock);
+            }
+            if (m_queue.empty()) {
+                return;  // told to stop, and everything is written
+            }
+            lines.swap(m_queue);
+            m_queuedBytes = 0;
+            unreported = std::exchange(m_unreported, 0);
+        }
 
         const std::size_t count = lines.size();
         if (unreported > 0) {
@@ -92,9 +102,11 @@ void ConsoleWriter::run() {
             writing = writing && writeAll(chunk);
         }
 
-        hold.lock();
-        m_done += count;
-        m_drained.notify_all();
+        {
+            MutexLock hold(m_lock);
+            m_done += count;
+        }
+        m_drained.notifyAll();
     }
 }
 
@@ -120,7 +132,7 @@ bool ConsoleWriter::writeAll(const QByteArray& bytes) {
                 return false;
             }
         }
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (m_stop && std::chrono::steady_clock::now() >= m_stopBy) {
             return false;
         }

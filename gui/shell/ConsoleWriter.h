@@ -8,17 +8,19 @@
 // whole lines of at most one pipe buffer and is made only when the descriptor is ready, so lines from
 // other writers of the same stream are never cut into, and the writer thread can always be stopped.
 //
-// Threads: push() and flush() on any thread. m_lock guards the queue and the counters; the writer
-// thread holds it only to take lines off the queue, never while writing.
+// Threads: push() and flush() on any thread. m_lock guards the queue, the counters and the stop
+// request; the writer thread holds it only to take lines off the queue and to count them written,
+// never while writing.
 #pragma once
 
 #include <QByteArray>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <thread>
+
+#include "CondVar.h"
+#include "Mutex.h"
 
 namespace norr::gui {
 
@@ -34,11 +36,11 @@ public:
     ConsoleWriter& operator=(const ConsoleWriter&) = delete;
 
     // Queues one line; `line` ends with its line feed. Never waits for the stream.
-    void push(QByteArray line);
+    void push(QByteArray line) EXCLUDES(m_lock);
     // Waits until every line pushed so far is written, at most `limit`; true when it is.
-    bool flush(std::chrono::milliseconds limit);
+    bool flush(std::chrono::milliseconds limit) EXCLUDES(m_lock);
     // Lines dropped because the queue was full, since the start.
-    std::size_t dropped() const;
+    std::size_t dropped() const EXCLUDES(m_lock);
 
     // The program's standard output and standard error. They live until the process ends, so flush
     // them before returning from main.
@@ -46,23 +48,23 @@ public:
     static ConsoleWriter& standardError();
 
 private:
-    void run();
+    void run() EXCLUDES(m_lock);
     // Writes `bytes` whole, waiting for the descriptor to be ready; false when told to stop first.
-    bool writeAll(const QByteArray& bytes);
+    bool writeAll(const QByteArray& bytes) EXCLUDES(m_lock);
 
     const int m_fd;
     const std::size_t m_maxQueuedBytes;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;     // the writer waits here for lines or a stop
-    std::condition_variable m_drained;  // flush() waits here for the writer to catch up
-    std::deque<QByteArray> m_queue;     // guarded by m_lock
-    std::size_t m_queuedBytes = 0;      // guarded by m_lock
-    std::size_t m_dropped = 0;          // guarded by m_lock; all dropped lines
-    std::size_t m_unreported = 0;       // guarded by m_lock; dropped lines not yet reported
-    std::size_t m_pushed = 0;           // guarded by m_lock; lines accepted
-    std::size_t m_done = 0;             // guarded by m_lock; lines written (or given up at stop)
-    bool m_stop = false;                // guarded by m_lock
-    std::chrono::steady_clock::time_point m_stopBy;  // guarded by m_lock; the last moment to write
+    mutable Mutex m_lock;
+    CondVar m_wake;     // the writer waits here for lines or a stop
+    CondVar m_drained;  // flush() waits here for the writer to catch up
+    std::deque<QByteArray> m_queue GUARDED_BY(m_lock);
+    std::size_t m_queuedBytes GUARDED_BY(m_lock) = 0;
+    std::size_t m_dropped GUARDED_BY(m_lock) = 0;     // all dropped lines
+    std::size_t m_unreported GUARDED_BY(m_lock) = 0;  // dropped lines not yet reported
+    std::size_t m_pushed GUARDED_BY(m_lock) = 0;      // lines accepted
+    std::size_t m_done GUARDED_BY(m_lock) = 0;        // lines written (or given up at stop)
+    bool m_stop GUARDED_BY(m_lock) = false;
+    std::chrono::steady_clock::time_point m_stopBy GUARDED_BY(m_lock);  // the last moment to write
     std::thread m_thread;
 };
 

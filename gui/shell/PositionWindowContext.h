@@ -37,6 +37,9 @@ struct PositionWindowContext {
     Endpoints endpoints;
     WatchdogSettings watchdog;         // each window's watchdog takes these limits when it opens
     bool autoRun = false;              // headless --run: auto-play on when a robot is ready
+    // False headless: nobody ever sees a page, so the browsers keep theirs hidden and Chromium draws
+    // none (their timers run at full speed all the same).
+    bool pagesDrawn = true;
     QString iniPath;                   // norrwisp.ini, where the windows keep the user's view choices; empty: not kept
     COutputWnd* outputPane = nullptr;  // the main frame's, while it exists
     Alerts* alerts = nullptr;          // the main frame's, while it exists

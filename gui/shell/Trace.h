@@ -2,7 +2,9 @@
 // pages' console and the notices of Qt and its web engine, shown nowhere in the window. They are Qt
 // logging categories, switched by Qt's own rules (QT_LOGGING_RULES, a QT_LOGGING_CONF file):
 //
-//   norrwisp.engine   the engine's debug lines per position (link traffic, loop passes, format errors)
+//   norrwisp.engine   the engine's debug lines per position (link traffic, loop passes, format errors),
+//                     and the engine's own trace, which it writes to standard error itself: the engine
+//                     handle hands it this category's debug switch (ZDEngine::setTraceEnabled)
 //   norrwisp.browser  each position's browser host: page alerts, the swap of the game object, calls
 //                     into the movie, refused windows and origins
 //   norrwisp.page     the game pages' JavaScript console

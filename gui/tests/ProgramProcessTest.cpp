@@ -1,7 +1,7 @@
 // The built program as a process: headless start-up, one instance per user, the ready handshake of a
 // link client answered with the settings and auto-play, a clean exit on SIGTERM, start-up failures said
 // on standard error, a console that carries the program's own lines only, and trace categories chosen
-// by the environment's logging rules.
+// by the environment's logging rules (the engine's own trace among them).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -318,6 +318,51 @@ TEST(ProgramProcessTest, TheEnvironmentsLoggingRulesPickTheTraceCategories) {
     for (const QString& line : program.errors().split('\n', Qt::SkipEmptyParts)) {
         EXPECT_TRUE(line.startsWith("console: ") || line.startsWith("Norrwisp: warning: Chromium's sandbox is off ("))
             << line.toStdString();
+    }
+}
+
+TEST(ProgramProcessTest, TheEnginesOwnTraceFollowsTheEngineCategory) {
+    // The engine writes "delSelectSocket" itself when a link connection closes; the program's switch
+    // for norrwisp.engine decides whether it may, the environment's rules over NORRWISP_TRACE.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QString>> environment;
+        bool traced;
+    };
+    const Case cases[] = {
+        {"NORRWISP_TRACE=1", {{"NORRWISP_TRACE", "1"}}, true},
+        {"NORRWISP_TRACE=1, the category off",
+         {{"NORRWISP_TRACE", "1"}, {"QT_LOGGING_RULES", "norrwisp.engine.debug=false"}}, false},
+        {"the category on alone", {{"QT_LOGGING_RULES", "norrwisp.engine.debug=true"}}, true},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer probe;  // a port nobody listens on, for the link (10000 may be in use)
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QTemporaryDir work, runtime;
+        Program program(work.path(), runtime.path(),
+                        {"--positions", "1", "--entry-url", kNoSite, "--link-port", QString::number(port)},
+                        c.environment);
+        // Connected and closed again once the engine listens: the engine traces the close at once.
+        bool connected = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!connected && waited.elapsed() < 30000) {
+            QTcpSocket link;
+            link.connectToHost(QHostAddress::LocalHost, port);
+            connected = link.waitForConnected(1000);
+            if (!connected) QThread::msleep(100);
+            if (connected) {
+                link.disconnectFromHost();
+                QThread::msleep(500);  // the engine's network thread sees the close and traces it
+            }
+        }
+        ASSERT_TRUE(connected);
+        EXPECT_EQ(program.terminate(), 0);
+        EXPECT_EQ(program.errors().contains("delSelectSocket"), c.traced) << program.errors().toStdString();
     }
 }
 

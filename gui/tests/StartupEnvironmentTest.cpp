@@ -1,6 +1,11 @@
 // What the program sets up before the application exists: when Chromium's sandbox is off and what the
-// warning says, and how flags join the web engine's flag variable without overriding the user's.
+// warning says, how flags join the web engine's flag variable without overriding the user's, and the
+// malloc arenas and memory savings the web engine's processes get.
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "app/ChromiumSandbox.h"
 #include "app/WebEngineEnvironment.h"
@@ -64,6 +69,64 @@ TEST(StartupEnvironmentTest, ChromiumFlagsAreAddedOnceAndTheUsersValueWins) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
     } else {
         qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+}
+
+// Keeps the variables a test changes and puts them back as they were.
+class SavedVariables {
+public:
+    explicit SavedVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names) m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    }
+    ~SavedVariables() {
+        for (const Saved& saved : m_saved) {
+            if (saved.set) {
+                qputenv(saved.name, saved.value);
+            } else {
+                qunsetenv(saved.name);
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    std::vector<Saved> m_saved;
+};
+
+TEST(StartupEnvironmentTest, WithoutAScreenChromiumSavesMemory) {
+    const SavedVariables saved{"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QTWEBENGINE_CHROMIUM_FLAGS", "MALLOC_ARENA_MAX",
+                               "XDG_RUNTIME_DIR"};
+    struct Case {
+        const char* platform;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {"offscreen", "--enable-low-end-device-mode --no-unsandboxed-zygote --log-level=3"},
+        {"minimal", "--enable-low-end-device-mode --no-unsandboxed-zygote --log-level=3"},
+        {"xcb", "--log-level=3"},
+    };
+    for (const Case& c : cases) {
+        qputenv("QT_QPA_PLATFORM", c.platform);
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        prepareWebEngineEnvironment(false);
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray(c.flags)) << c.platform;
+    }
+}
+
+TEST(StartupEnvironmentTest, TheWebEnginesProcessesGetFewerMallocArenasUnlessTheUserChose) {
+    const SavedVariables saved{"MALLOC_ARENA_MAX"};
+    for (const auto& [before, after] : {std::pair<const char*, const char*>{nullptr, "2"}, {"", "2"}, {"8", "8"}}) {
+        if (before) {
+            qputenv("MALLOC_ARENA_MAX", before);
+        } else {
+            qunsetenv("MALLOC_ARENA_MAX");
+        }
+        limitMallocArenas();
+        EXPECT_EQ(qgetenv("MALLOC_ARENA_MAX"), QByteArray(after)) << (before ? before : "(unset)");
     }
 }
 

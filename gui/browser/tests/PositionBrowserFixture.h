@@ -19,9 +19,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TestWebServer.h"
+#include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "app/ShellParts.h"
@@ -84,6 +86,7 @@ protected:
             options.linkPort = link.port();
             options.movieResource = QStringLiteral(NORRWISP_TEST_MOVIE);
             options.privateProfile = privateProfiles;
+            options.drawn = drawnPages;
             auto browser = std::make_unique<PositionBrowser>(view, options);
             const int n = view.positionNumber();
             browsers[n] = browser.get();
@@ -158,6 +161,27 @@ protected:
             return arrived();
         });
     }
+    // The value of `script` in `page`, or an invalid value when it never came.
+    static QVariant evaluate(GameWebPage* page, const QString& script) {
+        std::optional<QVariant> result;
+        page->runJavaScript(script, [&](const QVariant& value) { result = value; });
+        waitFor([&] { return result.has_value(); });
+        return result.value_or(QVariant());
+    }
+    // Both movies' 10 ms interval timers over the same stretch of time, which ends when `reference` has
+    // fired 200 times, however long the machine takes for that; `page`'s stretch encloses the
+    // reference's. A throttled page fires about once a second, a few times in all.
+    static void expectTimersAtTheSameSpeed(GameWebPage* page, GameWebPage* reference) {
+        auto ticks = [](GameWebPage* of) { return evaluate(of, "GameSwf.Ticks()").toInt(); };
+        ASSERT_TRUE(evaluate(page, "GameSwf.StartTicks()").toBool());
+        ASSERT_TRUE(evaluate(reference, "GameSwf.StartTicks()").toBool());
+        const int pageBefore = ticks(page);
+        const int referenceBefore = ticks(reference);
+        int referenceTicks = 0;
+        ASSERT_TRUE(waitFor([&] { return (referenceTicks = ticks(reference) - referenceBefore) >= 200; }));
+        const int pageTicks = ticks(page) - pageBefore;
+        EXPECT_GE(pageTicks * 3, referenceTicks) << "over the same time: reference " << referenceTicks << ", page " << pageTicks;
+    }
     QByteArray gameObject(const QString& flashvars) const {
         return QStringLiteral("<object id=\"GameSwf\" type=\"application/x-shockwave-flash\" width=\"300\" height=\"200\" "
                               "Movie=\"Loading.swf?v=7\" data=\"Loading.swf?v=7\" flashvars=\"%1&amp;linkPort=%2\">"
@@ -176,6 +200,7 @@ protected:
     // Off the record unless a test asks: a persistent profile lives as long as the process, and the
     // working directory does not.
     bool privateProfiles = true;  // for the browsers made from now on
+    bool drawnPages = true;       // likewise: false as in a headless run
     std::map<int, PositionBrowser*> browsers;
     std::map<int, QStringList> messages;
     std::map<int, QStringList> foreign;  // messages from frames of other origins: origin + " " + message

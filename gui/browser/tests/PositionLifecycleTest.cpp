@@ -88,31 +88,37 @@ TEST_F(PositionLifecycleTest, AWindowHiddenToTheTrayKeepsTheMovieAtFullSpeed) {
     shown->load(QUrl(server.base() + "/game.jsp"));
     ASSERT_TRUE(waitFor([&] { return got(2, info + "movie linked") && got(3, info + "movie linked"); }));
 
-    auto evaluate = [&](GameWebPage* page, const QString& script) {
-        std::optional<QVariant> result;
-        page->runJavaScript(script, [&](const QVariant& value) { result = value; });
-        waitFor([&] { return result.has_value(); });
-        return result.value_or(QVariant());
-    };
-    auto ticks = [&](GameWebPage* page) { return evaluate(page, "GameSwf.Ticks()").toInt(); };
-
     frame.toggleShown();  // the tray icon's click: every position's view is hidden with the window
     ASSERT_FALSE(frame.isVisible());
     ASSERT_TRUE(waitFor([&] { return evaluate(hidden, "document.visibilityState").toString() == "hidden"; }));
     EXPECT_EQ(evaluate(shown, "document.visibilityState").toString(), "visible");
     EXPECT_EQ(hidden->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    expectTimersAtTheSameSpeed(hidden, shown);
+}
 
-    // Both movies' 10 ms interval timers over the same stretch of time, which ends when the shown one
-    // has fired 200 times, however long the machine takes for that; the hidden page's stretch encloses
-    // the shown one's. A throttled page fires about once a second, a few times in all.
-    ASSERT_TRUE(evaluate(hidden, "GameSwf.StartTicks()").toBool());
-    ASSERT_TRUE(evaluate(shown, "GameSwf.StartTicks()").toBool());
-    const int hiddenBefore = ticks(hidden);
-    const int shownBefore = ticks(shown);
-    int shownTicks = 0;
-    ASSERT_TRUE(waitFor([&] { return (shownTicks = ticks(shown) - shownBefore) >= 200; }));
-    const int hiddenTicks = ticks(hidden) - hiddenBefore;
-    EXPECT_GE(hiddenTicks * 3, shownTicks) << "over the same time: shown " << shownTicks << ", hidden " << hiddenTicks;
+TEST_F(PositionLifecycleTest, AnUndrawnPageStaysHiddenInAShownWindowAndKeepsTheMovieAtFullSpeed) {
+    // A headless run's pages: their windows are shown (on a screen nobody sees), the pages are not.
+    server.page("/game.jsp", "<html><body>" + gameObject("a=b") + "</body></html>");
+    drawnPages = false;
+    auto undrawnView = open(2);
+    drawnPages = true;
+    auto drawnView = open(3);
+    GameWebPage* undrawn = browsers.at(2)->page();
+    GameWebPage* drawn = browsers.at(3)->page();
+    undrawn->load(QUrl(server.base() + "/game.jsp"));
+    drawn->load(QUrl(server.base() + "/game.jsp"));
+    ASSERT_TRUE(waitFor([&] { return got(2, info + "movie linked") && got(3, info + "movie linked"); }));
+    ASSERT_TRUE(undrawnView->isVisible());
+    EXPECT_EQ(evaluate(undrawn, "document.visibilityState").toString(), "hidden");
+    EXPECT_EQ(evaluate(drawn, "document.visibilityState").toString(), "visible");
+
+    // Shown again, as when its window is restored: the page goes back to hidden by itself.
+    undrawnView->hide();
+    undrawnView->show();
+    ASSERT_TRUE(waitFor([&] { return !undrawn->isVisible(); }));
+    EXPECT_EQ(evaluate(undrawn, "document.visibilityState").toString(), "hidden");
+    EXPECT_EQ(undrawn->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    expectTimersAtTheSameSpeed(undrawn, drawn);
 }
 
 // Persistent profiles live as long as the process (BrowserProfiles), so whatever uses them runs in a

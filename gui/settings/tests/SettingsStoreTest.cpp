@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QDir>
@@ -286,4 +290,88 @@ TEST_F(SettingsFileTest, SendingWhileTheWindowSavesAlwaysReadsAWholeFile) {
         const Json::Value confs = parsed(message)["confs"];
         EXPECT_TRUE(confs == first || confs == second) << message;
     }
+}
+
+namespace {
+
+std::string fixtureBytes(const char* name) {
+    std::ifstream in(std::string(SETTINGS_TEST_DATA) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// demo-messages holds what the store sent for demo-data (the demo settings in GBK) when every ready
+// report read the file: the answers from memory must be the same bytes, from the first report on.
+TEST_F(SettingsFileTest, ReadyReportsCarryTheBytesTheFileAlwaysGave) {
+    const std::string expected = fixtureBytes("demo-messages");
+    writeFile(fixtureBytes("demo-data"));
+    std::string preloadedSent;
+    SettingsStore preloaded(path(), [&](const std::string& message) { preloadedSent += message; });
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        m_sent.clear();
+        preloadedSent.clear();
+        for (int position = 1; position <= 5; ++position) {
+            ASSERT_TRUE(m_store.sendPositionSettings(position));
+            ASSERT_TRUE(preloaded.sendPositionSettings(position));
+        }
+        std::string sent;
+        for (const std::string& message : m_sent) sent += message;
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(preloadedSent, expected);
+    }
+    EXPECT_EQ(fileBytes(), fixtureBytes("demo-data"));
+}
+
+// Once a report was answered from memory, a file changed behind the store's back is what the next
+// report carries, however it was changed; an unparsable one sends nothing and is kept, never replaced.
+TEST_F(SettingsFileTest, AFileChangedOnDiskIsReadAgainAtTheNextReport) {
+    const std::string runes = g(R"("符文等级":3)");
+    const auto withRunes = [&](const char* level) {
+        std::string bytes = g(kFiveMembers);
+        return bytes.replace(bytes.find(runes), runes.size(), g(std::string(R"("符文等级":)") + level));
+    };
+    const std::string sevenRunes = g(R"({"cmd":4,"confs":{"基本背包":{"符文等级":7}},"robotId":3})") + "\n";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::optional<std::string> message;  // nullopt: nothing is sent
+    };
+    const Case cases[] = {
+        {"rewritten in place", [&] { writeFile(R"({"3":{"x":1}})"); }, "{\"cmd\":4,\"confs\":{\"x\":1},\"robotId\":3}\n"},
+        {"replaced by a rename, same size",
+         [&] {
+             std::ofstream(path() + ".new", std::ios::binary) << withRunes("7");
+             ASSERT_EQ(std::rename((path() + ".new").c_str(), path().c_str()), 0);
+         },
+         sevenRunes},
+        {"rewritten in place, same size, a later time",
+         [&] {
+             const auto before = std::filesystem::last_write_time(path());
+             writeFile(withRunes("7"));
+             std::filesystem::last_write_time(path(), before + std::chrono::seconds(2));
+         },
+         sevenRunes},
+        {"removed", [&] { QFile::remove(QString::fromStdString(path())); },
+         norr::settingsMessage(3, norr::defaultSettingsDocument())},
+        {"made unparsable", [&] { writeFile(R"({"3":{})"); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(g(kFiveMembers));
+        ASSERT_TRUE(m_store.sendPositionSettings(3));
+        ASSERT_TRUE(m_store.sendPositionSettings(3));
+        m_sent.clear();
+        c.change();
+        EXPECT_EQ(m_store.sendPositionSettings(3), c.message.has_value());
+        EXPECT_EQ(m_sent, c.message ? std::vector<std::string>{*c.message} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(fileBytes(), R"({"3":{})");
+    Json::Value document;
+    std::string keptAs;
+    EXPECT_EQ(m_store.loadPosition(3, document, &keptAs), SettingsStore::ReadStatus::ParseError);
+    EXPECT_FALSE(keptAs.empty());
+    EXPECT_EQ(fileBytes(), R"({"3":{})");
 }
