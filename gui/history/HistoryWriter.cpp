@@ -172,10 +172,10 @@ HistoryWriter::HistoryWriter(Options options) : m_options(std::move(options)) {
 
 HistoryWriter::~HistoryWriter() {
     {
-        std::lock_guard<std::mutex> hold(m_mutex);
+        MutexLock hold(m_mutex);
         m_stop = true;
     }
-    m_wake.notify_one();
+    m_wake.notifyOne();
     m_thread.join();
 }
 
@@ -199,7 +199,7 @@ void HistoryWriter::recordFigures(int position, const ZDEng::PlayerInfo& player,
 }
 
 bool HistoryWriter::takeFigures(const FigureRecord& record) {
-    std::lock_guard<std::mutex> hold(m_mutex);
+    MutexLock hold(m_mutex);
     const auto last = m_lastFigures.find(record.position);
     // A clock set back counts as a minute gone.
     const bool due = last == m_lastFigures.end() || record.ready || !sameFigures(record, last->second) ||
@@ -215,7 +215,7 @@ void HistoryWriter::tell(const QString& text, bool record) {
         m_options.notice(text);
     }
     if (record) {
-        std::lock_guard<std::mutex> hold(m_mutex);
+        MutexLock hold(m_mutex);
         m_queue.push_back(LogRecord{historyNow(), 0, text});
         ++m_queued;
     }
@@ -224,7 +224,7 @@ void HistoryWriter::tell(const QString& text, bool record) {
 void HistoryWriter::enqueue(HistoryRecord first, std::optional<HistoryRecord> second) {
     bool wake = false;
     {
-        std::lock_guard<std::mutex> hold(m_mutex);
+        MutexLock hold(m_mutex);
         if (m_closed) {
             return;
         }
@@ -240,16 +240,18 @@ void HistoryWriter::enqueue(HistoryRecord first, std::optional<HistoryRecord> se
         wake = m_queue.size() >= m_options.batchRows;
     }
     if (wake) {
-        m_wake.notify_one();
+        m_wake.notifyOne();
     }
 }
 
 void HistoryWriter::flush() {
-    std::unique_lock<std::mutex> hold(m_mutex);
+    MutexLock hold(m_mutex);
     const unsigned long long target = m_queued;
     m_flushAsked = true;
-    m_wake.notify_one();
-    m_written.wait(hold, [&] { return m_done >= target; });
+    m_wake.notifyOne();
+    while (m_done < target) {
+        m_written.wait(m_mutex);
+    }
 }
 
 void HistoryWriter::run() {
@@ -263,15 +265,15 @@ void HistoryWriter::run() {
         notice(opening);
     }
     if (!open) {
-        std::lock_guard<std::mutex> hold(m_mutex);
+        MutexLock hold(m_mutex);
         m_closed = true;
         m_done += m_queue.size();
         m_queue.clear();
-        m_written.notify_all();
+        m_written.notifyAll();
         // The thread stays until the stop, so the destructor and flush keep one simple shape.
     } else if (!opening.isEmpty()) {
         // The set-aside file is part of the story the history tells: its first line.
-        std::lock_guard<std::mutex> hold(m_mutex);
+        MutexLock hold(m_mutex);
         m_queue.insert(m_queue.begin(), LogRecord{historyNow(), 0, opening});
         ++m_queued;
     }
@@ -290,10 +292,11 @@ void HistoryWriter::run() {
         bool stopping = false;
         unsigned long long dropped = 0;
         {
-            std::unique_lock<std::mutex> hold(m_mutex);
-            m_wake.wait_for(hold, std::chrono::milliseconds(m_options.batchMs), [this] {
-                return m_stop || m_flushAsked || m_queue.size() >= m_options.batchRows;
-            });
+            MutexLock hold(m_mutex);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.batchMs);
+            while (!(m_stop || m_flushAsked || m_queue.size() >= m_options.batchRows) &&
+                   m_wake.waitUntil(m_mutex, deadline)) {
+            }
             batch.swap(m_queue);
             m_flushAsked = false;
             stopping = m_stop;
@@ -329,15 +332,15 @@ void HistoryWriter::run() {
             }
         }
         {
-            std::lock_guard<std::mutex> hold(m_mutex);
+            MutexLock hold(m_mutex);
             m_done += batch.size();
             if (stopping && m_queue.empty()) {
                 m_closed = true;
-                m_written.notify_all();
+                m_written.notifyAll();
                 break;
             }
         }
-        m_written.notify_all();
+        m_written.notifyAll();
     }
 }
 

@@ -20,15 +20,16 @@
 #pragma once
 
 #include <QString>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "CondVar.h"
+#include "Mutex.h"
+#include "ThreadAnnotations.h"
 #include "ZDEngine.h"
 #include "history/HistoryRecords.h"
 
@@ -72,25 +73,25 @@ public:
     void flush();
 
 private:
-    void enqueue(HistoryRecord first, std::optional<HistoryRecord> second = std::nullopt);
+    void enqueue(HistoryRecord first, std::optional<HistoryRecord> second = std::nullopt) EXCLUDES(m_mutex);
     void run();
     // Whether `record` is worth a row; remembers it when it is.
-    bool takeFigures(const FigureRecord& record);
+    bool takeFigures(const FigureRecord& record) EXCLUDES(m_mutex);
     // On the writer thread: the notice to the options' sink and, as the next row, into the history.
-    void tell(const QString& text, bool record);
+    void tell(const QString& text, bool record) EXCLUDES(m_mutex);
 
     const Options m_options;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;     // the writer: a full batch, a flush, the stop
-    std::condition_variable m_written;  // flush(): a batch was committed
-    std::vector<HistoryRecord> m_queue;  // guarded by m_mutex
-    unsigned long long m_queued = 0;     // rows ever queued; guarded by m_mutex
-    unsigned long long m_done = 0;       // rows ever written or given up; guarded by m_mutex
-    unsigned long long m_dropped = 0;    // rows refused at a full queue; guarded by m_mutex
-    bool m_flushAsked = false;           // guarded by m_mutex
-    bool m_stop = false;                 // guarded by m_mutex
-    bool m_closed = false;               // no database this run: rows are refused; guarded by m_mutex
-    std::map<int, FigureRecord> m_lastFigures;  // per position, the last row queued; guarded by m_mutex
+    Mutex m_mutex;
+    CondVar m_wake;     // the writer: a full batch, a flush, the stop
+    CondVar m_written;  // flush(): a batch was committed
+    std::vector<HistoryRecord> m_queue GUARDED_BY(m_mutex);
+    unsigned long long m_queued GUARDED_BY(m_mutex) = 0;   // rows ever queued
+    unsigned long long m_done GUARDED_BY(m_mutex) = 0;     // rows ever written or given up
+    unsigned long long m_dropped GUARDED_BY(m_mutex) = 0;  // rows refused at a full queue
+    bool m_flushAsked GUARDED_BY(m_mutex) = false;
+    bool m_stop GUARDED_BY(m_mutex) = false;
+    bool m_closed GUARDED_BY(m_mutex) = false;  // no database this run: rows are refused
+    std::map<int, FigureRecord> m_lastFigures GUARDED_BY(m_mutex);  // per position, the last row queued
     std::thread m_thread;
 };
 
