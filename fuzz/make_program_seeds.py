@@ -104,6 +104,9 @@ put("swap_rewriting", "all", bytes([7, 1, 0x11, 0x27]) + fields.encode())
 put("swap_rewriting", "port", bytes([15, 4, 0x12, 0x27]) + fields.encode())
 put("swap_rewriting", "no_query", bytes([1, 0, 0, 0]) + b"Loading.swf\n\n\nhttp://s1/entry.html\n")
 put("swap_rewriting", "query_at_start", bytes([5, 2, 0, 0]) + b"?Loading.swfLoading.swf\nkey=a\n#Loading.swf?x\ngame.jsp?game.jsp?a\nsecret")
+# The page's own flashvars already carry the password (as the game page's do): its appended field is
+# still the one that must be masked.
+put("swap_rewriting", "password_in_page_flashvars", bytes([3, 0, 0, 0]) + b"http://host/Loading.swf\nkey=abc\n\n\nabc")
 
 # The sandbox's routes: raw requests (mode 0) and made logins (mode 1).
 def req(text):
