@@ -110,8 +110,8 @@ count=$(( ${#targets[@]} + ${#js_targets[@]} ))
 [ -n "$minutes" ] && seconds=$(( minutes * 60 / count ))
 [ "$seconds" -ge 1 ] || seconds=1
 [ ${#targets[@]} -eq 0 ] || cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
-declare -A options=([robot]=-max_len=4096 [on_command]=-max_len=4096)
-declare -A dicts=([robot]=link_json [on_command]=link_json [json_parse]=link_json [frame_reader]=link_json
+declare -A options=([robot]=-max_len=4096)
+declare -A dicts=([robot]=link_json [on_command]=link_json [json_parse]=link_json
   [task_set]=settings [settings_data]=settings)
 
 mkdir -p "$dir/artifacts" "$dir/logs"
