@@ -5,6 +5,8 @@ Regression inputs found by campaigns live beside them under names of their own a
 import os
 import struct
 
+from make_seeds import write_dictionary
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -138,3 +140,8 @@ put("sandbox_accounts", "small", """{"accounts":[
 put("sandbox_accounts", "not_list", '{"accounts":{}}')
 put("sandbox_accounts", "deep", "[" * 100 + "]" * 100)
 put("sandbox_accounts", "comment", '// a comment\n{"accounts":[{"user":"a\\u0000b","password":"\\ud800"}]}')
+
+# The swap's dictionary (fuzz/dict/swap.dict): the words its rules look for in an address.
+SWAP_TOKENS = [b"Loading.swf", b"game.jsp?", b"key=", b"&key=", b"linkSecret=", b"readyId=", b"linkPort=", b"?", b"&",
+               b"#", b"/", b"\\", b"\n", b"norrrbt1.jpg"]
+write_dictionary("swap", ("fuzz/make_program_seeds.py", "the words the swap's rules look for in an address."), SWAP_TOKENS)

@@ -199,26 +199,30 @@ def json_parse():
                                                     for v in (True, 0, 1.5, "x", None)) + b"]")
     write("json_parse", "largest_body", b'{"cmd":4098,"pad":"' + b"x" * (10240 - 22) + b'"}')
 
-def dictionaries():
-    """fuzz/dict/link_json.dict: JSON's tokens and every member the link's bodies and the host's commands
-    carry; fuzz/dict/settings.dict: the settings vocabulary (common/SettingsKeys.h's names, as GBK)."""
+def write_dictionary(name, comment, tokens):
+    """fuzz/dict/<name>.dict in libFuzzer's form: a comment line, then each token quoted, a line each."""
     folder = os.path.join(HERE, "dict")
     os.makedirs(folder, exist_ok=True)
     def quoted(data):
         return '"' + "".join(chr(b) if 0x20 <= b < 0x7f and b not in b'"\\' else "\\x%02X" % b for b in data) + '"'
+    with open(os.path.join(folder, name + ".dict"), "w") as out:
+        out.write("# Written by %s: %s\n" % (comment[0], comment[1]))
+        out.write("".join(quoted(t) + "\n" for t in tokens))
+
+def dictionaries():
+    """fuzz/dict/link_json.dict: JSON's tokens and every member the link's bodies and the host's commands
+    carry; fuzz/dict/settings.dict: the settings vocabulary (common/SettingsKeys.h's names, as GBK)."""
     members = sorted({m for ms in STATE_MEMBERS.values() for m in ms} | set(PLAYER) |
                      {"cmd", "result", "data", "scene", "sceneType", "message", "channel", "Message", "PlayerInfo",
                       "isReady", "readyId", "robotId", "confs", "isRun", "id", "templateId", "quality", "num", "type"})
     tokens = [b"{", b"}", b"[", b"]", b":", b",", b"true", b"false", b"null", b"-0", b"1e400", b"\\u0000",
               b"\\ud83d\\ude00", b"4098", b"4097"] + [b'"%s":' % m.encode() for m in members]
-    with open(os.path.join(folder, "link_json.dict"), "w") as out:
-        out.write("# Written by fuzz/make_seeds.py: JSON's tokens and the members of the link's bodies and the host's commands.\n")
-        out.write("".join(quoted(t) + "\n" for t in tokens))
+    write_dictionary("link_json", ("fuzz/make_seeds.py", "JSON's tokens and the members of the link's bodies and the host's commands."),
+                     tokens)
     with open(os.path.join(HERE, "..", "common", "SettingsKeys.h"), encoding="utf-8") as header:
         names = sorted(set(re.findall(r'// "([^"]+)"', header.read())))
-    with open(os.path.join(folder, "settings.dict"), "w") as out:
-        out.write("# Written by fuzz/make_seeds.py: the settings vocabulary of common/SettingsKeys.h, as GBK.\n")
-        out.write("".join(quoted(b'"%s"' % gbk(n)) + "\n" for n in names))
+    write_dictionary("settings", ("fuzz/make_seeds.py", "the settings vocabulary of common/SettingsKeys.h, as GBK."),
+                     [b'"%s"' % gbk(n) for n in names])
 
 if __name__ == "__main__":
     frame_reader()

@@ -22,12 +22,13 @@
 # inputs that add coverage (libFuzzer -merge=1), so campaigns add up. The committed corpus is never
 # written.
 #
-# Inputs are at most 4096 bytes for the robot and command targets (-max_len; libFuzzer's own default
-# without a corpus): a body nested a thousand deep still fits four times over, but an input no
-# longer carries seven of them, each parsed by jsoncpp to its depth limit (most of those inputs' time).
+# Inputs are at most 4096 bytes for the robot target (-max_len; libFuzzer's own default without a
+# corpus): a body nested a thousand deep still fits four times over, but an input does not carry seven
+# of them, each parsed by jsoncpp to its depth limit (most of those inputs' time). The command target
+# has no such limit: its longer inputs reach features the limited one misses.
 #
-# A target that reads JSON or the settings vocabulary gets a dictionary of their tokens (-dict, from
-# fuzz/dict/, which fuzz/make_seeds.py writes).
+# A target that reads JSON, the settings vocabulary or addresses gets a dictionary of their tokens
+# (-dict, from fuzz/dict/, which fuzz/make_seeds.py and fuzz/make_program_seeds.py write).
 #
 # Coverage against the committed baseline fuzz/coverage-baseline.txt ("<target> <cov> <ft>": what a
 # --fresh run of its "# seconds" reaches, lowered by its stated margin): a run of at least that length
@@ -112,7 +113,7 @@ count=$(( ${#targets[@]} + ${#js_targets[@]} ))
 [ ${#targets[@]} -eq 0 ] || cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
 declare -A options=([robot]=-max_len=4096)
 declare -A dicts=([robot]=link_json [on_command]=link_json [json_parse]=link_json
-  [task_set]=settings [settings_data]=settings)
+  [task_set]=settings [settings_data]=settings [swap_rewriting]=swap)
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -193,7 +194,7 @@ for t in "${targets[@]}"; do
   per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? n / c : 0) }')
   compare_baseline "$t" "${cov:-0/0}"
   summary+=("$(printf '%-24s executions=%-10s exec_per_sec=%-7s exec_per_cpu_sec=%-7s cov/ft=%-11s crashes=%-2s corpus=%s(+%s)' \
-    "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
+    "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$( [ $fresh_only -eq 1 ] && echo - || ls "$corpus" | wc -l)" "$added")")
 done
 # The movie's targets, one fuzz.sh run each (its own seed, printed), so each gets its CPU time.
 for t in "${js_targets[@]}"; do
