@@ -1,8 +1,9 @@
 // The frame reader fed arbitrary bytes in a few chunkings.
 //
 // Input: the byte stream a peer sends. It is read three times: whole, in two halves, and one byte at a
-// time through the first two frames' headers (every split of a header, where a reader keeps state
-// between appends) with each stretch between them whole. Each reading
+// time through its first 40 bytes and the second frame's header (every split of the first headers and
+// of a short first body, where a reader keeps state between appends) with each stretch between them
+// whole. Each reading
 // must yield the same frames, fail alike and end with the same bytes pending; every frame must be one
 // the link allows (code not negative, body 1..10240 bytes) whose body is the bytes it was read from, and
 // the first frame must be exactly what the frame encoder writes for it.
@@ -93,8 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Where the second frame's header starts, as the whole reading found it (none: after the stream).
     const std::size_t second = whole.frameEnds.empty() ? size : whole.frameEnds.front();
     constexpr std::size_t header = ZD::Net::kFrameHeaderSize;
+    constexpr std::size_t bytewisePrefix = 40;
     read(stream, [&](std::size_t at) -> std::size_t {
-        if (at < header || (at >= second && at < second + header)) return 1;
+        if (at < bytewisePrefix || (at >= second && at < second + header)) return 1;
         return at < second ? second - at : stream.size();
     }, bytewise);
     requireSame(whole, bytewise);

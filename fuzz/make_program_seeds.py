@@ -5,6 +5,8 @@ Regression inputs found by campaigns live beside them under names of their own a
 import os
 import struct
 
+from make_seeds import write_dictionary
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -104,6 +106,9 @@ put("swap_rewriting", "all", bytes([7, 1, 0x11, 0x27]) + fields.encode())
 put("swap_rewriting", "port", bytes([15, 4, 0x12, 0x27]) + fields.encode())
 put("swap_rewriting", "no_query", bytes([1, 0, 0, 0]) + b"Loading.swf\n\n\nhttp://s1/entry.html\n")
 put("swap_rewriting", "query_at_start", bytes([5, 2, 0, 0]) + b"?Loading.swfLoading.swf\nkey=a\n#Loading.swf?x\ngame.jsp?game.jsp?a\nsecret")
+# The page's own flashvars already carry the password (as the game page's do): its appended field is
+# still the one that must be masked.
+put("swap_rewriting", "password_in_page_flashvars", bytes([3, 0, 0, 0]) + b"http://host/Loading.swf\nkey=abc\n\n\nabc")
 
 # The sandbox's routes: raw requests (mode 0) and made logins (mode 1).
 def req(text):
@@ -135,3 +140,8 @@ put("sandbox_accounts", "small", """{"accounts":[
 put("sandbox_accounts", "not_list", '{"accounts":{}}')
 put("sandbox_accounts", "deep", "[" * 100 + "]" * 100)
 put("sandbox_accounts", "comment", '// a comment\n{"accounts":[{"user":"a\\u0000b","password":"\\ud800"}]}')
+
+# The swap's dictionary (fuzz/dict/swap.dict): the words its rules look for in an address.
+SWAP_TOKENS = [b"Loading.swf", b"game.jsp?", b"key=", b"&key=", b"linkSecret=", b"readyId=", b"linkPort=", b"?", b"&",
+               b"#", b"/", b"\\", b"\n", b"norrrbt1.jpg"]
+write_dictionary("swap", ("fuzz/make_program_seeds.py", "the words the swap's rules look for in an address."), SWAP_TOKENS)

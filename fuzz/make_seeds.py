@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the committed seed corpora of the fuzz targets (fuzz/corpus/<target>/), in each target's input
-format (see the comment at the top of each *_fuzz.cpp). Run it again after changing the formats."""
+format (see the comment at the top of each *_fuzz.cpp), and the dictionaries fuzz/run.sh hands libFuzzer
+(fuzz/dict/): the link's JSON members and the settings vocabulary. Run it again after changing the formats
+or the vocabulary."""
 import json
 import os
+import re
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -83,6 +86,26 @@ REPLIES = {
     4562: envelope(4562, data=PLAYER),
 }
 
+# The members of the chores' state replies ({"cmd","result","data":{<member>: ...}}) by code, as the
+# robots read them, and the codes of the chores' outcomes ({"cmd","result","scene","sceneType"}).
+STATE_MEMBERS = {4113: ["hasSigned"], 4129: ["canAward"], 4177: ["canBattle", "leftTime"], 4242: ["canBattle", "isOpen"],
+                 4274: ["towerIndex", "towerMaxIndex"], 4275: ["towerIndex", "towerMaxIndex"], 4434: ["isOpen"],
+                 4481: ["haveTaskAward"], 4483: ["haveMining", "leftTime"], 4531: ["leftTime"], 4417: ["leftTime"]}
+OUTCOME_CODES = [4131, 4178, 4225, 4226, 4241, 4257, 4258, 4259, 4260, 4261, 4262, 4263, 4273, 4433, 4449, 4450,
+                 4465, 4482, 4513, 4514, 4529, 4530, 4545, 4561, 4562]
+
+def state(code, member, value):
+    return json.dumps({"cmd": code, "result": 0, "data": {member: value}}, separators=(",", ":")).encode()
+
+def outcome(code, result):
+    return envelope(code, result=result)
+
+def chat_backlog(lines):
+    """A player reply with a chat backlog, as one frame in sixteen of a playing robot's is (about 3 KB)."""
+    messages = [{"channel": 1 + i % 3, "Message": "公会 %d: farm gifts and realm tree at 21:00, join in" % i}
+                for i in range(lines)]
+    return envelope(4098, data=PLAYER, message=messages)
+
 def frame_reader():
     write("frame_reader", "ready", frame(4097, READY))
     write("frame_reader", "two_in_one", frame(4097, READY) + frame(4098, REPLIES[4098]))
@@ -110,6 +133,15 @@ def robot():
           + packet(1, 4113, b'{"result":0,"cmd":4113,"sceneType":-1,"scene":"","data":{"hasSigned":"1"}}')
           + packet(1, 4098, b'{"result":0,"data":{"gold":1e400,"exp":-2147483649,"nickName":7}}'))
     write("robot", "ticks", b"\x17" + b"".join(packet(0xFF, 4098, REPLIES[4098]) for _ in range(8)))
+    # The replies a playing robot gets, in their real shapes: every state member yes and no (and a time
+    # left), every outcome with results 0, 1 and 2, each after a tick that lets the chore ask again.
+    for code, members in STATE_MEMBERS.items():
+        packets = b"".join(packet(3, code, state(code, m, v)) for m in members for v in (True, 1, False, 0, 90))
+        write("robot", "state_%d" % code, b"\x0a" + packets)
+    for code in OUTCOME_CODES:
+        write("robot", "outcome_%d" % code, b"\x0a" + b"".join(packet(op, code, outcome(code, r))
+                                                              for op, r in ((3, 0), (3, 1), (0x43, 2), (1, 0))))
+    write("robot", "chat_backlog", b"\x0b" + packet(3, 4098, chat_backlog(40)) + packet(0x7b, 4098, REPLIES[4098]))
 
 def on_command():
     full = settings_doc(b"1")
@@ -132,6 +164,10 @@ def on_command():
           + link(2, frame(4098, REPLIES[4098])[11:]))
     write("on_command", "busy_robot", b'{"cmd":4,"robotId":1,"confs":' + full + b'}\x00{"cmd":1,"robotId":1,"isRun":true}\x00'
           + link(0, frame(4113, REPLIES[4113])) + b"\x00\x00" + link(0, frame(4098, REPLIES[4098])))
+    mix = b"".join(frame(c, outcome(c, 1)) for c in OUTCOME_CODES[:8]) + b"".join(
+        frame(c, state(c, ms[0], True)) for c, ms in STATE_MEMBERS.items())
+    write("on_command", "link_mix", b'{"cmd":4,"robotId":1,"confs":' + full + b'}\x00{"cmd":1,"robotId":1,"isRun":true}\x00'
+          + link(0, mix[:1500]) + b"\x00" + link(0, mix[1500:]) + b'{"cmd":1,"robotId":0,"isRun":false}')
     write("on_command", "link_over_length", link(0, struct.pack(">ii", 4098, 10241)) + b'{"cmd":1,"robotId":1,"isRun":true}')
 
 def task_set():
@@ -158,6 +194,35 @@ def json_parse():
     write("json_parse", "duplicates", b'{"a":1,"a":[2],"b\\u0000c":3}')
     write("json_parse", "lenient", b"\xEF\xBB\xBF// note\n{\"a\":01,/* x */\"b\":[1,],} trailing")
     write("json_parse", "deep_nesting", DEEP_OBJECT)
+    write("json_parse", "chat_backlog", chat_backlog(40))
+    write("json_parse", "states", b"[" + b",".join(state(c, m, v) for c, ms in STATE_MEMBERS.items() for m in ms
+                                                    for v in (True, 0, 1.5, "x", None)) + b"]")
+    write("json_parse", "largest_body", b'{"cmd":4098,"pad":"' + b"x" * (10240 - 22) + b'"}')
+
+def write_dictionary(name, comment, tokens):
+    """fuzz/dict/<name>.dict in libFuzzer's form: a comment line, then each token quoted, a line each."""
+    folder = os.path.join(HERE, "dict")
+    os.makedirs(folder, exist_ok=True)
+    def quoted(data):
+        return '"' + "".join(chr(b) if 0x20 <= b < 0x7f and b not in b'"\\' else "\\x%02X" % b for b in data) + '"'
+    with open(os.path.join(folder, name + ".dict"), "w") as out:
+        out.write("# Written by %s: %s\n" % (comment[0], comment[1]))
+        out.write("".join(quoted(t) + "\n" for t in tokens))
+
+def dictionaries():
+    """fuzz/dict/link_json.dict: JSON's tokens and every member the link's bodies and the host's commands
+    carry; fuzz/dict/settings.dict: the settings vocabulary (common/SettingsKeys.h's names, as GBK)."""
+    members = sorted({m for ms in STATE_MEMBERS.values() for m in ms} | set(PLAYER) |
+                     {"cmd", "result", "data", "scene", "sceneType", "message", "channel", "Message", "PlayerInfo",
+                      "isReady", "readyId", "robotId", "confs", "isRun", "id", "templateId", "quality", "num", "type"})
+    tokens = [b"{", b"}", b"[", b"]", b":", b",", b"true", b"false", b"null", b"-0", b"1e400", b"\\u0000",
+              b"\\ud83d\\ude00", b"4098", b"4097"] + [b'"%s":' % m.encode() for m in members]
+    write_dictionary("link_json", ("fuzz/make_seeds.py", "JSON's tokens and the members of the link's bodies and the host's commands."),
+                     tokens)
+    with open(os.path.join(HERE, "..", "common", "SettingsKeys.h"), encoding="utf-8") as header:
+        names = sorted(set(re.findall(r'// "([^"]+)"', header.read())))
+    write_dictionary("settings", ("fuzz/make_seeds.py", "the settings vocabulary of common/SettingsKeys.h, as GBK."),
+                     [b'"%s"' % gbk(n) for n in names])
 
 if __name__ == "__main__":
     frame_reader()
@@ -165,3 +230,4 @@ if __name__ == "__main__":
     on_command()
     task_set()
     json_parse()
+    dictionaries()

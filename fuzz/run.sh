@@ -7,6 +7,8 @@
 #   bash fuzz/run.sh [SECONDS] [TARGET...]          every target (or those named) for SECONDS each (60)
 #   bash fuzz/run.sh --minutes M [TARGET...]        a campaign: M minutes in all, split evenly over the
 #                                                   libFuzzer and the movie's targets
+#   bash fuzz/run.sh --fresh [SECONDS] [TARGET...]  from the committed seeds alone: the kept corpus is
+#                                                   neither read nor added to (what the baseline is of)
 #
 # The movie's targets are property runs (fast-check) without coverage or corpus, and the rate asked of
 # a target (2,000 executions a second, 50,000 for the frame reader) is for the libFuzzer targets: the
@@ -20,9 +22,19 @@
 # inputs that add coverage (libFuzzer -merge=1), so campaigns add up. The committed corpus is never
 # written.
 #
-# Inputs are at most 4096 bytes for the robot and command targets (-max_len; libFuzzer's own default
-# without a corpus): a body nested a thousand deep still fits four times over, but an input no
-# longer carries seven of them, each parsed by jsoncpp to its depth limit (most of those inputs' time).
+# Inputs are at most 4096 bytes for the robot target (-max_len; libFuzzer's own default without a
+# corpus): a body nested a thousand deep still fits four times over, but an input does not carry seven
+# of them, each parsed by jsoncpp to its depth limit (most of those inputs' time). The command target
+# has no such limit: its longer inputs reach features the limited one misses.
+#
+# A target that reads JSON, the settings vocabulary or addresses gets a dictionary of their tokens
+# (-dict, from fuzz/dict/, which fuzz/make_seeds.py and fuzz/make_program_seeds.py write).
+#
+# Coverage against the committed baseline fuzz/coverage-baseline.txt ("<target> <cov> <ft>": what a
+# --fresh run of its "# seconds" reaches, lowered by its stated margin): a run of at least that length
+# prints a line per target that has one, "fuzz_<t> coverage C/F baseline c/f ok" or "... BELOW", and a
+# target below it in cov or in ft fails the script. A shorter run prints the line without judging.
+# NORRWISP_FUZZ_BASELINE names another baseline file.
 #
 # Prints per target the executions, executions per second of wall time and per second of the target's
 # CPU time, coverage (libFuzzer's cov: edges, ft: features), crashes and the kept corpus's size (with
@@ -34,6 +46,11 @@ cd "$(dirname "$0")/.."
 
 minutes=""
 seconds=60
+fresh_only=0
+if [ "${1:-}" = "--fresh" ]; then
+  fresh_only=1
+  shift
+fi
 if [ "${1:-}" = "--minutes" ]; then
   minutes=${2:?--minutes needs a number}
   shift 2
@@ -51,6 +68,11 @@ for t in "$@"; do
 done
 dir=${NORRWISP_FUZZ_BUILD_DIR:-build-fuzz}
 corpora=${NORRWISP_FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/norrwisp-fuzz}
+if [ $fresh_only -eq 1 ]; then
+  corpora=$(mktemp -d "${TMPDIR:-/tmp}/norrwisp-fuzz-fresh.XXXXXX")
+  trap 'rm -rf "$corpora"' EXIT
+fi
+baseline=${NORRWISP_FUZZ_BASELINE:-fuzz/coverage-baseline.txt}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
@@ -89,14 +111,38 @@ count=$(( ${#targets[@]} + ${#js_targets[@]} ))
 [ -n "$minutes" ] && seconds=$(( minutes * 60 / count ))
 [ "$seconds" -ge 1 ] || seconds=1
 [ ${#targets[@]} -eq 0 ] || cmake --build "$dir" -j2 --target "${targets[@]/#/fuzz_}"
-declare -A options=([robot]=-max_len=4096 [on_command]=-max_len=4096)
+declare -A options=([robot]=-max_len=4096)
+declare -A dicts=([robot]=link_json [on_command]=link_json [json_parse]=link_json
+  [task_set]=settings [settings_data]=settings [swap_rewriting]=swap)
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A smaller quarantine than ASan's 256 MiB: freed memory is reused while it is still in the cache, which
 # makes the small targets a third faster; a use after free within the last 16 MiB freed is still caught.
 export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=10:quarantine_size_mb=16
-echo "== $count targets, ${seconds}s each; corpora in $corpora"
+if [ $fresh_only -eq 1 ]; then
+  echo "== $count targets, ${seconds}s each; from the committed seeds only"
+else
+  echo "== $count targets, ${seconds}s each; corpora in $corpora"
+fi
+baseline_seconds=$( (sed -n 's/^# seconds \([0-9]*\).*/\1/p' "$baseline" 2>/dev/null || true) | head -1)
+# Prints the comparison of target $1's coverage $2 ("cov/ft") with its baseline, if it has one; sets
+# status when the run is long enough to judge and the coverage is below it in cov or in ft.
+compare_baseline() {
+  local t=$1 reached=$2 base verdict
+  base=$(awk -v t="$t" '$1 == t { print $2 "/" $3 }' "$baseline" 2>/dev/null || true)
+  [ -n "$base" ] || return 0
+  if [ -z "$baseline_seconds" ] || [ "$seconds" -lt "$baseline_seconds" ]; then
+    verdict="not judged (a baseline is for runs of ${baseline_seconds:-?}s)"
+  elif awk -v r="$reached" -v b="$base" 'BEGIN { split(r, x, "/"); split(b, y, "/"); exit !(x[1] + 0 >= y[1] && x[2] + 0 >= y[2]) }'; then
+    verdict=ok
+  else
+    verdict=BELOW
+    status=1
+  fi
+  coverage_lines+=("$(printf '%-24s coverage %-11s baseline %-11s %s' "fuzz_$t" "$reached" "$base" "$verdict")")
+}
+coverage_lines=()
 # Sets children_cpu to the CPU seconds (user and system) used so far by this shell's finished children:
 # on a shared machine executions per CPU second say more about a target than per second of wall time.
 # Not called as $(...): a subshell would count its own children.
@@ -114,6 +160,8 @@ for t in "${targets[@]}"; do
   rm -rf "$fresh" && mkdir -p "$fresh"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
+  dict=()
+  [ -n "${dicts[$t]:-}" ] && dict=("-dict=fuzz/dict/${dicts[$t]}.dict")
   before=$(ls "$dir/artifacts" | grep -c "^$t-" || true)
   echo "== fuzz_$t for ${seconds}s"
   # New inputs go to $fresh (the first folder); the kept corpus and the seeds are read only.
@@ -121,7 +169,7 @@ for t in "${targets[@]}"; do
   children_cpu
   cpu_before=$children_cpu
   # shellcheck disable=SC2086 # the options are words
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 ${options[$t]:-} \
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 -print_funcs=0 ${options[$t]:-} "${dict[@]}" \
     -artifact_prefix="$dir/artifacts/$t-" "$fresh" "$corpus" "${seeds[@]}" >"$log" 2>&1 || crashed=1
   children_cpu
   cpu=$(awk -v a="$cpu_before" -v b="$children_cpu" 'BEGIN { printf "%.1f", b - a }')
@@ -133,10 +181,10 @@ for t in "${targets[@]}"; do
     grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' "$log" | head -8 || true
   fi
   added=0
-  if [ -n "$(ls -A "$fresh")" ]; then
+  if [ $fresh_only -eq 0 ] && [ -n "$(ls -A "$fresh")" ]; then
     size_before=$(ls "$corpus" | wc -l)
     # shellcheck disable=SC2086
-    "$dir/fuzz/fuzz_$t" -merge=1 -timeout=30 ${options[$t]:-} "$corpus" "$fresh" >"$dir/logs/merge_$t.log" 2>&1 ||
+    "$dir/fuzz/fuzz_$t" -merge=1 -timeout=30 ${options[$t]:-} "${dict[@]}" "$corpus" "$fresh" >"$dir/logs/merge_$t.log" 2>&1 ||
       echo "fuzz_$t: the merge failed, see $dir/logs/merge_$t.log"
     added=$(( $(ls "$corpus" | wc -l) - size_before ))
   fi
@@ -144,8 +192,9 @@ for t in "${targets[@]}"; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | awk '{print $2 "/" $4}')
   per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? n / c : 0) }')
+  compare_baseline "$t" "${cov:-0/0}"
   summary+=("$(printf '%-24s executions=%-10s exec_per_sec=%-7s exec_per_cpu_sec=%-7s cov/ft=%-11s crashes=%-2s corpus=%s(+%s)' \
-    "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$(ls "$corpus" | wc -l)" "$added")")
+    "fuzz_$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "${cov:-?}" "$crashes" "$( [ $fresh_only -eq 1 ] && echo - || ls "$corpus" | wc -l)" "$added")")
 done
 # The movie's targets, one fuzz.sh run each (its own seed, printed), so each gets its CPU time.
 for t in "${js_targets[@]}"; do
@@ -168,4 +217,8 @@ for t in "${js_targets[@]}"; do
 done
 echo "== summary (${seconds}s per target; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%s\n' "${summary[@]}"
+if [ ${#coverage_lines[@]} -gt 0 ]; then
+  echo "== coverage against $baseline"
+  printf '%s\n' "${coverage_lines[@]}"
+fi
 exit $status

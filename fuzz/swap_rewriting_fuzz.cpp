@@ -11,7 +11,9 @@
 //   - "Movie" ends with "&readyId=" + the position (then "&linkPort=" + the port when it is not 10000),
 //     "data" gets no readyId but the same port; extraFlashvars grows by "&" + flashvars exactly when
 //     the object has a "Movie";
-//   - the password given as "key=" among the flashvars never shows in the traced address.
+//   - the password given as "key=" at the end of the flashvars is masked in the traced address, in its
+//     own field ("&key=***" right before "&readyId="), whatever the other fields hold; tracing a traced
+//     address changes nothing.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -86,12 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString readyTail = QStringLiteral("&readyId=") + QString::number(position);
         require(result.movie->endsWith(readyTail + (portTail.isEmpty() ? QString() : QStringLiteral("&") + portTail)));
         if (fileNameOfAddress(*object.movie) == kLoader) require(fileNameOfAddress(*result.movie) == movieFileName(position));
-        if (!password.isEmpty()) {
-            const QString traced = hideSecrets(*result.movie);
-            require(!traced.contains(QStringLiteral("key=") + password) || object.movie->contains(password) ||
-                    extraFlashvars.contains(password) || field(1).contains(password));
-            require(hideSecrets(traced) == traced);
+        const QString traced = hideSecrets(*result.movie);
+        if (object.flashvars && !password.isEmpty()) {
+            // The password's own field, the last of the flashvars: "&key=" + password right before the
+            // appended parameters, and masked there in the trace, whatever the other fields hold.
+            const QString appended = readyTail + (portTail.isEmpty() ? QString() : QStringLiteral("&") + portTail);
+            require(result.movie->endsWith(QStringLiteral("&key=") + password + appended));
+            require(traced.endsWith(QStringLiteral("&key=***") + appended));
         }
+        require(hideSecrets(traced) == traced);
     }
     if (object.data) {
         const QString part = replacedPart(*object.data, path);

@@ -142,11 +142,8 @@ private:
     bool m_ready = false;
 };
 
-// Where `a` and `b` first differ, as "at <path>: <what>" (the path below `a` and `b` put in front
-// while the recursion returns); empty when identical. Nothing is allocated while the values agree, so
-// comparing two large identical values costs no more than walking them.
-std::string differenceAt(const Json::Value& a, const Json::Value& b) {
-    const auto differ = [](const std::string& what) { return ": " + what; };
+std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::string& path) {
+    const auto differ = [&path](const std::string& what) { return "at " + path + ": " + what; };
     if (a.type() != b.type()) return differ("types " + std::to_string(a.type()) + " and " + std::to_string(b.type()));
     switch (a.type()) {
         case Json::nullValue:
@@ -174,23 +171,17 @@ std::string differenceAt(const Json::Value& a, const Json::Value& b) {
         case Json::arrayValue:
             if (a.size() != b.size()) return differ("sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()));
             for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
-                std::string found = differenceAt(a[i], b[i]);
-                if (!found.empty()) return "[" + std::to_string(i) + "]" + found;
+                std::string found = differenceAt(a[i], b[i], path + "[" + std::to_string(i) + "]");
+                if (!found.empty()) return found;
             }
             return {};
         case Json::objectValue: {
-            // The same names: as many in each, and every one of a's found in b.
-            if (a.size() != b.size()) return differ("member names");
-            for (auto member = a.begin(); member != a.end(); ++member) {
-                const char* end = nullptr;
-                const char* name = member.memberName(&end);
-                if (b.find(name, end) == nullptr) return differ("member names");
-            }
-            for (auto member = a.begin(); member != a.end(); ++member) {
-                const char* end = nullptr;
-                const char* name = member.memberName(&end);
-                std::string found = differenceAt(*member, *b.find(name, end));
-                if (!found.empty()) return "." + std::string(name, end) + found;
+            const Json::Value::Members names = a.getMemberNames();
+            if (names != b.getMemberNames()) return differ("member names");
+            for (const std::string& name : names) {
+                const char* end = name.data() + name.size();
+                std::string found = differenceAt(*a.find(name.data(), end), *b.find(name.data(), end), path + "." + name);
+                if (!found.empty()) return found;
             }
             return {};
         }
@@ -216,9 +207,6 @@ bool parseBody(std::string_view body, Json::Value& out) {
     return parseBodyWithReader(body, out);
 }
 
-std::string jsonDifference(const Json::Value& a, const Json::Value& b) {
-    const std::string found = differenceAt(a, b);
-    return found.empty() ? found : "at $" + found;
-}
+std::string jsonDifference(const Json::Value& a, const Json::Value& b) { return differenceAt(a, b, "$"); }
 
 }  // namespace ZD::Net
