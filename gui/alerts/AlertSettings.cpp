@@ -3,11 +3,12 @@
 #include <QSettings>
 
 #include "shell/IniSwitch.h"
+#include "history/IniFile.h"
 
 namespace norr::gui {
 
 AlertSettings loadAlertSettings(const QString& path) {
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("alerts"));
     AlertSettings settings;
     settings.loginFailed = iniSwitch(file, QStringLiteral("login_failed"), settings.loginFailed);

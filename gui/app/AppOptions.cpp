@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "history/IniFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -170,7 +171,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
 }
 
 Endpoints loadEndpoints(const QString& path) {
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
     if (!QFileInfo::exists(path)) {
         file.beginGroup(kGroup);
         file.setValue(kVersionServerKey, QString());

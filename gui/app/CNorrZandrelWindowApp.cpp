@@ -21,6 +21,7 @@
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
+#include "history/IniFile.h"
 #include "notify/Notifier.h"
 #include "notify/NotifySettings.h"
 #include "platform/PrivateFiles.h"
@@ -137,6 +138,12 @@ bool CNorrZandrelWindowApp::initInstance() {
         return false;
     }
     const QString endpointsFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName));
+    // Its readers would quietly take their defaults: the user learns why instead.
+    if (const QString why = iniRefusal(endpointsFile); !why.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: %1 is not read: %2, which Norrwisp never writes; remove it")
+                        .arg(endpointsFile, why));
+        return false;
+    }
     m_shell.windows.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);

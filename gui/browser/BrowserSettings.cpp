@@ -1,4 +1,5 @@
 #include "browser/BrowserSettings.h"
+#include "history/IniFile.h"
 
 #include <QSettings>
 
@@ -6,7 +7,7 @@ namespace norr::gui {
 
 BrowserSettings loadBrowserSettings(const QString& iniPath) {
     BrowserSettings settings;
-    QSettings file(iniPath, QSettings::IniFormat);
+    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("browser"));
     settings.privateProfiles = file.value(QStringLiteral("private_profiles"), settings.privateProfiles).toBool();
     return settings;

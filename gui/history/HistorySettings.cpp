@@ -1,11 +1,12 @@
 #include "history/HistorySettings.h"
+#include "history/IniFile.h"
 
 #include <QSettings>
 
 namespace norr::gui {
 
 HistorySettings loadHistorySettings(const QString& iniPath) {
-    QSettings file(iniPath, QSettings::IniFormat);
+    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("history"));
     HistorySettings settings;
     const QVariant enabled = file.value(QStringLiteral("enabled"));

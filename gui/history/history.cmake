@@ -15,6 +15,7 @@ set(NORRWISP_HISTORY_SOURCES
   HistoryTime.h HistoryTime.cpp
   HistoryWriter.h HistoryWriter.cpp
   LogText.h LogText.cpp
+  IniFile.h IniFile.cpp
 )
 list(TRANSFORM NORRWISP_HISTORY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(norr_history STATIC ${NORRWISP_HISTORY_SOURCES})

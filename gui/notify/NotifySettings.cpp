@@ -1,4 +1,5 @@
 #include "notify/NotifySettings.h"
+#include "history/IniFile.h"
 
 #include <QFile>
 #include <QSettings>
@@ -54,7 +55,7 @@ bool NotifySettings::sendsKind(const QString& kind) const {
 }
 
 NotifySettings loadNotifySettings(const QString& path) {
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("notify"));
     NotifySettings settings;
     QStringList& notices = settings.notices;

@@ -1,4 +1,5 @@
 #include "schedule/SchedulePlacement.h"
+#include "history/IniFile.h"
 
 #include <QSettings>
 
@@ -13,7 +14,7 @@ SchedulePlacement loadSchedulePlacement(const QString& iniPath) {
     if (iniPath.isEmpty()) {
         return SchedulePlacement::Tab;
     }
-    const QSettings file(iniPath, QSettings::IniFormat);
+    const QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
     return file.value(kKey).toString().trimmed().toLower() == QLatin1String("side") ? SchedulePlacement::Side
                                                                                      : SchedulePlacement::Tab;
 }
@@ -22,7 +23,7 @@ void saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement) 
     if (iniPath.isEmpty()) {
         return;
     }
-    QSettings file(iniPath, QSettings::IniFormat);
+    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
     file.setValue(kKey, placement == SchedulePlacement::Side ? QStringLiteral("side") : QStringLiteral("tab"));
     file.sync();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/IniSwitch.h"
+#include "history/IniFile.h"
 
 namespace norr::gui {
 namespace {
@@ -18,7 +19,7 @@ int secondsValue(const QSettings& file, const QString& key, int fallback) {
 }  // namespace
 
 WatchdogSettings loadWatchdogSettings(const QString& path) {
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("watchdog"));
     WatchdogSettings settings;
     settings.enabled = iniSwitch(file, QStringLiteral("enabled"), settings.enabled);

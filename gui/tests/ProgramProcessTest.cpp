@@ -255,6 +255,15 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
     const QString groupOnly = work.filePath("group");
     ASSERT_TRUE(QDir().mkdir(groupOnly));
     ASSERT_EQ(::chmod(QFile::encodeName(groupOnly).constData(), 0770), 0);
+    // A norrwisp.ini with a value Qt would deserialize: not read at all, and said.
+    const QString serialized = work.filePath("serialized");
+    ASSERT_TRUE(QDir().mkdir(serialized));
+    ASSERT_EQ(::chmod(QFile::encodeName(serialized).constData(), 0700), 0);
+    {
+        QFile ini(QDir(serialized).filePath("norrwisp.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[endpoints]\nentry_url=http://127.0.0.1:9/\nlink_port=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)\n");
+    }
     struct Case {
         const char* name;
         QString workDir;
@@ -267,6 +276,9 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
         // Not even root may make a file there.
         {"working directory not writable", "/proc", {"--entry-url", kNoSite}, "cannot write to the working directory /proc"},
         {"no entry page", work.path(), {}, "no entry page is configured"},
+        {"a serialized value in norrwisp.ini", serialized, {},
+         "Norrwisp: " + QDir(serialized).filePath("norrwisp.ini") +
+             " is not read: line 3 holds a serialized value (@Variant), which Norrwisp never writes; remove it\n"},
         {"working directory open to others", shared, {"--entry-url", kNoSite},
          "Norrwisp: the working directory " + shared + " is writable by its group and by others (mode 0777); it holds "
          "the settings, the history and the browser profiles, so only its owner may write there (chmod go-w)\n"},

@@ -1,4 +1,5 @@
 #include "web/WebSettings.h"
+#include "history/IniFile.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -48,7 +49,7 @@ bool isLoopbackHost(const QString& host) {
 
 bool resolveWebSettings(const QString& iniPath, quint16 linkPort, const AppOptions& options,
                         WebSettings& settings, QString& error) {
-    QSettings file(iniPath, QSettings::IniFormat);
+    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
     file.beginGroup(kGroup);
     settings = WebSettings();
     settings.enabled = file.value(kEnabledKey, false).toBool() || options.webListen.has_value();
