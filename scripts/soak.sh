@@ -124,25 +124,12 @@ if [ -n "$start_at" ]; then
   midnight=$(date -d 'tomorrow 00:00' +%s)
 fi
 
-work=$(mktemp -d /tmp/norrwisp-soak.XXXXXX)
-out=$work/program.log
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-bash scripts/write-demo-settings.sh "$work/data" "$positions"
+. scripts/run-dir.sh
+norr_prepare_run norrwisp-soak "$positions"
 
 sandbox_pid="" program_pid="" status=1
 cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    { echo quit >&3; } 2>/dev/null || true
-    for _ in $(seq 1 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -TERM "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-  fi
-  if [ -n "$sandbox_pid" ] && kill -0 "$sandbox_pid" 2>/dev/null; then
-    kill -TERM "$sandbox_pid" 2>/dev/null || true
-    wait "$sandbox_pid" 2>/dev/null || true
-  fi
+  norr_stop_run
   if [ "$status" -eq 0 ] && [ -z "$keep" ]; then
     rm -rf "$work"
   elif [ -z "$reported" ]; then
