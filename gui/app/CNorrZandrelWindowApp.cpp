@@ -299,7 +299,12 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
     }
-    m_mainFrame->show();
+    // Headless, nobody could see the main window: never shown, it has no backing store, and the
+    // position windows' browser views allocate no frame buffers (about 4 MiB for each). The pages
+    // load and play as before; they are kept hidden either way.
+    if (!m_options.headless) {
+        m_mainFrame->show();
+    }
     for (int position : m_options.positions) {
         m_mainFrame->openPosition(position);
     }

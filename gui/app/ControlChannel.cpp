@@ -156,8 +156,11 @@ void ControlChannel::answerFromHistory(const QString& command, const QString& ar
 }
 
 void ControlChannel::pressButton(const QString& name) {
-    for (QAbstractButton* button : windowInFront(m_mainFrame)->findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && button->isEnabled() && (button->text() == name || button->objectName() == name)) {
+    // Visible within its window, not on the screen: headless, the main window is never shown.
+    QWidget* front = windowInFront(m_mainFrame);
+    for (QAbstractButton* button : front->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(front) && button->isEnabled() &&
+            (button->text() == name || button->objectName() == name)) {
             pressLater(button);
             answer(QStringLiteral("clicked ") + name);
             return;

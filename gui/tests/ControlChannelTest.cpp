@@ -125,6 +125,20 @@ TEST_F(ControlChannelTest, CloseTakesTheCommandAsTheUsersYesAndAsksAgainLater) {
     EXPECT_NE(frame->findFrame(2), nullptr);
 }
 
+// Headless, the main window is never shown; its buttons are still there to click.
+TEST_F(ControlChannelTest, ClicksAButtonOfAMainWindowNeverShown) {
+    ASSERT_FALSE(frame->isVisible());
+    frame->openPosition(2);
+    control->handleLine(QStringLiteral("click 关闭"));
+    settle();
+    EXPECT_EQ(answers(), std::vector<std::string>{"control: clicked 关闭"});
+    EXPECT_EQ(asked, 1);
+
+    frame->findFrame(2)->view()->closeButton()->hide();
+    control->handleLine(QStringLiteral("click 关闭"));
+    EXPECT_EQ(answers(), std::vector<std::string>{"control: no button 关闭"});
+}
+
 TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
     engine.robots = {1, 4};
     shell.names.setName(1, QStringLiteral("北风"));
