@@ -300,8 +300,8 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
     }
     // Headless, nobody could see the main window: never shown, it has no backing store, and the
-    // position windows' browser views allocate no frame buffers (about 4 MiB for each). The pages
-    // load and play as before; they are kept hidden either way.
+    // position windows' browser views allocate no frame buffers (an image the size of each view).
+    // The pages load and play as before; they are kept hidden either way.
     if (!m_options.headless) {
         m_mainFrame->show();
     }
