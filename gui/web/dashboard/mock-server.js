@@ -71,7 +71,7 @@ function scheduleOf(p, now) {
     position: p.position, takenAt: now, robot: Boolean(p.robot), ready: p.ready, running: p.running,
     state: STATE_TEXT[stateNameOf(p)],
     await: selected ? { code: selected.code, seconds: 2 } : null,
-    awaitText: selected ? `waiting for reply ${selected.code} since 2 s` : '',
+    awaitText: selected ? `等待回复${selected.code}已2秒` : '',
     activityText: '上次请求 3 秒前 · 上次回复 1 秒前',
     tasks: ordered.map((t) => ({
       label: t.label, dueInMs: t.due - now, countdown: '', state: t === selected ? 'selected' : 'waiting',
