@@ -4,7 +4,6 @@
 // The program runs headless with a local receiver as its web hook; every wait is bounded.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -106,9 +105,3 @@ TEST(RefusedStartTest, ARefusedStartPushesNothingOrWithStartupFailedOneReason) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
