@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Checks the monitoring and deployment files in dist/ (docs/deploy.md): the Grafana dashboard parses
 and asks only for metrics and labels that /metrics serves, the alert rules likewise, the Kubernetes
-files parse as YAML, and, where promtool is installed (Debian: prometheus), the dashboard's queries,
-the rules, their cases and the scrape configuration pass promtool. Exits 1 on the first kind of fault
-it finds in each file, after checking them all."""
+files parse as YAML, and the dashboard's queries, the rules, their cases and the scrape configuration
+pass promtool (Debian: prometheus). Without promtool it says so and exits 1 under CI=true (the test
+command runs it), 0 elsewhere after the other checks. Exits 1 on the first kind of fault it finds in
+each file, after checking them all."""
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -23,12 +25,12 @@ METRICS = {
     "norrwisp_position_robot_ready", "norrwisp_position_await_seconds", "norrwisp_position_level",
     "norrwisp_position_gold", "norrwisp_chores_total", "norrwisp_watchdog_reloads_total",
     "norrwisp_link_connections_total", "norrwisp_log_lines_total", "process_resident_memory_bytes",
-    "process_cpu_seconds_total", "norrwisp_up",
+    "process_cpu_seconds_total", "process_start_time_seconds",
 }
-LABELS = {"instance", "position", "chore", "outcome"}
-# What Prometheus itself and the blackbox exporter add, which the alert rules may use too.
+LABELS = {"norrwisp_instance", "position", "chore", "outcome"}
+# What Prometheus itself and the blackbox exporter add, which the dashboard and the alert rules may use too.
 SCRAPE_METRICS = {"up", "probe_success"}
-SCRAPE_LABELS = {"job"}
+SCRAPE_LABELS = {"job", "instance"}
 GRAFANA_VARIABLES = {"$instance": ".+", "$position": ".+", "$__rate_interval": "2m", "$__range": "1d"}
 
 faults = []
@@ -39,10 +41,10 @@ def fault(where, text):
 
 
 def check_expression(where, expr, metrics, labels):
-    """Metric names are the identifiers that start as ours do; label names those in matchers and in
-    by/without/on/ignoring lists."""
+    """Metric names are the identifiers that start as ours do and are no label name; label names those
+    in matchers and in by/without/on/ignoring lists."""
     names = set(re.findall(r"\b(?:norrwisp|process|up|probe)_?[a-z_]*\b", expr))
-    names = {n for n in names if n in metrics or n.startswith(("norrwisp_", "process_"))}
+    names = {n for n in names if n not in labels and (n in metrics or n.startswith(("norrwisp_", "process_")))}
     for name in sorted(names - metrics):
         fault(where, f"no metric {name}")
     if not names & metrics:
@@ -102,7 +104,7 @@ def main():
     dashboard = DIST / "grafana-norrwisp.json"
     queries = grafana_expressions(dashboard)
     for where, expr in queries:
-        check_expression(where, expr, METRICS, LABELS)
+        check_expression(where, expr, METRICS | SCRAPE_METRICS, LABELS | SCRAPE_LABELS)
 
     rules_path = DIST / "prometheus" / "norrwisp-rules.yml"
     rules = yaml.safe_load(rules_path.read_text(encoding="utf-8"))
@@ -121,6 +123,8 @@ def main():
 
     if shutil.which("promtool") is None:
         print("promtool not installed: the queries, rules and scrape configuration were not run through it")
+        if os.environ.get("CI") == "true":
+            fault("promtool", "not installed (Debian: prometheus), and CI=true allows no skip")
     else:
         with tempfile.TemporaryDirectory() as scratch:
             scratch = pathlib.Path(scratch)

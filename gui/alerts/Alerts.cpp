@@ -53,6 +53,14 @@ void Alerts::watchdogRestarted(int position, const QString& reason) {
     }
 }
 
+void Alerts::userReloaded(int position) {
+    if (PositionAlerts* state = slot(position)) {
+        // Not linked from now until the new page links: its going is not seen as a loss.
+        state->linked = false;
+        state->lostLooks = 0;
+    }
+}
+
 void Alerts::observeLink(int position, std::optional<bool> linked) {
     PositionAlerts* state = slot(position);
     if (!state) {

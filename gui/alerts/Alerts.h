@@ -5,7 +5,7 @@
 //   - a position that stopped playing: its link was lost (linked before, not linked at two looks a
 //     second apart), or its watchdog reloaded its page;
 //   - the day's daily chores all done (DailyChores), once per position and calendar day.
-// The first two come once per trouble: they are armed again when the position links again (or is
+// A reload the user asked for is not an alert. The first two come once per trouble: they are armed again when the position links again (or is
 // closed), so a login that fails every few seconds, or a watchdog that reloads again and again, makes
 // one alert. Each kind can be switched off (AlertSettings). Every alert given is raised in the state
 // model too (kinds login_failed, stopped_playing, dailies_done, with the notification's title and text),
@@ -55,6 +55,9 @@ public:
     void pageMessage(int position, const QString& message);
     // The position's watchdog reloaded its page, for `reason`.
     void watchdogRestarted(int position, const QString& reason);
+    // The user asked for the page to load again (the window's reload, line command, API): the link it
+    // drops is no alert.
+    void userReloaded(int position);
     // Once a second per position: whether it is linked; nullopt when its window is closed.
     void observeLink(int position, std::optional<bool> linked);
     // Once a second: positions whose counts changed are checked for their daily chores.

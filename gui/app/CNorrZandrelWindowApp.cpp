@@ -20,6 +20,7 @@
 #include "browser/BrowserEnvironment.h"
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
+#include "history/HistoryTime.h"
 #include "history/HistoryWriter.h"
 #include "history/IniFile.h"
 #include "notify/Notifier.h"
@@ -48,6 +49,8 @@ constexpr int kStartupFailed = 1;
 constexpr int kBadCommandLine = 2;
 // How long the end of a run waits for the console to take the last lines.
 constexpr std::chrono::seconds kConsoleFlushLimit{2};
+// How the start-up's messages begin; the pushed reason goes without it.
+const QString kMessagePrefix = QStringLiteral("Norrwisp: ");
 
 void printError(const QString& text) {
     const QByteArray bytes = text.toUtf8() + '\n';
@@ -93,8 +96,10 @@ CNorrZandrelWindowApp::~CNorrZandrelWindowApp() { exitInstance(); }
 int CNorrZandrelWindowApp::run() {
     if (!initInstance()) {
         exitInstance();
+        pushRefusal();
         return m_exitCode;
     }
+    m_started = true;
     const int code = exec();
     exitInstance();
     return code;
@@ -318,8 +323,9 @@ bool CNorrZandrelWindowApp::initInstance() {
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
-    // Said once, while the windows and the engine are still there (a second call finds it not listening).
-    if (m_model && m_model->engineListening()) {
+    // Said once, while the windows and the engine are still there (a second call finds it not listening);
+    // only by a program that had started: a refused start is no stop the user needs to hear of.
+    if (m_started && m_model && m_model->engineListening()) {
         m_model->announceStopping();
     }
     if (m_notifier) {
@@ -370,7 +376,27 @@ void CNorrZandrelWindowApp::releaseEngine() {
     m_engine.reset();
 }
 
-void CNorrZandrelWindowApp::showMessage(const QString& text) const {
+void CNorrZandrelWindowApp::pushRefusal() {
+    // Before the endpoint file was found readable there is no [notify] to go by.
+    if (m_refusal.isEmpty() || m_shell.windows.iniPath.isEmpty()) {
+        return;
+    }
+    const NotifySettings notify = loadNotifySettings(m_shell.windows.iniPath);
+    if (!notify.startupFailed) {
+        return;
+    }
+    Notifier notifier(notify, m_options.instance, [](int, const QString& text) { printError(text); });
+    QString reason = m_refusal;
+    if (reason.startsWith(kMessagePrefix)) {
+        reason.remove(0, kMessagePrefix.size());
+    }
+    notifier.post({0, historyNow(), 0, QStringLiteral("startup_failed"), QStringLiteral("Norrwisp"),
+                   QStringLiteral("启动失败：") + reason});
+    notifier.shutdown();
+}
+
+void CNorrZandrelWindowApp::showMessage(const QString& text) {
+    m_refusal = text;
     printError(text);
     if (m_options.headless || m_options.report) {  // no window to show it in
         return;

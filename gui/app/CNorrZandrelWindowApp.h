@@ -68,8 +68,11 @@ private:
     // Stops the engine's callbacks, then drops the settings store (it sends through the engine) and the
     // engine. Nothing happens without an engine.
     void releaseEngine();
-    // A start-up failure message: on standard error, and in a message box when there is a window.
-    void showMessage(const QString& text) const;
+    // A start-up failure message: on standard error, and in a message box when there is a window. The
+    // last one is the reason a refused start gives.
+    void showMessage(const QString& text);
+    // With [notify] startup_failed on, a refused start pushes "启动失败：REASON" (a bounded drain).
+    void pushRefusal();
 
     EngineFactory m_engineFactory;
     AppOptions m_options;
@@ -92,6 +95,8 @@ private:
     WebSettings m_webSettings;
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
+    bool m_started = false;  // start-up went through: only then is the end announced
+    QString m_refusal;       // the last start-up message
 };
 
 }  // namespace norr::gui

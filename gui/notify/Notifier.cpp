@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QUuid>
 
 #include "history/HistoryTime.h"
 #include "notify/NotifyWorker.h"
@@ -59,7 +60,7 @@ void Notifier::watch(const ProgramModel& model) {
 
 void Notifier::post(const AlertEntry& alert) {
     if (m_settings.sendsKind(alert.kind)) {
-        queue({alert.kind, alert.position, alert.title, alert.text, m_instance, alert.atMs});
+        queue({alert.kind, alert.position, alert.title, alert.text, m_instance, alert.atMs, {}});
     }
 }
 
@@ -67,14 +68,15 @@ int Notifier::sendTest() {
     if (m_stopped) {
         return 0;
     }
-    queue({QStringLiteral("test"), 0, kTestTitle, kTestText, m_instance, historyNow()});
+    queue({QStringLiteral("test"), 0, kTestTitle, kTestText, m_instance, historyNow(), {}});
     return channelCount();
 }
 
-void Notifier::queue(const NotifyMessage& message) {
+void Notifier::queue(NotifyMessage message) {
     if (m_stopped) {
         return;
     }
+    message.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     NotifyWorker* worker = m_worker.get();
     for (int index = 0; index < channelCount(); ++index) {
         QMetaObject::invokeMethod(worker, [worker, index, message] { worker->enqueue(index, message); },

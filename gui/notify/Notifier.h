@@ -61,7 +61,7 @@ signals:
     void failed(const QString& channel, const QString& reason);
 
 private:
-    void queue(const NotifyMessage& message);
+    void queue(NotifyMessage message);
 
     const NotifySettings m_settings;
     const QString m_instance;

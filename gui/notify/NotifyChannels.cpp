@@ -1,6 +1,7 @@
 #include "notify/NotifyChannels.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <json/value.h>
 
 #include "JsonWriter.h"
@@ -93,6 +94,9 @@ ChannelRequest buildRequest(const NotifyChannel& channel, const NotifyMessage& m
     case NotifyChannel::Kind::Webhook:
         request.url = QUrl(channel.url);
         request.headers.append({kContentType, QByteArrayLiteral("application/json")});
+        if (!message.key.isEmpty()) {
+            request.headers.append({QByteArrayLiteral("Idempotency-Key"), message.key.toLatin1()});
+        }
         request.body = webhookBody(channel.body, message);
         break;
     case NotifyChannel::Kind::Ntfy:
@@ -115,6 +119,20 @@ ChannelRequest buildRequest(const NotifyChannel& channel, const NotifyMessage& m
     }
     }
     return request;
+}
+
+std::int64_t askedRetryWaitMs(const NotifyChannel& channel, int status, const QByteArray& body) {
+    if (channel.kind != NotifyChannel::Kind::Telegram || status != 429) {
+        return 0;
+    }
+    Json::Value answer;
+    if (!norr::parseJson(body.toStdString(), answer) || !answer.isObject()) {
+        return 0;
+    }
+    const Json::Value& after = answer["parameters"]["retry_after"];
+    // A day at most: a wait beyond it is no pause but a fault of the answer.
+    constexpr std::int64_t kLongestWaitS = 24 * 3600;
+    return after.isIntegral() && after.asInt64() > 0 ? std::min(after.asInt64(), kLongestWaitS) * 1000 : 0;
 }
 
 }  // namespace norr::gui

@@ -16,6 +16,7 @@ struct NotifyMessage {
     QString text;
     QString instance;  // the program's instance name; empty for the unnamed program
     qint64 atMs = 0;   // when the alert came, ms since the epoch
+    QString key;       // made once per message, the same on every try: the webhook's Idempotency-Key
 };
 
 }  // namespace norr::gui

@@ -1,5 +1,6 @@
 #include "notify/NotifySettings.h"
 #include "history/IniFile.h"
+#include "shell/IniSwitch.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,6 +12,7 @@ namespace {
 const QStringList kAlertKinds = {
     QStringLiteral("login_failed"), QStringLiteral("stopped_playing"), QStringLiteral("dailies_done"),
     QStringLiteral("not_playing"),  QStringLiteral("watchdog_backoff"), QStringLiteral("stopping"),
+    QStringLiteral("startup_failed"),
 };
 
 QString text(const QSettings& file, const QString& key) { return file.value(key).toString().trimmed(); }
@@ -102,6 +104,8 @@ NotifySettings loadNotifySettings(const QString& path) {
     if (words.contains(QStringLiteral("all"))) {
         settings.kinds.clear();
     }
+
+    settings.startupFailed = iniSwitch(file, QStringLiteral("startup_failed"), settings.startupFailed);
 
     bool number = false;
     const int minutes = text(file, QStringLiteral("not_playing_minutes")).toInt(&number);

@@ -10,6 +10,7 @@
 //   telegram_api=https://api.telegram.org     ; the bot API's base
 //   kinds=login_failed,stopped_playing        ; which alerts go out (default: all)
 //   not_playing_minutes=30                    ; the "not playing" alert's limit; 0: no such alert
+//   startup_failed=false                      ; a start that is refused pushes "启动失败：REASON"
 //
 // A channel is on when its address (and for Telegram its chat) is set; a URL that is not http(s), or a
 // token file that cannot be read, leaves that channel off with a notice that names the key, never its
@@ -41,6 +42,8 @@ struct NotifySettings {
     QString telegramApi = kDefaultTelegramApi;
     QStringList kinds;  // empty: every kind
     int notPlayingMinutes = kDefaultNotPlayingMinutes;
+    // Off by default: a program restarted every 30 s by its unit would push every time.
+    bool startupFailed = false;
     // What was wrong in the group, one line each ("notify: ..."), for standard error.
     QStringList notices;
 

@@ -21,6 +21,11 @@ QString failureReason(int httpStatus, QNetworkReply::NetworkError error) {
     }
 }
 
+bool timedOut(QNetworkReply::NetworkError error) {
+    // The transfer limit ends a request as cancelled.
+    return error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
+}
+
 bool retriableFailure(int httpStatus) { return httpStatus <= 0 || httpStatus == 429 || httpStatus >= 500; }
 
 NotifyWorker::NotifyWorker(std::vector<NotifyChannel> channels, const SendTiming& timing) : m_timing(timing) {
@@ -113,7 +118,11 @@ void NotifyWorker::finished(Lane& lane, QNetworkReply* reply) {
         emit delivered(name, lane.sending.kind, lane.sending.position);
     } else {
         const QString reason = failureReason(status, reply->error());
-        if (lane.queue.failed(retriableFailure(status))) {
+        FailedTry outcome;
+        outcome.retriable = retriableFailure(status);
+        outcome.timedOut = status <= 0 && timedOut(reply->error());
+        outcome.waitMs = askedRetryWaitMs(lane.channel, status, reply->readAll());
+        if (lane.queue.failed(outcome)) {
             emit attemptFailed(name, reason);
         } else {
             emit failed(name, lane.sending.position, reason);

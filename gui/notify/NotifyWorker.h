@@ -70,6 +70,8 @@ private:
 
 // The fixed text of a failed request: "HTTP N" for an answer, a short Chinese text for a network error.
 QString failureReason(int httpStatus, QNetworkReply::NetworkError error);
+// Whether a request ended by `error` ran into its time limit (and so may have reached the server).
+bool timedOut(QNetworkReply::NetworkError error);
 // Whether a request that failed so is worth another try: network errors, 5xx and 429.
 bool retriableFailure(int httpStatus);
 

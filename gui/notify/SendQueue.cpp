@@ -13,7 +13,7 @@ bool SendQueue::push(const NotifyMessage& message) {
         ++m_dropped;
         dropped = true;
     }
-    m_entries.push_back({message, 0, 0});
+    m_entries.push_back({message, 0, m_timing.attempts, 0});
     return dropped;
 }
 
@@ -58,13 +58,16 @@ void SendQueue::delivered() {
     }
 }
 
-bool SendQueue::failed(bool retriable) {
+bool SendQueue::failed(const FailedTry& outcome) {
     if (!m_inFlight) {
         return false;
     }
     m_inFlight = false;
     Entry& first = m_entries.front();
-    if (!retriable || first.tries >= m_timing.attempts) {
+    if (outcome.timedOut) {
+        first.triesAllowed = std::min(first.triesAllowed, first.tries + 1);
+    }
+    if (!outcome.retriable || first.tries >= first.triesAllowed) {
         m_entries.pop_front();
         return false;
     }
@@ -72,6 +75,8 @@ bool SendQueue::failed(bool retriable) {
     for (int i = 1; i < first.tries && pause < (1LL << 30); ++i) {
         pause *= 2;
     }
+    // Tick counts wrap after 49 days: a wait asked for is kept well inside that.
+    pause = std::clamp<std::int64_t>(std::max(pause, outcome.waitMs), 1, 1LL << 30);
     first.notBefore = norr::tickCount() + static_cast<std::uint32_t>(pause);
     return true;
 }

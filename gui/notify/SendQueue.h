@@ -1,9 +1,10 @@
 // One channel's waiting messages and the rules of sending them: a bounded queue (when full, the oldest
 // message not on its way is dropped and counted), one request at a time in the order they came, a
 // retry after a network error or a 5xx/429 answer with a pause that doubles from retryFirstMs up to
-// `attempts` tries in all, and at most ratePerWindow requests (retries count) in any rateWindowMs, the
-// excess waiting its turn. A message ends with its first 2xx answer, or when it fails for good, so no
-// message is sent again after a success.
+// `attempts` tries in all (longer when the server asked for a longer wait), and at most ratePerWindow
+// requests (retries count) in any rateWindowMs, the excess waiting its turn. A message ends with its
+// first 2xx answer, or when it fails for good, so no message is sent again after a success. A try that
+// timed out may have reached the server all the same: after one, the message gets at most one try more.
 //
 // Time comes from the clock seam (norr::tickCount), so tests move it by hand.
 //
@@ -28,6 +29,13 @@ struct SendTiming {
     int timeoutMs = 15000;     // one request's limit; a timeout counts as a network error
 };
 
+// What a failed try tells about the next one.
+struct FailedTry {
+    bool retriable = true;   // worth another try at all
+    bool timedOut = false;   // the request ran into its limit: the server may have taken it
+    std::int64_t waitMs = 0; // the least pause the server asked for (Telegram's retry_after), 0: none
+};
+
 class SendQueue {
 public:
     explicit SendQueue(const SendTiming& timing) : m_timing(timing) {}
@@ -43,7 +51,8 @@ public:
     // The outcome of the message on its way. A failure returns true when the message will be tried
     // again, false when it is given up (not retriable, or its last try).
     void delivered();
-    bool failed(bool retriable);
+    bool failed(bool retriable) { return failed(FailedTry{retriable, false, 0}); }
+    bool failed(const FailedTry& outcome);
 
     bool inFlight() const { return m_inFlight; }
     bool idle() const { return !m_inFlight && m_entries.empty(); }
@@ -54,6 +63,7 @@ private:
     struct Entry {
         NotifyMessage message;
         int tries = 0;
+        int triesAllowed = 0;         // attempts, or fewer after a timeout
         std::uint32_t notBefore = 0;  // tick count; meaningful once tries > 0
     };
 

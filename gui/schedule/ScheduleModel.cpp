@@ -95,7 +95,7 @@ QString ScheduleModel::awaitText() const {
     if (!m_snapshot || m_snapshot->awaitCode == 0) {
         return {};
     }
-    return QStringLiteral("waiting for reply %1 since %2 s")
+    return QStringLiteral("等待回复%1已%2秒")
         .arg(m_snapshot->awaitCode)
         .arg(m_snapshot->awaitMs / kMsPerSecond);
 }

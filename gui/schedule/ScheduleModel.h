@@ -36,7 +36,7 @@ public:
 
     // "未连接" (no robot), "等待登录" (a robot, not ready), "已连接" (ready, auto-play off) or "挂机中".
     QString stateText() const;
-    // "waiting for reply 4131 since 12 s" while the queue is held by an awaited reply, else empty.
+    // "等待回复4131已12秒" while the queue is held by an awaited reply, else empty.
     QString awaitText() const;
     // "上次请求 3 秒前 · 上次回复 1 秒前" ("从未" for never); empty without a robot.
     QString activityText() const;

@@ -1,4 +1,4 @@
-// A position's schedule ("日程"): the robot's state, "waiting for reply 4131 since 12 s" while an awaited
+// A position's schedule ("日程"): the robot's state, "等待回复4131已12秒" while an awaited
 // reply holds its queue, when it last sent and heard, and its queued tasks in due order with a countdown,
 // the selected one in bold. It shows its position model's snapshot: each second's new one while it is
 // visible (PositionModel::snapshotChanged), and the current one when it is shown. Without a robot it

@@ -128,6 +128,8 @@ void CNorrZandrelWindowView::onTimer() {
 
 
 void CNorrZandrelWindowView::reloadPage() {
+    // The user's reload: the link it drops is no alert (the watchdog's own reloads go another way).
+    if (m_context.alerts) m_context.alerts->userReloaded(positionNumber());
     if (m_browser) {
         m_browser->reloadPage();
     }

@@ -4,19 +4,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
+#include "history/ChoreOutcomes.h"
 #include "web/WebDocuments.h"
 
 namespace norr::gui {
 namespace {
+
+// The label the program names itself by: Prometheus keeps `instance` for the target it scrapes, so
+// the two join without honor_labels.
+constexpr const char* kInstanceLabel = "norrwisp_instance";
 
 struct Family {
     const char* name;
     const char* type;
     const char* help;
     std::function<double(const ProgramModel&, const PositionModel&)> value;
+    // Whether the position has a figure for this family; a gauge without one has no sample (a closed
+    // or never-linked position has no level, which is not level 0).
+    std::function<bool(const PositionModel&)> present = [](const PositionModel&) { return true; };
 };
+
+bool hasFigures(const PositionModel& p) { return p.hasPlayer(); }
 
 const std::vector<Family>& positionFamilies() {
     static const std::vector<Family> families = {
@@ -33,9 +45,9 @@ const std::vector<Family>& positionFamilies() {
              return p.snapshot() && p.snapshot()->awaitCode != 0 ? p.snapshot()->awaitMs / 1000.0 : 0.0;
          }},
         {"norrwisp_position_level", "gauge", "The character's level from its last player record.",
-         [](const ProgramModel&, const PositionModel& p) { return p.hasPlayer() ? double(p.player().grades) : 0.0; }},
+         [](const ProgramModel&, const PositionModel& p) { return double(p.player().grades); }, hasFigures},
         {"norrwisp_position_gold", "gauge", "The character's gold from its last player record.",
-         [](const ProgramModel&, const PositionModel& p) { return p.hasPlayer() ? double(p.player().gold) : 0.0; }},
+         [](const ProgramModel&, const PositionModel& p) { return double(p.player().gold); }, hasFigures},
         {"norrwisp_watchdog_reloads_total", "counter", "Page reloads the position's watchdog made since the start.",
          [](const ProgramModel& m, const PositionModel& p) { return double(m.watchdogReloads(p.position())); }},
         {"norrwisp_link_connections_total", "counter", "Ready reports of the position's robots since the start.",
@@ -72,41 +84,61 @@ std::string escapeLabelValue(const std::string& value) {
 }
 
 std::string modelMetricsText(const ProgramModel& model) {
-    const std::string instance = "instance=\"" + escapeLabelValue(instanceLabel(model).toStdString()) + "\"";
+    const std::string instance =
+        std::string(kInstanceLabel) + "=\"" + escapeLabelValue(instanceLabel(model).toStdString()) + "\"";
     std::string out;
-    out.reserve(4096);
+    out.reserve(8192);
     for (const Family& family : positionFamilies()) {
         header(out, family.name, family.type, family.help);
         for (int n = 1; n <= ProgramModel::kPositions; ++n) {
+            const PositionModel& position = model.position(n);
+            if (!family.present(position)) continue;
             out += std::string(family.name) + '{' + instance + ",position=\"" + std::to_string(n) + "\"} " +
-                   number(family.value(model, model.position(n))) + '\n';
+                   number(family.value(model, position)) + '\n';
         }
     }
     header(out, "norrwisp_chores_total", "counter", "Chores that ended, by position, family and outcome.");
-    // Keys "POSITION|FAMILY|OUTCOME", in a fixed order so two scrapes compare line by line.
-    QStringList keys = model.choreCounts().keys();
-    keys.sort();
-    for (const QString& key : keys) {
+    // Keys "POSITION|FAMILY|OUTCOME". Every family and outcome of an open position is there from 0, so
+    // rate() sees its first chore; a closed position keeps the counts it has. In a fixed order, so two
+    // scrapes compare line by line.
+    using Series = std::tuple<int, QString, QString>;
+    std::map<Series, quint64> chores;
+    for (auto it = model.choreCounts().cbegin(); it != model.choreCounts().cend(); ++it) {
+        const QString& key = it.key();
         const qsizetype first = key.indexOf(QLatin1Char('|'));
         const qsizetype last = key.lastIndexOf(QLatin1Char('|'));
         if (first < 0 || last <= first) continue;
-        out += "norrwisp_chores_total{" + instance + ",position=\"" + key.left(first).toStdString() +
-               "\",chore=\"" + escapeLabelValue(key.mid(first + 1, last - first - 1).toStdString()) +
-               "\",outcome=\"" + key.mid(last + 1).toStdString() + "\"} " +
-               number(double(model.choreCounts().value(key))) + '\n';
+        chores[{key.left(first).toInt(), key.mid(first + 1, last - first - 1), key.mid(last + 1)}] = it.value();
+    }
+    for (int n = 1; n <= ProgramModel::kPositions; ++n) {
+        if (!model.position(n).isOpen()) continue;
+        for (const QString& family : choreFamilies()) {
+            for (const char* outcome : {"success", "failure"}) {
+                chores.try_emplace({n, family, QString::fromLatin1(outcome)}, 0);
+            }
+        }
+    }
+    for (const auto& [series, count] : chores) {
+        const auto& [n, family, outcome] = series;
+        out += "norrwisp_chores_total{" + instance + ",position=\"" + std::to_string(n) + "\",chore=\"" +
+               escapeLabelValue(family.toStdString()) + "\",outcome=\"" + outcome.toStdString() + "\"} " +
+               number(double(count)) + '\n';
     }
     return out;
 }
 
 std::string processMetricsText(const QString& instanceName, const ProcessUsage& usage) {
-    const std::string instance = "{instance=\"" + escapeLabelValue(instanceName.toStdString()) + "\"} ";
+    const std::string instance =
+        std::string("{") + kInstanceLabel + "=\"" + escapeLabelValue(instanceName.toStdString()) + "\"} ";
     std::string out;
     header(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.");
     out += "process_resident_memory_bytes" + instance + number(double(usage.residentBytes)) + '\n';
     header(out, "process_cpu_seconds_total", "counter", "Total user and system CPU time spent in seconds.");
     out += "process_cpu_seconds_total" + instance + number(usage.cpuSeconds) + '\n';
-    header(out, "norrwisp_up", "gauge", "1 while the program answers.");
-    out += "norrwisp_up" + instance + "1\n";
+    if (usage.startTimeSeconds > 0) {
+        header(out, "process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.");
+        out += "process_start_time_seconds" + instance + number(usage.startTimeSeconds) + '\n';
+    }
     return out;
 }
 

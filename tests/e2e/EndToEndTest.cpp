@@ -121,7 +121,7 @@ FamilyTotal familyTotal(const std::map<std::string, double>& samples, const std:
         if (key.rfind(family + '{', 0) != 0) continue;
         total.sum += value;
         ++total.samples;
-        total.labelled = total.labelled && key.find("instance=\"default\"") != std::string::npos &&
+        total.labelled = total.labelled && key.find("norrwisp_instance=\"default\"") != std::string::npos &&
                          key.find("position=\"") != std::string::npos;
     }
     return total;
@@ -480,12 +480,12 @@ TEST_F(EndToEndTest, TwoPositionsPlayTheSandboxAndPositionTwoClosesAndReopens) {
     EXPECT_GT(choresAfter.sum, choresBefore.sum);
     EXPECT_GT(choresAfter.samples, 0);
     EXPECT_TRUE(choresAfter.labelled);
-    const std::string logLinesOne = R"(norrwisp_log_lines_total{instance="default",position="1"})";
+    const std::string logLinesOne = R"(norrwisp_log_lines_total{norrwisp_instance="default",position="1"})";
     ASSERT_TRUE(firstScrape.count(logLinesOne) && secondScrape.count(logLinesOne));
     EXPECT_GT(secondScrape.at(logLinesOne), firstScrape.at(logLinesOne));
     EXPECT_TRUE(familyTotal(secondScrape, "norrwisp_log_lines_total").labelled);
     EXPECT_EQ(familyTotal(secondScrape, "norrwisp_position_autoplay").sum, 2);
-    EXPECT_EQ(secondScrape.count(R"(norrwisp_up{instance="default"})"), 1u);
+    EXPECT_EQ(secondScrape.count(R"(process_start_time_seconds{norrwisp_instance="default"})"), 1u);
     EXPECT_EQ(webStatus("/readyz"), 200);
     if (HasFailure()) {
         return;

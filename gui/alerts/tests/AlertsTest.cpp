@@ -294,5 +294,44 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     EXPECT_EQ(model.alerts()[1].text, QStringLiteral("今日日常已全部完成（签到）"));
 }
 
+// A reload the user asks for (the line command, the API, the dashboard's button: all the window's reload)
+// drops the link as a watchdog's does, but only the watchdog's is an alert for the push channels.
+TEST(AlertsWiringTest, AUserReloadIsNoAlertWhileAWatchdogReloadStillIs) {
+    norr::ManualClock clock;
+    norr::ScopedClock scopedClock{clock};
+    test::FakeEngine engine;
+    ProgramModel model(QString(), QStringLiteral("2.02"));
+    model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setModel(&model);
+    test::MessagingBrowsers browsers{shell.windows};
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
+    frame.openPosition(1);
+    CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
+    engine.snapshots[1] = R"({"robotId":1,"ready":true,"running":true,"awaitCode":0,"awaitMs":0})";
+    auto link = [&] {
+        view.watchdog().linkReported();
+        model.takeSnapshots();
+        ASSERT_TRUE(model.position(1).linked());
+    };
+    link();
+
+    ASSERT_TRUE(frame.actions().reload(1).ok);
+    for (int look = 0; look < 3; ++look) {
+        model.takeSnapshots();  // the new page has not linked: the look sees the link gone
+    }
+    EXPECT_FALSE(model.position(1).linked());
+    EXPECT_TRUE(model.alerts().empty());
+    EXPECT_FALSE(view.state().logText().contains(QStringLiteral("已停止挂机"))) << view.state().logText().toStdString();
+
+    link();
+    emit view.watchdog().restarted(1, QStringLiteral("等待回复4131已超过600秒"));
+    model.takeSnapshots();
+    ASSERT_EQ(model.alerts().size(), 1u);
+    EXPECT_EQ(model.alerts()[0].kind, QStringLiteral("stopped_playing"));
+    EXPECT_EQ(model.alerts()[0].text, QStringLiteral("已停止挂机（等待回复4131已超过600秒）"));
+}
+
 }  // namespace
 }  // namespace norr::gui

@@ -226,6 +226,78 @@ TEST(NotifierTest, ASilentServerTimesOutAndTheFailureNamesNoAddress) {
     EXPECT_EQ(receiver.requests()[0].body.rfind(R"({"chat_id":"@room",)", 0), 0u);
 }
 
+// A receiver that takes the message but answers after the sender's limit: the sender cannot know it
+// arrived, so it tries once more (the webhook with the same Idempotency-Key), and no more than that.
+TEST(NotifierTest, AMessageWhoseTryTimedOutGoesAtMostTwiceWithOneIdempotencyKey) {
+    struct Case {
+        const char* name;
+        std::function<void(NotifySettings&, const TestReceiver&)> configure;
+        bool keyed;
+    };
+    const std::vector<Case> cases = {
+        {"webhook", [](NotifySettings& s, const TestReceiver& r) { s.webhookUrl = QString::fromStdString(r.url("/hook")); }, true},
+        {"ntfy", [](NotifySettings& s, const TestReceiver& r) { s.ntfyUrl = QString::fromStdString(r.url("/phone")); }, false},
+        {"telegram",
+         [](NotifySettings& s, const TestReceiver& r) {
+             s.telegramApi = QString::fromStdString(r.url(""));
+             s.telegramToken = QStringLiteral("123:bot-token");
+             s.telegramChatId = QStringLiteral("42");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestReceiver receiver;
+        ASSERT_TRUE(receiver.running());
+        receiver.delayAnswers(std::chrono::milliseconds(700));
+        NotifySettings settings;
+        c.configure(settings, receiver);
+        SendTiming timing = fastTiming(5);
+        timing.timeoutMs = 150;
+        LogLines log;
+        Notifier notifier(settings, QString(), log.sink(), timing);
+        notifier.post(loginAlert());
+        notifier.post(loginAlert());  // a second message has a key of its own
+        ASSERT_TRUE(waitUntil([&] { return notifier.failedCount() == 2; }));
+        notifier.shutdown();
+
+        const std::vector<ReceivedRequest> requests = receiver.requests();
+        ASSERT_EQ(requests.size(), 4u);  // two tries of each of the two messages, not five
+        const std::string key = requests[0].header("idempotency-key");
+        if (c.keyed) {
+            EXPECT_EQ(key.size(), 36u) << key;
+            EXPECT_EQ(requests[1].header("idempotency-key"), key);
+            EXPECT_EQ(requests[2].header("idempotency-key"), requests[3].header("idempotency-key"));
+            EXPECT_NE(requests[2].header("idempotency-key"), key);
+        } else {
+            for (const ReceivedRequest& got : requests) {
+                EXPECT_EQ(got.header("idempotency-key"), "");
+            }
+        }
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+}
+
+TEST(NotifierTest, TelegramsRetryAfterIsTheLeastPauseBeforeTheRetry) {
+    TestReceiver receiver;
+    ASSERT_TRUE(receiver.running());
+    receiver.answerWith({429});
+    receiver.answerBody(R"({"ok":false,"error_code":429,"description":"Too Many Requests: retry after 1",)"
+                        R"("parameters":{"retry_after":1}})");
+    NotifySettings settings;
+    settings.telegramApi = QString::fromStdString(receiver.url(""));
+    settings.telegramToken = QStringLiteral("123:bot-token");
+    settings.telegramChatId = QStringLiteral("42");
+    Notifier notifier(settings, QString(), {}, fastTiming(3));  // its own pause would be 20 ms
+    notifier.post(loginAlert());
+    ASSERT_TRUE(waitUntil([&] { return notifier.deliveredCount() == 1; }));
+    notifier.shutdown();
+
+    const std::vector<ReceivedRequest> requests = receiver.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_GE(requests[1].at - requests[0].at, std::chrono::milliseconds(1000));
+}
+
 TEST(NotifierTest, OnlyChosenKindsGoOutAndTheTestMessageGoesToEveryChannel) {
     TestReceiver receiver;
     ASSERT_TRUE(receiver.running());

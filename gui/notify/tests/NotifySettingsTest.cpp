@@ -32,7 +32,8 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
                                   "telegram_chat_id=-100123\n"
                                   "telegram_api=http://127.0.0.1:9/\n"
                                   "kinds=login_failed, stopping\n"
-                                  "not_playing_minutes=45\n");
+                                  "not_playing_minutes=45\n"
+                                  "startup_failed=yes\n");
     const NotifySettings settings = loadNotifySettings(ini);
 
     EXPECT_TRUE(settings.notices.isEmpty()) << settings.notices.join('\n').toStdString();
@@ -45,6 +46,7 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
     EXPECT_FALSE(settings.sendsKind(QStringLiteral("dailies_done")));
     EXPECT_TRUE(settings.sendsKind(QStringLiteral("test")));
     EXPECT_EQ(settings.notPlayingMinutes, 45);
+    EXPECT_TRUE(settings.startupFailed);
 
     QStringList names;
     for (const NotifyChannel& channel : configuredChannels(settings)) {
@@ -58,6 +60,7 @@ TEST(NotifySettingsTest, NoGroupMeansNoChannelsEveryKindAndTheDefaults) {
     const NotifySettings settings = loadNotifySettings(writeFile(dir, QStringLiteral("norrwisp.ini"), "[view]\nschedule=tab\n"));
     EXPECT_TRUE(configuredChannels(settings).empty());
     EXPECT_TRUE(settings.notices.isEmpty());
+    EXPECT_FALSE(settings.startupFailed);  // a refused start pushes nothing unless asked to
     EXPECT_TRUE(settings.kinds.isEmpty());
     EXPECT_TRUE(settings.sendsKind(QStringLiteral("dailies_done")));
     EXPECT_EQ(settings.webhookBody, NotifySettings::kDefaultWebhookBody);

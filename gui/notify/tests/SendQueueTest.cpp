@@ -1,6 +1,7 @@
 // One channel's queue on a manual clock: the bound drops the oldest waiting message (never the one on
 // its way), the rate limit holds the excess until the window has room, and retries pause, double and
-// end, so nothing goes again after a success.
+// end, so nothing goes again after a success; a timed-out try leaves one more at most, and a wait the
+// server asked for stretches the pause.
 #include <gtest/gtest.h>
 
 #include "Clock.h"
@@ -9,7 +10,7 @@
 namespace norr::gui {
 namespace {
 
-NotifyMessage message(const QString& text) { return {QStringLiteral("stopping"), 0, QStringLiteral("T"), text, {}, 0}; }
+NotifyMessage message(const QString& text) { return {QStringLiteral("stopping"), 0, QStringLiteral("T"), text, {}, 0, {}}; }
 
 QString takeText(SendQueue& queue) {
     const auto due = queue.takeDue();
@@ -110,6 +111,31 @@ TEST(SendQueueTest, RetriesPauseDoublingAndEndAtTheLastTryOrTheFirstSuccess) {
     clock.advance(60000);
     EXPECT_FALSE(queue.msUntilDue());
     EXPECT_EQ(takeText(queue), QStringLiteral("(none)"));
+}
+
+TEST(SendQueueTest, ATimedOutTryLeavesOneMoreAtMostAndAnAskedWaitStretchesThePause) {
+    ManualClock clock;
+    ScopedClock installed(clock);
+    SendQueue queue(timing(100, 100, 5));
+    queue.push(message(QStringLiteral("x")));
+    EXPECT_EQ(takeText(queue), QStringLiteral("x"));
+    EXPECT_TRUE(queue.failed(true));  // a refused connection: the full five tries remain
+    clock.advance(5000);
+    EXPECT_EQ(takeText(queue), QStringLiteral("x"));
+    EXPECT_TRUE(queue.failed(FailedTry{true, true, 0}));  // timed out: one more
+    clock.advance(10000);
+    EXPECT_EQ(takeText(queue), QStringLiteral("x"));
+    EXPECT_FALSE(queue.failed(true));  // and no more, whatever failed the last one
+    EXPECT_TRUE(queue.idle());
+
+    queue.push(message(QStringLiteral("y")));
+    EXPECT_EQ(takeText(queue), QStringLiteral("y"));
+    EXPECT_TRUE(queue.failed(FailedTry{true, false, 30000}));
+    EXPECT_EQ(queue.msUntilDue(), 30000);  // not the 5 s of its own doubling
+    clock.advance(30000);
+    EXPECT_EQ(takeText(queue), QStringLiteral("y"));
+    EXPECT_TRUE(queue.failed(FailedTry{true, false, 10}));
+    EXPECT_EQ(queue.msUntilDue(), 10000);  // a shorter wait asked for does not shorten its own
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ std::string ReceivedRequest::header(const std::string& name) const {
 
 TestReceiver::TestReceiver(int port) : m_server(std::make_unique<httplib::Server>()) {
     m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        ReceivedRequest record{request.method, request.path, {}, request.body};
+        ReceivedRequest record{request.method, request.path, {}, request.body, std::chrono::steady_clock::now()};
         for (const auto& [name, value] : request.headers) {
             record.headers.emplace(lower(name), value);
         }
         int status = 200;
         std::chrono::milliseconds delay{0};
+        std::string body;
         {
             MutexLock hold(m_lock);
             m_requests.push_back(std::move(record));
@@ -40,10 +41,11 @@ TestReceiver::TestReceiver(int port) : m_server(std::make_unique<httplib::Server
                 m_statuses.pop_front();
             }
             delay = m_delay;
+            body = m_body;
         }
         std::this_thread::sleep_for(delay);  // a slow server, for the sender's timeout
         response.status = status;
-        response.set_content("{}", "application/json");
+        response.set_content(body, "application/json");
     });
     if (port == 0) {
         m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -75,6 +77,11 @@ std::string TestReceiver::url(const std::string& path) const {
 void TestReceiver::answerWith(std::vector<int> statuses) {
     MutexLock hold(m_lock);
     m_statuses.assign(statuses.begin(), statuses.end());
+}
+
+void TestReceiver::answerBody(std::string body) {
+    MutexLock hold(m_lock);
+    m_body = std::move(body);
 }
 
 void TestReceiver::delayAnswers(std::chrono::milliseconds delay) {

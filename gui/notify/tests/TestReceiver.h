@@ -1,6 +1,6 @@
 // A local stand-in for the push services: a cpp-httplib server on 127.0.0.1 on a thread of its own,
-// which records every request and answers with the statuses it is given (in order, then 200), after
-// an optional delay.
+// which records every request (with when it came) and answers with the statuses it is given (in order,
+// then 200) and a body ("{}" unless given), after an optional delay.
 //
 // Threads: the server's own thread records and answers; the test's thread reads. m_lock guards the
 // records and the answers.
@@ -28,6 +28,7 @@ struct ReceivedRequest {
     std::string path;
     std::multimap<std::string, std::string> headers;  // names in lower case
     std::string body;
+    std::chrono::steady_clock::time_point at;  // when it came
     // The first value of header `name` (lower case), or "" when none.
     std::string header(const std::string& name) const;
 };
@@ -46,6 +47,8 @@ public:
     std::string url(const std::string& path) const;
     // The statuses of the next answers, in order; 200 after them.
     void answerWith(std::vector<int> statuses);
+    // The body of every answer from now on.
+    void answerBody(std::string body);
     // How long each answer waits before it is sent.
     void delayAnswers(std::chrono::milliseconds delay);
     std::vector<ReceivedRequest> requests() const;
@@ -61,6 +64,7 @@ private:
     std::vector<ReceivedRequest> m_requests GUARDED_BY(m_lock);
     std::deque<int> m_statuses GUARDED_BY(m_lock);
     std::chrono::milliseconds m_delay GUARDED_BY(m_lock){0};
+    std::string m_body GUARDED_BY(m_lock) = "{}";
 };
 
 }  // namespace norr::gui::test

@@ -49,7 +49,7 @@ TEST(ScheduleModelTest, ReadsEachKindOfSnapshot) {
              "tasks":[{"label":"内政征收","code":4131,"reply":4131,"priority":9.1,"quiet":false,"state":"done","dueInMs":2987000},
                       {"label":"更新玩家信息","code":4098,"reply":0,"priority":1,"quiet":true,"state":"waiting","dueInMs":-3000},
                       {"label":"祈祷","code":4530,"reply":4530,"priority":4.1,"quiet":false,"state":"waiting","dueInMs":-3000}]})",
-         "挂机中", "waiting for reply 4131 since 12 s", {"更新玩家信息", "祈祷", "内政征收"}, -1, "祈祷",
+         "挂机中", "等待回复4131已12秒", {"更新玩家信息", "祈祷", "内政征收"}, -1, "祈祷",
          {"schedule 1 更新玩家信息 -3 waiting", "schedule 1 祈祷 -3 waiting", "schedule 1 内政征收 2987 done",
           "schedule 1 end tasks=3 robot=yes run=yes await=4131/12s"}},
         {"overdue and selected",

@@ -67,7 +67,7 @@ TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
     const QTableWidget& table = *view.table();
     EXPECT_FALSE(table.isHidden());
     EXPECT_EQ(view.stateLabel()->text(), QStringLiteral("挂机中"));
-    EXPECT_EQ(view.awaitLabel()->text(), QStringLiteral("waiting for reply 4530 since 12 s"));
+    EXPECT_EQ(view.awaitLabel()->text(), QStringLiteral("等待回复4530已12秒"));
     EXPECT_EQ(view.stateLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(column(table, ScheduleView::TaskColumn),
               (QStringList{QStringLiteral("祈祷"), QStringLiteral("签到任务询问"), QStringLiteral("内政征收")}));

@@ -60,3 +60,9 @@ add_test(NAME dashboard_page
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${DASHBOARD_NODE_MODULES}
           ${NODE_EXECUTABLE} --test ${DASHBOARD_SOURCE_DIR}/tests/
   WORKING_DIRECTORY ${DASHBOARD_SOURCE_DIR})
+
+# The page at phone width in Debian's Chromium, headless, served by the mock server: no sideways
+# scrolling at 360 px and no text but Chinese. Without Chromium it skips, or fails under CI=true.
+add_test(NAME dashboard_phone_width
+  COMMAND ${NODE_EXECUTABLE} ${DASHBOARD_SOURCE_DIR}/browser/phone.mjs --dir ${NORRWISP_DASHBOARD_DIR} --width 360)
+set_tests_properties(dashboard_phone_width PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

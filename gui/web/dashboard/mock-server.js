@@ -3,7 +3,7 @@
 // built page files and a made-up API and event stream of five positions (one playing, one linked, one
 // waiting for its login, one unlinked with its watchdog pausing, one closed).
 //
-//   node mock-server.js --dir BUILD/gui/dashboard [--port 18089] [--token SECRET]
+//   node mock-server.js --dir BUILD/gui/dashboard [--port 18089, 0 for a free one] [--token SECRET]
 //
 // Without --token every control answers 403 as the program does; with it the login page is needed
 // first and the controls answer as the line commands would. CSP violations are printed.
@@ -46,7 +46,7 @@ const positions = [
   { position: 1, open: true, name: '北风·寒', level: 35, gold: 120000, hasPlayer: true, linked: true, ready: true, running: true, robot: 1, stateName: 'playing', watchdog: { state: 'linked', restarts: 0, nextPauseS: 0 } },
   { position: 2, open: true, name: '<img src=x onerror=alert(1)>', level: 12, gold: 3400, hasPlayer: true, linked: true, ready: true, running: false, robot: 2, stateName: 'linked', watchdog: { state: 'linked', restarts: 1, nextPauseS: 0 } },
   { position: 3, open: true, name: '', level: 0, gold: 0, hasPlayer: false, linked: false, ready: false, running: false, robot: 3, stateName: 'login', watchdog: { state: 'loading', restarts: 0, nextPauseS: 0 } },
-  { position: 4, open: true, name: '南山客', level: 61, gold: 9876543, hasPlayer: true, linked: false, ready: false, running: false, robot: null, stateName: 'unlinked', watchdog: { state: 'backoff', restarts: 3, nextPauseS: 120 } },
+  { position: 4, open: true, name: '南山客·远方来的一位名字很长很长的旅人', level: 61, gold: 9876543, hasPlayer: true, linked: false, ready: false, running: false, robot: null, stateName: 'unlinked', watchdog: { state: 'backoff', restarts: 3, nextPauseS: 120 } },
   { position: 5, open: false, name: '', level: 0, gold: 0, hasPlayer: false, linked: false, ready: false, running: false, robot: null, stateName: 'closed', watchdog: { state: 'off', restarts: 0, nextPauseS: 0 } },
 ];
 const STATE_TEXT = { closed: '未打开', unlinked: '未连接', login: '等待登录', linked: '已连接', playing: '挂机中' };
@@ -71,7 +71,7 @@ function scheduleOf(p, now) {
     position: p.position, takenAt: now, robot: Boolean(p.robot), ready: p.ready, running: p.running,
     state: STATE_TEXT[stateNameOf(p)],
     await: selected ? { code: selected.code, seconds: 2 } : null,
-    awaitText: selected ? `waiting for reply ${selected.code} since 2 s` : '',
+    awaitText: selected ? `等待回复${selected.code}已2秒` : '',
     activityText: '上次请求 3 秒前 · 上次回复 1 秒前',
     tasks: ordered.map((t) => ({
       label: t.label, dueInMs: t.due - now, countdown: '', state: t === selected ? 'selected' : 'waiting',
@@ -229,7 +229,7 @@ function control(res, p, verb, payload) {
   return json(res, 200, { ok: true, result: `autoplay ${p.position} ${on ? 'on' : 'off'}` });
 }
 
-http.createServer(async (req, res) => {
+const server = http.createServer(async (req, res) => {
   const url = new URL(req.url, `http://${req.headers.host}`);
   const route = url.pathname;
   if (route === '/csp-report') {
@@ -278,4 +278,7 @@ http.createServer(async (req, res) => {
     return control(res, p, match[2], await body(req));
   }
   return json(res, 404, { ok: false, error: 'not found' });
-}).listen(PORT, '127.0.0.1', () => console.log(`mock dashboard on http://127.0.0.1:${PORT}/ (files from ${DIR}, started ${new Date(started).toISOString()})`));
+});
+// Port 0 takes a free one; the line says which.
+server.listen(PORT, '127.0.0.1', () =>
+  console.log(`mock dashboard on http://127.0.0.1:${server.address().port}/ (files from ${DIR}, started ${new Date(started).toISOString()})`));

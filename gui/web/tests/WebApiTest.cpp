@@ -1,4 +1,5 @@
 // The JSON API, the control endpoints, the event stream, /metrics, /healthz and /readyz over real HTTP.
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <atomic>
 #include <future>
@@ -7,6 +8,7 @@
 #include "JsonWriter.h"
 #include "PrometheusScrape.h"
 #include "WebFixture.h"
+#include "history/ChoreOutcomes.h"
 #include "history/HistoryWriter.h"
 
 namespace norr::gui {
@@ -188,32 +190,72 @@ TEST_F(WebApiTest, EventStreamDeliversStateBacklogAndNewLines) {
 
 TEST_F(WebApiTest, MetricsParseAndCountersGrow) {
     openPlayingPosition(2, "西风", 20, 500);
+    model.position(3).setOpen(true);  // open, never linked: no figures yet
     startServer();
     const auto before = get("/metrics");
     ASSERT_TRUE(before);
     EXPECT_EQ(before->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
     const auto first = scrapePrometheus(before->body);
-    EXPECT_EQ(first.at(R"(norrwisp_position_open{instance="default",position="2"})"), 1);
-    EXPECT_EQ(first.at(R"(norrwisp_position_open{instance="default",position="1"})"), 0);
-    EXPECT_EQ(first.at(R"(norrwisp_position_gold{instance="default",position="2"})"), 500);
-    EXPECT_EQ(first.at(R"(norrwisp_link_connections_total{instance="default",position="2"})"), 1);
-    EXPECT_EQ(first.at(R"(norrwisp_up{instance="default"})"), 1);
-    EXPECT_GT(first.at(R"(process_resident_memory_bytes{instance="default"})"), 0);
-    EXPECT_TRUE(first.count(R"(process_cpu_seconds_total{instance="default"})"));
+    EXPECT_EQ(first.at(R"(norrwisp_position_open{norrwisp_instance="default",position="2"})"), 1);
+    EXPECT_EQ(first.at(R"(norrwisp_position_open{norrwisp_instance="default",position="1"})"), 0);
+    EXPECT_EQ(first.at(R"(norrwisp_position_gold{norrwisp_instance="default",position="2"})"), 500);
+    EXPECT_EQ(first.at(R"(norrwisp_position_level{norrwisp_instance="default",position="2"})"), 20);
+    EXPECT_EQ(first.at(R"(norrwisp_link_connections_total{norrwisp_instance="default",position="2"})"), 1);
+    EXPECT_GT(first.at(R"(process_resident_memory_bytes{norrwisp_instance="default"})"), 0);
+    EXPECT_TRUE(first.count(R"(process_cpu_seconds_total{norrwisp_instance="default"})"));
+    // This test's process started a moment ago.
+    const double started = first.at(R"(process_start_time_seconds{norrwisp_instance="default"})");
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    EXPECT_LE(started, now + 1);
+    EXPECT_GT(started, now - 600);
+    for (const auto& [series, value] : first) {
+        // Prometheus's own label and series stay Prometheus's.
+        EXPECT_EQ(series.find("{instance="), std::string::npos) << series;
+        EXPECT_EQ(series.find(",instance="), std::string::npos) << series;
+        EXPECT_EQ(series.rfind("norrwisp_up", 0), std::string::npos) << series;
+        // A position without figures (closed, or open and never linked) has no level or gold, not 0.
+        if (series.rfind("norrwisp_position_level", 0) == 0 || series.rfind("norrwisp_position_gold", 0) == 0) {
+            EXPECT_NE(series.find("position=\"2\""), std::string::npos) << series;
+        }
+        if (series.rfind("norrwisp_chores_total", 0) == 0) {
+            EXPECT_EQ(value, 0) << series;
+            EXPECT_TRUE(series.find("position=\"2\"") != std::string::npos ||
+                        series.find("position=\"3\"") != std::string::npos)
+                << "only open positions count from 0: " << series;
+        }
+    }
+    // Every family and outcome of an open position from 0, so rate() sees the first chore.
+    for (const QString& family : choreFamilies()) {
+        for (const char* outcome : {"success", "failure"}) {
+            const std::string series = "norrwisp_chores_total{chore=\"" + family.toStdString() +
+                                       "\",norrwisp_instance=\"default\",outcome=\"" + outcome + "\",position=\"3\"}";
+            EXPECT_EQ(first.count(series), 1u) << series;
+        }
+    }
 
     model.appendLog(2, QStringLiteral("一行"));
     model.appendLog(2, QStringLiteral("又一行"));
     model.countChore(2, QStringLiteral("签\"到\\"), true);
+    model.countChore(2, choreFamilies().front(), false);
     model.countWatchdogReload(2);
+    model.position(2).setOpen(false);  // closed: its figures go, its counts stay
     model.takeSnapshots();
     std::map<std::string, double> second;
     ASSERT_TRUE(pumpUntil([&] {
         const auto res = get("/metrics");
         second = res ? scrapePrometheus(res->body) : std::map<std::string, double>{};
-        return second.count(R"(norrwisp_chores_total{chore="签"到\",instance="default",outcome="success",position="2"})");
+        return second.count(R"(norrwisp_chores_total{chore="签"到\",norrwisp_instance="default",outcome="success",position="2"})");
     })) << before->body;
-    EXPECT_EQ(second.at(R"(norrwisp_log_lines_total{instance="default",position="2"})"), 2);
-    EXPECT_EQ(second.at(R"(norrwisp_watchdog_reloads_total{instance="default",position="2"})"), 1);
+    EXPECT_EQ(second.at("norrwisp_chores_total{chore=\"" + choreFamilies().front().toStdString() +
+                        R"(",norrwisp_instance="default",outcome="failure",position="2"})"),
+              1);
+    EXPECT_EQ(second.count("norrwisp_chores_total{chore=\"" + choreFamilies().back().toStdString() +
+                           R"(",norrwisp_instance="default",outcome="success",position="2"})"),
+              0u);  // closed: no new zeros
+    EXPECT_EQ(second.at(R"(norrwisp_log_lines_total{norrwisp_instance="default",position="2"})"), 2);
+    EXPECT_EQ(second.at(R"(norrwisp_watchdog_reloads_total{norrwisp_instance="default",position="2"})"), 1);
+    EXPECT_EQ(second.count(R"(norrwisp_position_gold{norrwisp_instance="default",position="2"})"), 0u);
+    EXPECT_EQ(second.at(R"(norrwisp_position_open{norrwisp_instance="default",position="2"})"), 0);
 }
 
 TEST_F(WebApiTest, HealthAndReadiness) {

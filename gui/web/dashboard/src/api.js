@@ -1,25 +1,38 @@
 // The program's JSON API, same-origin with the session cookie. A 401 means the session is gone (or
-// never was): the login page asks for the token again.
+// never was): the login page asks for the token again. What the page shows of an answer is Chinese
+// (answerText.js).
+import { errorText, resultText } from './answerText.js';
 
 export const LOGIN_PATH = '/login';
 
 export class Unauthorized extends Error {}
 
 export function createApi({ fetchFn = (...args) => fetch(...args), toLogin = () => window.location.assign(LOGIN_PATH) } = {}) {
+  // A failure's message is the page's words for it.
   async function getJson(path) {
-    const response = await fetchFn(path, { credentials: 'same-origin', headers: { Accept: 'application/json' } });
+    let response;
+    try {
+      response = await fetchFn(path, { credentials: 'same-origin', headers: { Accept: 'application/json' } });
+    } catch {
+      throw new Error(errorText('', 0));
+    }
     if (response.status === 401) {
       toLogin();
       throw new Unauthorized(path);
     }
     if (!response.ok) {
-      throw new Error(`${path}: HTTP ${response.status}`);
+      let answer = null;
+      try {
+        answer = await response.json();
+      } catch {
+        // Not JSON: the status says enough.
+      }
+      throw new Error(errorText(answer?.error, response.status));
     }
     return response.json();
   }
 
-  // Answers {ok, text}: the control's result, or its error as the server words it
-  // ("control needs a token: …", "no position 3").
+  // Answers {ok, text}: the control's result or its error, in the page's words.
   async function post(path, body) {
     const init = { method: 'POST', credentials: 'same-origin', headers: { Accept: 'application/json' } };
     if (body !== undefined) {
@@ -29,8 +42,8 @@ export function createApi({ fetchFn = (...args) => fetch(...args), toLogin = () 
     let response;
     try {
       response = await fetchFn(path, init);
-    } catch (error) {
-      return { ok: false, text: `无法连接：${error.message}` };
+    } catch {
+      return { ok: false, text: errorText('', 0) };
     }
     let answer = null;
     try {
@@ -42,9 +55,9 @@ export function createApi({ fetchFn = (...args) => fetch(...args), toLogin = () 
       toLogin();
     }
     if (answer && answer.ok === true) {
-      return { ok: true, text: String(answer.result ?? 'ok') };
+      return { ok: true, text: resultText(answer.result) };
     }
-    return { ok: false, text: String(answer?.error ?? `HTTP ${response.status}`) };
+    return { ok: false, text: errorText(answer?.error, response.status) };
   }
 
   const CONTROLS = {

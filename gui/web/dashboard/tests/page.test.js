@@ -11,7 +11,7 @@ const { parseHTML } = createRequire(import.meta.url)('linkedom');
 const INDEX = readFileSync(new URL('../index.html', import.meta.url), 'utf8');
 const MARKUP = '<img src=x onerror=alert(1)>';
 
-function page(controlAnswer = { ok: true, text: 'reloaded 1' }) {
+function page(controlAnswer = { ok: true, text: '已重新载入位置1' }) {
   const { document } = parseHTML(INDEX);
   const clock = { now: 1_700_000_000_000 };
   const calls = [];
@@ -172,9 +172,9 @@ test('controls post to their endpoints and read the answer', async () => {
     return { status, ok: status === 200, json: async () => body };
   };
   const api = createApi({ fetchFn, toLogin: () => toLogin++ });
-  assert.deepEqual(await api.control(1, 'autoplay-off'), { ok: true, text: 'autoplay 1 off' });
-  assert.deepEqual(await api.control(3, 'reload'), { ok: false, text: 'no position 3' });
-  assert.deepEqual(await api.notifyTest(), { ok: false, text: 'control needs a token: set token in [web] of norrwisp.ini' });
+  assert.deepEqual(await api.control(1, 'autoplay-off'), { ok: true, text: '位置1已停止挂机' });
+  assert.deepEqual(await api.control(3, 'reload'), { ok: false, text: '位置3没有打开' });
+  assert.deepEqual(await api.notifyTest(), { ok: false, text: '没有设置令牌，不能远程操作' });
   assert.equal(toLogin, 0);
   await api.control(2, 'open');
   assert.equal(toLogin, 1);
