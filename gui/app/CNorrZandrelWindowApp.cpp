@@ -186,6 +186,7 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.windows.autoRun = m_options.autoRun;
+    m_shell.windows.sayProblems = m_options.headless || m_options.control;
     m_shell.windows.pagesDrawn = !m_options.headless;
     m_shell.frame.instance = m_options.instance;
     m_shell.setHistoryPath(historyFile);
