@@ -31,6 +31,7 @@ norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/browser/BrowserSettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/HistorySettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/IniFile.cpp
+  ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp
   ${NORRWISP_FUZZ_GUI}/schedule/SchedulePlacement.cpp
   ${NORRWISP_FUZZ_GUI}/shell/IniSwitch.cpp
   ${NORRWISP_FUZZ_GUI}/shell/WatchdogSettings.cpp)

@@ -144,7 +144,11 @@ bool CNorrZandrelWindowApp::initInstance() {
                         .arg(endpointsFile, why));
         return false;
     }
-    m_shell.windows.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
+    const Endpoints fromFile = loadEndpoints(endpointsFile);
+    if (!fromFile.writeError.isEmpty()) {
+        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, fromFile.writeError));
+    }
+    m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;

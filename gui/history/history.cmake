@@ -32,6 +32,7 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ChoreOutcomesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/IniFileTest.cpp
 )
 target_compile_options(history_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(history_tests PRIVATE norr_history zdeng_test_support GTest::gtest)
