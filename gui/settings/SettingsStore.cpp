@@ -100,7 +100,7 @@ SettingsStore::TokenStatus SettingsStore::readToken(std::string& token, std::str
     } else if (!S_ISREG(info.st_mode)) {
         reason = "不是普通文件";
     } else if (info.st_size > kMaxSettingsFileBytes) {
-        reason = "文件过大（" + std::to_string(info.st_size) + "字节）";
+        reason = "文件过大：" + std::to_string(info.st_size) + "字节";
     } else {
         char buffer[16384];
         for (;;) {
@@ -111,7 +111,7 @@ SettingsStore::TokenStatus SettingsStore::readToken(std::string& token, std::str
             bytes.append(buffer, static_cast<std::size_t>(got));
         }
         if (reason.empty() && bytes.size() > static_cast<std::size_t>(kMaxSettingsFileBytes)) {
-            reason = "文件过大（" + std::to_string(bytes.size()) + "字节以上）";  // it grew while read
+            reason = "文件过大：" + std::to_string(bytes.size()) + "字节以上";  // it grew while read
         }
     }
     ::close(fd);

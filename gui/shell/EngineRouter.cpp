@@ -149,7 +149,7 @@ void EngineRouter::sendSettings(int robotId, PositionState& position) {
             model->position(robotId).setSettingsOutcome(reason);
         }
     });
-    if (robotId < 1 || robotId >= static_cast<int>(m_saidSettingsState.size())) {
+    if (!ProgramModel::isPosition(robotId)) {
         return;
     }
     {

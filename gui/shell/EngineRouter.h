@@ -72,7 +72,7 @@ private:
     Context& m_context;
     Mutex m_saidLock;
     // Per position, the settings file's state last said to be unreadable; empty: none.
-    std::array<std::string, 6> m_saidSettingsState GUARDED_BY(m_saidLock);
+    std::array<std::string, 6> m_saidSettingsState GUARDED_BY(m_saidLock);  // by position, [1] to [5]
 };
 
 }  // namespace norr::gui

@@ -484,7 +484,7 @@ TEST(ProgramProcessTest, EachStartStateOfTheSettingsFileGivesItsLine) {
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              ASSERT_TRUE(file.resize(100 << 20));
          },
-         "文件过大（104857600字节）"},
+         "文件过大：104857600字节"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
