@@ -34,7 +34,9 @@ void PlayWatch::check() {
         if (!position.isOpen()) {
             continue;
         }
-        const qint64 since = std::max(watch.openedAtMs, position.lastChoreStartMs());
+        // Chores started by a robot without its settings are not the user's: they do not count.
+        const qint64 since =
+            position.settingsSent() ? std::max(watch.openedAtMs, position.lastChoreStartMs()) : watch.openedAtMs;
         if (watch.alertedFor == since || now - since < m_limitMs) {
             continue;
         }

@@ -1,6 +1,7 @@
 // The alert that a position has not played for a while: it is open and no chore has started (no
 // "正在执行" line, PositionModel::lastChoreStartMs) for `minutes` since the later of its opening and its
-// last chore start. "提醒: 已N分钟未执行任务", kind not_playing; once, until a chore starts again or the
+// last chore start; a position whose settings could not be sent at its ready report counts no chore start
+// (PositionModel::settingsSent). "提醒: 已N分钟未执行任务", kind not_playing; once, until a chore starts again or the
 // position is closed. It looks at every second's snapshots (ProgramModel::snapshotsTaken) and on check().
 // minutes 0: never.
 //

@@ -171,17 +171,15 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
 }
 
 Endpoints loadEndpoints(const QString& path) {
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    if (!QFileInfo::exists(path)) {
-        file.beginGroup(kGroup);
-        file.setValue(kVersionServerKey, QString());
-        file.setValue(kEntryUrlKey, QString());
-        file.setValue(kContactUrlKey, QString());
-        file.endGroup();
-        file.sync();
-    }
-    file.beginGroup(kGroup);
     Endpoints endpoints;
+    if (!QFileInfo::exists(path)) {
+        const QString group = kGroup + QLatin1Char('/');
+        endpoints.writeError = writeIniValues(path, {{group + kVersionServerKey, QString()},
+                                                     {group + kEntryUrlKey, QString()},
+                                                     {group + kContactUrlKey, QString()}});
+    }
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
+    file.beginGroup(kGroup);
     endpoints.versionServer = file.value(kVersionServerKey).toString().trimmed();
     endpoints.entryUrl = file.value(kEntryUrlKey).toString().trimmed();
     endpoints.contactUrl = file.value(kContactUrlKey).toString().trimmed();

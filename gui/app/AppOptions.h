@@ -34,6 +34,7 @@ struct Endpoints {
     quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
     QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
     QString linkSecret = QString();  // this run's link secret (LinkSecret.h), told to the engine and the movies
+    QString writeError = QString();  // why a new file (with empty endpoints) could not be written, or empty
 };
 
 struct ServerAddress {

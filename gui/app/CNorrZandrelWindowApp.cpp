@@ -149,7 +149,11 @@ bool CNorrZandrelWindowApp::initInstance() {
                         .arg(endpointsFile, why));
         return false;
     }
-    m_shell.windows.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
+    const Endpoints fromFile = loadEndpoints(endpointsFile);
+    if (!fromFile.writeError.isEmpty()) {
+        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, fromFile.writeError));
+    }
+    m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;
@@ -191,6 +195,7 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.windows.autoRun = m_options.autoRun;
+    m_shell.windows.sayProblems = m_options.headless || m_options.control;
     m_shell.windows.pagesDrawn = !m_options.headless;
     m_shell.frame.instance = m_options.instance;
     m_shell.setHistoryPath(historyFile);

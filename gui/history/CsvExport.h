@@ -27,7 +27,8 @@ QString csvRow(const QStringList& fields);
 
 // Writes the rows from `since` on to `out`. The number of rows, or -1 (and `error`) on failure.
 qint64 exportHistoryCsv(HistoryReader& reader, QIODevice& out, qint64 since = 0, QString* error = nullptr);
-// The same into a file, which is replaced only when the whole export succeeded.
+// The same into a file, which is replaced only when the whole export is on the disk (DurableFile); the
+// old file is kept otherwise.
 qint64 exportHistoryCsvFile(const QString& databasePath, const QString& csvPath, QString* error = nullptr);
 
 }  // namespace norr::gui

@@ -21,7 +21,7 @@ list(TRANSFORM NORRWISP_HISTORY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(norr_history STATIC ${NORRWISP_HISTORY_SOURCES})
 target_include_directories(norr_history PUBLIC ${CMAKE_CURRENT_LIST_DIR}/.. ${PROJECT_SOURCE_DIR}/engine/include)
 target_compile_options(norr_history PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(norr_history PUBLIC norr_common Qt6::Core Qt6::Sql Threads::Threads)
+target_link_libraries(norr_history PUBLIC norr_common norr_files Qt6::Core Qt6::Sql Threads::Threads)
 cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC norr_history)
 
 # The outcome table is checked against the engine's own reply handlers, hence the engine's test
@@ -32,6 +32,7 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ChoreOutcomesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/IniFileTest.cpp
 )
 target_compile_options(history_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(history_tests PRIVATE norr_history zdeng_test_support GTest::gtest)

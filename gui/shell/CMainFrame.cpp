@@ -176,6 +176,7 @@ std::optional<bool> CMainFrame::showGlance(int position) {
         // As `status` counts it: a robot of the page before a reload is no link of this page's.
         facts.linked = model.linked();
         facts.running = model.running();
+        facts.settingsProblem = !model.settingsProblem().isEmpty();
         facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
         facts.level = player.grades;
         facts.gold = player.gold;

@@ -23,6 +23,8 @@ void PositionModel::setOpen(bool open) {
     m_snapshot.reset();
     m_snapshotAtMs = 0;
     m_watchdog = WatchdogFacts();
+    m_settingsSent = false;
+    m_settingsProblem.clear();
     m_log.clear();
     m_lastChoreStartMs = 0;
     emit openChanged(m_position, open);
@@ -38,6 +40,11 @@ void PositionModel::appendLog(const LogEntry& entry) {
         m_log.pop_front();
     }
     emit logAppended(m_position, entry);
+}
+
+void PositionModel::setSettingsOutcome(const QString& problem) {
+    m_settingsSent = problem.isEmpty();
+    m_settingsProblem = problem;
 }
 
 void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {

@@ -63,6 +63,11 @@ public:
     // last loaded (a robot of the page before a reload is no link of this page's).
     bool linked() const { return m_snapshot && m_snapshot->ready && m_watchdog.freshLink; }
     bool running() const { return m_snapshot && m_snapshot->running; }
+    // Whether the position's settings went to its robot at the last ready report of this opening; when
+    // they could not (the settings file could not be read), why not. A robot without its settings plays
+    // no chore of the user's, so it counts as playing for nobody (the not_playing alert, /readyz).
+    bool settingsSent() const { return m_settingsSent; }
+    const QString& settingsProblem() const { return m_settingsProblem; }
 
     // The newest kRecentLogLines lines, oldest first.
     const std::deque<LogEntry>& recentLog() const { return m_log; }
@@ -82,6 +87,8 @@ public:
     void setPlayer(const ZDEng::PlayerInfo& player, bool ready);
     void setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs);
     void setWatchdog(const WatchdogFacts& facts);
+    // After the answer to a ready report: `problem` empty when the settings were sent.
+    void setSettingsOutcome(const QString& problem);
 
 signals:
     void openChanged(int position, bool open);
@@ -101,6 +108,8 @@ private:
     std::optional<RobotSnapshot> m_snapshot;
     qint64 m_snapshotAtMs = 0;
     WatchdogFacts m_watchdog;
+    bool m_settingsSent = false;
+    QString m_settingsProblem;
     std::deque<LogEntry> m_log;
     qint64 m_lastChoreStartMs = 0;
     quint64 m_logLines = 0;
