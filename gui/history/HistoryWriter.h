@@ -55,9 +55,10 @@ public:
         int retentionDays = 30;   // 0: keep everything
         std::size_t batchRows = 200;
         int batchMs = 500;
-        // What may wait to be written. A day of five busy positions is some 20,000 rows of well under a
-        // kilobyte, so 100,000 rows ride out hours of a full disk; 32 MiB holds them even at the log's
-        // longest lines (kLogLineMaxChars), in a program that uses several hundred MiB anyway.
+        // What may wait to be written: hours of five positions' rows (docs/reliability.md has the rate),
+        // so a disk that is full for an afternoon loses nothing. A usual row takes 100 to 200 bytes here,
+        // so 100,000 of them stay well inside 32 MiB; the bytes bound long lines (one at
+        // kLogLineMaxChars takes some 2 KB), in a program that uses several hundred MiB anyway.
         std::size_t maxQueued = 100000;
         std::size_t maxQueuedBytes = std::size_t{32} << 20;
         int retryFirstMs = 1000;

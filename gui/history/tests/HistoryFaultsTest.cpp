@@ -287,7 +287,7 @@ TEST_F(HistoryFaultsTest, AStopWithTheDatabaseLockedWaitsBoundedAndCountsWhatIsL
             EXPECT_EQ(rows("outcomes"), 3);
         } else {
             EXPECT_GE(stopMs, kStopWaitMs - 50);
-            EXPECT_LT(stopMs, kStopWaitMs + 500);
+            EXPECT_LT(stopMs, kStopWaitMs + 1000);  // one statement's busy wait past it at most
             ASSERT_EQ(got.size(), 1) << got.join('\n').toStdString();
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^history: at the stop 9 rows could not be written \\(database is locked.*\\): "
                                                           "6 log lines, 3 outcomes$"))

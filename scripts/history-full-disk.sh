@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The history on a real full disk under a playing program: the sandbox game and a headless Norrwisp
+# playing the demo chores on positions 1 and 2, its working directory (settings, browser profiles,
+# history.db) on a tmpfs of its own. Once both play, the tmpfs is filled for FULL seconds and then
+# freed; the program plays on for AFTER seconds and quits. Then the positions' lines the program logged
+# (its standard output, "H:M:S 位置N: TEXT") are looked for in history.db, and it prints
+#   history_full_disk: full_s=F logged=L stored=S not_stored=N twice=T
+# logged: the positions' lines on standard output; stored: history.db's rows of positions 1 and 2;
+# not_stored: logged lines history.db lacks, each listed after the figures (the program's own lines,
+# those of the watchdog "看门狗: " and of the alerts "提醒: ", are logged but never stored, and are
+# listed as such); twice: rows stored more often than they were logged. The history's notices
+# (standard error) are printed as they came. Exit status 0 only when twice=0 and every line not stored
+# is one of the program's own.
+#
+#   bash scripts/history-full-disk.sh [--full-s 78] [--after-s 45] [--size-mb 512] [--build-dir DIR]
+#                                     [--link-port 10071]
+#
+# Needs root (it mounts the tmpfs) and sqlite3; nothing is built here. The run's folder is removed at
+# the end unless --keep or the run failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/sandbox.sh
+
+full_s=78 after_s=45 size_mb=512 build=${NORRWISP_BUILD_DIR:-build} link_port=10071 keep=""
+while (($#)); do
+  case $1 in
+    --full-s) full_s=${2:?}; shift 2 ;;
+    --after-s) after_s=${2:?}; shift 2 ;;
+    --size-mb) size_mb=${2:?}; shift 2 ;;
+    --build-dir) build=${2:?}; shift 2 ;;
+    --link-port) link_port=${2:?}; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "history-full-disk.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+build=$(realpath -m "$build")
+command -v sqlite3 >/dev/null || { echo "history-full-disk.sh: needs sqlite3" >&2; exit 2; }
+
+run=$(mktemp -d /tmp/norrwisp-full-disk.XXXXXX)
+work=$run/disk
+mkdir -m 700 "$work"
+mount -t tmpfs -o "size=${size_mb}m,mode=0700" tmpfs "$work"
+mkdir -m 700 "$run/runtime"
+export XDG_RUNTIME_DIR=$run/runtime QT_QPA_PLATFORM=offscreen
+[ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+bash scripts/write-demo-settings.sh "$work/data" 1,2
+out=$run/program.log
+
+sandbox_pid="" program_pid="" status=1
+. scripts/run-dir.sh
+cleanup() {
+  norr_stop_run
+  umount -l "$work" 2>/dev/null || true
+  if [ "$status" -eq 0 ] && [ -z "$keep" ]; then rm -rf "$run"; else echo "history-full-disk.sh: the run's files are in $run" >&2; fi
+}
+trap cleanup EXIT
+
+start_sandbox "$build" "$run/sandbox" "$run/sandbox.log"
+mkfifo "$run/control"
+"$build/gui/Norrwisp" --headless --control --instance full-disk --workdir "$work" --entry-url "$site" \
+  --link-port "$link_port" --positions 1,2 --run <"$run/control" >"$out" 2>"$run/program.err" &
+program_pid=$!
+exec 3>"$run/control"
+
+# Both positions play once each has started a chore.
+for _ in $(seq 1 600); do
+  kill -0 "$program_pid" 2>/dev/null || { echo "history-full-disk.sh: the program ended" >&2; exit 1; }
+  [ "$(grep -ac '位置[12]: 正在执行' "$out" || true)" -ge 2 ] && grep -aq '位置1: 正在执行' "$out" &&
+    grep -aq '位置2: 正在执行' "$out" && break
+  sleep 0.5
+done
+sleep 10
+
+filled_at=$(grep -ac ' 位置[12]: ' "$out" || true)
+dd if=/dev/zero of="$work/filler" bs=1M status=none 2>/dev/null || true
+echo "history-full-disk.sh: disk full ($(df -h --output=avail "$work" | tail -1 | tr -d ' ') left) after $filled_at lines"
+sleep "$full_s"
+during=$(( $(grep -ac ' 位置[12]: ' "$out" || true) - filled_at ))
+rm -f "$work/filler"
+echo "history-full-disk.sh: disk freed; $during lines logged while it was full"
+sleep "$after_s"
+norr_stop_run
+program_pid=""
+
+# The logged texts and the stored ones, one per line, then the difference of the two as multisets.
+sed -n 's/^[0-9]*:[0-9]*:[0-9]* 位置\([12]\): /\1 /p' "$out" | sort >"$run/logged.txt"
+sqlite3 "$work/history.db" "SELECT position || ' ' || replace(text, char(10), ' ') FROM log_lines WHERE position IN (1, 2)" |
+  sort >"$run/stored.txt"
+logged=$(wc -l <"$run/logged.txt")
+stored=$(wc -l <"$run/stored.txt")
+comm -23 "$run/logged.txt" "$run/stored.txt" >"$run/not-stored.txt"
+comm -13 "$run/logged.txt" "$run/stored.txt" >"$run/twice.txt"
+not_stored=$(wc -l <"$run/not-stored.txt")
+twice=$(wc -l <"$run/twice.txt")
+grep -a '^history: ' "$run/program.err" || true
+echo "history_full_disk: full_s=$full_s logged=$logged stored=$stored not_stored=$not_stored twice=$twice"
+own=0
+while IFS= read -r line; do
+  text=${line#* }
+  if [[ $text == 看门狗:* || $text == 提醒:* ]]; then
+    echo "  not stored, the program's own: $line"
+  else
+    echo "  not stored: $line"
+    own=1
+  fi
+done <"$run/not-stored.txt"
+[ "$twice" -eq 0 ] && [ "$own" -eq 0 ] && status=0
+exit "$status"
