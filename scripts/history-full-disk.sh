@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The history on a real full disk under a playing program: the sandbox game and a headless Norrwisp
+# The history under a real fault while the program plays: the sandbox game and a headless Norrwisp
 # playing the demo chores on positions 1 and 2, its working directory (settings, browser profiles,
-# history.db) on a tmpfs of its own. Once both play, the tmpfs is filled for FULL seconds and then
-# freed; the program plays on for AFTER seconds and quits. Then the positions' lines the program logged
+# history.db) on a tmpfs of its own. Once both play:
+#   --fault full-disk (the default): the tmpfs is filled for FULL seconds and then freed; the program
+#     plays on for AFTER seconds and quits;
+#   --fault locked-stop: another process (sqlite3) takes the history's write lock and holds it; FULL
+#     seconds later the program is told to quit, and the time it takes to end is printed
+#     ("history-full-disk.sh: quit took T s"); then the lock is let go.
+# Then the positions' lines the program logged
 # (its standard output, "H:M:S 位置N: TEXT") are looked for in history.db, and it prints
 #   history_full_disk: full_s=F logged=L stored=S not_stored=N twice=T
 # logged: the positions' lines on standard output; stored: history.db's rows of positions 1 and 2;
@@ -10,10 +15,10 @@
 # those of the watchdog "看门狗: " and of the alerts "提醒: ", are logged but never stored, and are
 # listed as such); twice: rows stored more often than they were logged. The history's notices
 # (standard error) are printed as they came. Exit status 0 only when twice=0 and every line not stored
-# is one of the program's own.
+# is one of the program's own (with --fault locked-stop: or counted in the history's line at the stop).
 #
-#   bash scripts/history-full-disk.sh [--full-s 78] [--after-s 45] [--size-mb 512] [--build-dir DIR]
-#                                     [--link-port 10071]
+#   bash scripts/history-full-disk.sh [--fault full-disk|locked-stop] [--full-s 78] [--after-s 45]
+#                                     [--size-mb 512] [--build-dir DIR] [--link-port 10071] [--keep]
 #
 # Needs root (it mounts the tmpfs) and sqlite3; nothing is built here. The run's folder is removed at
 # the end unless --keep or the run failed.
@@ -21,9 +26,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sandbox.sh
 
-full_s=78 after_s=45 size_mb=512 build=${NORRWISP_BUILD_DIR:-build} link_port=10071 keep=""
+fault=full-disk full_s=78 after_s=45 size_mb=512 build=${NORRWISP_BUILD_DIR:-build} link_port=10071 keep=""
 while (($#)); do
   case $1 in
+    --fault) fault=${2:?}; shift 2 ;;
     --full-s) full_s=${2:?}; shift 2 ;;
     --after-s) after_s=${2:?}; shift 2 ;;
     --size-mb) size_mb=${2:?}; shift 2 ;;
@@ -33,6 +39,7 @@ while (($#)); do
     *) echo "history-full-disk.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
+[[ $fault == full-disk || $fault == locked-stop ]] || { echo "history-full-disk.sh: --fault full-disk or locked-stop" >&2; exit 2; }
 build=$(realpath -m "$build")
 command -v sqlite3 >/dev/null || { echo "history-full-disk.sh: needs sqlite3" >&2; exit 2; }
 
@@ -71,15 +78,32 @@ for _ in $(seq 1 600); do
 done
 sleep 10
 
-filled_at=$(grep -ac ' 位置[12]: ' "$out" || true)
-dd if=/dev/zero of="$work/filler" bs=1M status=none 2>/dev/null || true
-echo "history-full-disk.sh: disk full ($(df -h --output=avail "$work" | tail -1 | tr -d ' ') left) after $filled_at lines"
-sleep "$full_s"
-during=$(( $(grep -ac ' 位置[12]: ' "$out" || true) - filled_at ))
-rm -f "$work/filler"
-echo "history-full-disk.sh: disk freed; $during lines logged while it was full"
-sleep "$after_s"
-norr_stop_run
+at_fault=$(grep -ac ' 位置[12]: ' "$out" || true)
+if [ "$fault" = full-disk ]; then
+  dd if=/dev/zero of="$work/filler" bs=1M status=none 2>/dev/null || true
+  echo "history-full-disk.sh: disk full ($(df -h --output=avail "$work" | tail -1 | tr -d ' ') left) after $at_fault lines"
+  sleep "$full_s"
+  during=$(( $(grep -ac ' 位置[12]: ' "$out" || true) - at_fault ))
+  rm -f "$work/filler"
+  echo "history-full-disk.sh: disk freed; $during lines logged while it was full"
+  sleep "$after_s"
+  norr_stop_run
+else
+  mkfifo "$run/lock"
+  sqlite3 "$work/history.db" <"$run/lock" &
+  locker_pid=$!
+  exec 4>"$run/lock"
+  echo "BEGIN IMMEDIATE; INSERT INTO log_lines (time, position, text) VALUES (0, 9, 'lock');" >&4
+  echo "history-full-disk.sh: write lock taken after $at_fault lines"
+  sleep "$full_s"
+  echo "history-full-disk.sh: $(( $(grep -ac ' 位置[12]: ' "$out" || true) - at_fault )) lines logged under the lock; quit"
+  quit_at=$(date +%s.%N)
+  norr_stop_run
+  echo "history-full-disk.sh: quit took $(awk -v a="$quit_at" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
+  echo "ROLLBACK;" >&4
+  exec 4>&-
+  wait "$locker_pid" || true
+fi
 program_pid=""
 
 # The logged texts and the stored ones, one per line, then the difference of the two as multisets.
@@ -93,16 +117,19 @@ comm -13 "$run/logged.txt" "$run/stored.txt" >"$run/twice.txt"
 not_stored=$(wc -l <"$run/not-stored.txt")
 twice=$(wc -l <"$run/twice.txt")
 grep -a '^history: ' "$run/program.err" || true
+# At the stop the history counts, in one line, the log lines it could not write.
+counted=$(sed -n 's/^history: at the stop .*[:,] \([0-9]*\) log lines.*/\1/p' "$run/program.err" | tail -1)
 echo "history_full_disk: full_s=$full_s logged=$logged stored=$stored not_stored=$not_stored twice=$twice"
-own=0
+lost=0
 while IFS= read -r line; do
   text=${line#* }
   if [[ $text == 看门狗:* || $text == 提醒:* ]]; then
     echo "  not stored, the program's own: $line"
   else
     echo "  not stored: $line"
-    own=1
+    lost=$((lost + 1))
   fi
 done <"$run/not-stored.txt"
-[ "$twice" -eq 0 ] && [ "$own" -eq 0 ] && status=0
+[ "$fault" = locked-stop ] && echo "history-full-disk.sh: engine lines not stored: $lost; counted at the stop: ${counted:-0}"
+[ "$twice" -eq 0 ] && [ "$lost" -eq "${counted:-0}" ] && status=0
 exit "$status"
