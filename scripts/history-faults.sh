@@ -6,10 +6,10 @@
 #     plays on for AFTER seconds and quits;
 #   --fault locked-stop: another process (sqlite3) takes the history's write lock and holds it; FULL
 #     seconds later the program is told to quit, and the time it takes to end is printed
-#     ("history-full-disk.sh: quit took T s"); then the lock is let go.
-# Then the positions' lines the program logged
-# (its standard output, "H:M:S 位置N: TEXT") are looked for in history.db, and it prints
-#   history_full_disk: full_s=F logged=L stored=S not_stored=N twice=T
+#     ("history-faults.sh: quit took T s"); then the lock is let go.
+# Then the positions' lines the program logged (its standard output, "H:M:S 位置N: TEXT") are looked
+# for in history.db, and it prints
+#   history_faults: full_s=F logged=L stored=S not_stored=N twice=T
 # logged: the positions' lines on standard output; stored: history.db's rows of positions 1 and 2;
 # not_stored: logged lines history.db lacks, each listed after the figures (the program's own lines,
 # those of the watchdog "看门狗: " and of the alerts "提醒: ", are logged but never stored, and are
@@ -17,8 +17,8 @@
 # (standard error) are printed as they came. Exit status 0 only when twice=0 and every line not stored
 # is one of the program's own (with --fault locked-stop: or counted in the history's line at the stop).
 #
-#   bash scripts/history-full-disk.sh [--fault full-disk|locked-stop] [--full-s 78] [--after-s 45]
-#                                     [--size-mb 512] [--build-dir DIR] [--link-port 10071] [--keep]
+#   bash scripts/history-faults.sh [--fault full-disk|locked-stop] [--full-s 78] [--after-s 45]
+#                                  [--size-mb 512] [--build-dir DIR] [--link-port 10071] [--keep]
 #
 # Needs root (it mounts the tmpfs) and sqlite3; nothing is built here. The run's folder is removed at
 # the end unless --keep or the run failed.
@@ -36,14 +36,14 @@ while (($#)); do
     --build-dir) build=${2:?}; shift 2 ;;
     --link-port) link_port=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "history-full-disk.sh: unknown option $1" >&2; exit 2 ;;
+    *) echo "history-faults.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ $fault == full-disk || $fault == locked-stop ]] || { echo "history-full-disk.sh: --fault full-disk or locked-stop" >&2; exit 2; }
+[[ $fault == full-disk || $fault == locked-stop ]] || { echo "history-faults.sh: --fault full-disk or locked-stop" >&2; exit 2; }
 build=$(realpath -m "$build")
-command -v sqlite3 >/dev/null || { echo "history-full-disk.sh: needs sqlite3" >&2; exit 2; }
+command -v sqlite3 >/dev/null || { echo "history-faults.sh: needs sqlite3" >&2; exit 2; }
 
-run=$(mktemp -d /tmp/norrwisp-full-disk.XXXXXX)
+run=$(mktemp -d /tmp/norrwisp-history-faults.XXXXXX)
 work=$run/disk
 mkdir -m 700 "$work"
 mount -t tmpfs -o "size=${size_mb}m,mode=0700" tmpfs "$work"
@@ -58,20 +58,20 @@ sandbox_pid="" program_pid="" status=1
 cleanup() {
   norr_stop_run
   umount -l "$work" 2>/dev/null || true
-  if [ "$status" -eq 0 ] && [ -z "$keep" ]; then rm -rf "$run"; else echo "history-full-disk.sh: the run's files are in $run" >&2; fi
+  if [ "$status" -eq 0 ] && [ -z "$keep" ]; then rm -rf "$run"; else echo "history-faults.sh: the run's files are in $run" >&2; fi
 }
 trap cleanup EXIT
 
 start_sandbox "$build" "$run/sandbox" "$run/sandbox.log"
 mkfifo "$run/control"
-"$build/gui/Norrwisp" --headless --control --instance full-disk --workdir "$work" --entry-url "$site" \
+"$build/gui/Norrwisp" --headless --control --instance history-faults --workdir "$work" --entry-url "$site" \
   --link-port "$link_port" --positions 1,2 --run <"$run/control" >"$out" 2>"$run/program.err" &
 program_pid=$!
 exec 3>"$run/control"
 
 # Both positions play once each has started a chore.
 for _ in $(seq 1 600); do
-  kill -0 "$program_pid" 2>/dev/null || { echo "history-full-disk.sh: the program ended" >&2; exit 1; }
+  kill -0 "$program_pid" 2>/dev/null || { echo "history-faults.sh: the program ended" >&2; exit 1; }
   [ "$(grep -ac '位置[12]: 正在执行' "$out" || true)" -ge 2 ] && grep -aq '位置1: 正在执行' "$out" &&
     grep -aq '位置2: 正在执行' "$out" && break
   sleep 0.5
@@ -81,11 +81,11 @@ sleep 10
 at_fault=$(grep -ac ' 位置[12]: ' "$out" || true)
 if [ "$fault" = full-disk ]; then
   dd if=/dev/zero of="$work/filler" bs=1M status=none 2>/dev/null || true
-  echo "history-full-disk.sh: disk full ($(df -h --output=avail "$work" | tail -1 | tr -d ' ') left) after $at_fault lines"
+  echo "history-faults.sh: disk full ($(df -h --output=avail "$work" | tail -1 | tr -d ' ') left) after $at_fault lines"
   sleep "$full_s"
   during=$(( $(grep -ac ' 位置[12]: ' "$out" || true) - at_fault ))
   rm -f "$work/filler"
-  echo "history-full-disk.sh: disk freed; $during lines logged while it was full"
+  echo "history-faults.sh: disk freed; $during lines logged while it was full"
   sleep "$after_s"
   norr_stop_run
 else
@@ -94,12 +94,12 @@ else
   locker_pid=$!
   exec 4>"$run/lock"
   echo "BEGIN IMMEDIATE; INSERT INTO log_lines (time, position, text) VALUES (0, 9, 'lock');" >&4
-  echo "history-full-disk.sh: write lock taken after $at_fault lines"
+  echo "history-faults.sh: write lock taken after $at_fault lines"
   sleep "$full_s"
-  echo "history-full-disk.sh: $(( $(grep -ac ' 位置[12]: ' "$out" || true) - at_fault )) lines logged under the lock; quit"
+  echo "history-faults.sh: $(( $(grep -ac ' 位置[12]: ' "$out" || true) - at_fault )) lines logged under the lock; quit"
   quit_at=$(date +%s.%N)
   norr_stop_run
-  echo "history-full-disk.sh: quit took $(awk -v a="$quit_at" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
+  echo "history-faults.sh: quit took $(awk -v a="$quit_at" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
   echo "ROLLBACK;" >&4
   exec 4>&-
   wait "$locker_pid" || true
@@ -119,7 +119,7 @@ twice=$(wc -l <"$run/twice.txt")
 grep -a '^history: ' "$run/program.err" || true
 # At the stop the history counts, in one line, the log lines it could not write.
 counted=$(sed -n 's/^history: at the stop .*[:,] \([0-9]*\) log lines.*/\1/p' "$run/program.err" | tail -1)
-echo "history_full_disk: full_s=$full_s logged=$logged stored=$stored not_stored=$not_stored twice=$twice"
+echo "history_faults: full_s=$full_s logged=$logged stored=$stored not_stored=$not_stored twice=$twice"
 lost=0
 while IFS= read -r line; do
   text=${line#* }
@@ -130,6 +130,6 @@ while IFS= read -r line; do
     lost=$((lost + 1))
   fi
 done <"$run/not-stored.txt"
-[ "$fault" = locked-stop ] && echo "history-full-disk.sh: engine lines not stored: $lost; counted at the stop: ${counted:-0}"
+[ "$fault" = locked-stop ] && echo "history-faults.sh: engine lines not stored: $lost; counted at the stop: ${counted:-0}"
 [ "$twice" -eq 0 ] && [ "$lost" -eq "${counted:-0}" ] && status=0
 exit "$status"
