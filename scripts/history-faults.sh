@@ -3,10 +3,10 @@
 # playing the demo chores on positions 1 and 2, its working directory (settings, browser profiles,
 # history.db) on a tmpfs of its own. Once both play:
 #   --fault full-disk (the default): the tmpfs is filled for FULL seconds and then freed; the program
-#     plays on for AFTER seconds and quits;
+#     plays on for AFTER seconds and is told to quit;
 #   --fault locked-stop: another process (sqlite3) takes the history's write lock and holds it; FULL
-#     seconds later the program is told to quit, and the time it takes to end is printed
-#     ("history-faults.sh: quit took T s"); then the lock is let go.
+#     seconds later the program is told to quit; then the lock is let go.
+# Either prints the time the program took to end ("history-faults.sh: quit took T s").
 # Then the positions' lines the program logged (its standard output, "H:M:S 位置N: TEXT") are looked
 # for in history.db, and it prints
 #   history_faults: full_s=F logged=L stored=S not_stored=N twice=T
@@ -87,7 +87,9 @@ if [ "$fault" = full-disk ]; then
   rm -f "$work/filler"
   echo "history-faults.sh: disk freed; $during lines logged while it was full"
   sleep "$after_s"
+  quit_at=$(date +%s.%N)
   norr_stop_run
+  echo "history-faults.sh: quit took $(awk -v a="$quit_at" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
 else
   mkfifo "$run/lock"
   sqlite3 "$work/history.db" <"$run/lock" &

@@ -73,9 +73,9 @@ std::vector<FigureRecord> HistoryReader::figureSeries(int position, qint64 since
     if (!m_open) return series;
     // SQLite takes the other columns of an aggregate row from the row whose time is the MAX.
     QSqlQuery query = select(QStringLiteral("SELECT MAX(time), %1 FROM figures WHERE position = ? AND time >= ?"
-                                         " GROUP BY time / ? ORDER BY 1")
-                              .arg(kFigureFields),
-                          {position, since, std::max<qint64>(bucketMs, 1)});
+                                            " GROUP BY time / ? ORDER BY 1")
+                                 .arg(kFigureFields),
+                             {position, since, std::max<qint64>(bucketMs, 1)});
     while (query.next()) {
         series.push_back(figureAt(query));
     }
@@ -85,7 +85,8 @@ std::vector<FigureRecord> HistoryReader::figureSeries(int position, qint64 since
 
 std::optional<FigureRecord> HistoryReader::oneFigure(int position, qint64 since, const char* order) {
     if (!m_open) return std::nullopt;
-    QSqlQuery query = select(QStringLiteral("SELECT time, %1 FROM figures WHERE position = ? AND time >= ? ORDER BY time %2 LIMIT 1")
+    QSqlQuery query = select(QStringLiteral("SELECT time, %1 FROM figures WHERE position = ? AND time >= ?"
+                                            " ORDER BY time %2 LIMIT 1")
                                  .arg(kFigureFields, QLatin1String(order)),
                              {position, since});
     if (!query.next()) {
@@ -107,8 +108,8 @@ std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, q
     std::vector<ChoreCount> counts;
     if (!m_open) return counts;
     QSqlQuery query = select(QStringLiteral("SELECT chore, SUM(success), SUM(1 - success), MAX(time) FROM outcomes"
-                                         " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
-                          {position, since, until});
+                                            " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
+                             {position, since, until});
     while (query.next()) {
         counts.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
                           query.value(3).toLongLong()});
@@ -129,9 +130,9 @@ std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, q
 std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, int limit) {
     std::vector<OutcomeRecord> rows;
     if (!m_open) return rows;
-    QSqlQuery query = select(QStringLiteral("SELECT time, chore, success, text FROM outcomes WHERE position = ? AND time >= ?"
-                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
-                          {position, since, limit});
+    QSqlQuery query = select(QStringLiteral("SELECT time, chore, success, text FROM outcomes"
+                                            " WHERE position = ? AND time >= ? ORDER BY time DESC, rowid DESC LIMIT ?"),
+                             {position, since, limit});
     while (query.next()) {
         rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), query.value(2).toInt() != 0,
                         query.value(3).toString()});
@@ -145,8 +146,8 @@ std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int l
     std::vector<LogRecord> lines;
     if (!m_open) return lines;
     QSqlQuery query = select(QStringLiteral("SELECT time, text FROM log_lines WHERE position = ? AND time >= ?"
-                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
-                          {position, since, limit});
+                                            " ORDER BY time DESC, rowid DESC LIMIT ?"),
+                             {position, since, limit});
     while (query.next()) {
         lines.push_back({query.value(0).toLongLong(), position, query.value(1).toString()});
     }

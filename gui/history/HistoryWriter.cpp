@@ -138,7 +138,9 @@ std::size_t rowBytes(const HistoryRecord& record) {
 QString kindCounts(const std::array<unsigned long long, std::variant_size_v<HistoryRecord>>& counts) {
     QStringList parts;
     for (std::size_t kind = 0; kind < counts.size(); ++kind) {
-        if (counts[kind] > 0) parts << QStringLiteral("%1 %2").arg(counts[kind]).arg(QLatin1String(kHistoryRecordKinds[kind]));
+        if (counts[kind] > 0) {
+            parts << QStringLiteral("%1 %2").arg(counts[kind]).arg(QLatin1String(kHistoryRecordKinds[kind]));
+        }
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -492,7 +494,8 @@ void HistoryWriter::run() {
 void HistoryWriter::finish(BatchStatements* statements, QString lastError) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.stopWaitMs);
     for (int attempt = 0; statements; ++attempt) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
         if (attempt > 0 && left.count() <= 0) {
             break;
         }
@@ -506,13 +509,13 @@ void HistoryWriter::finish(BatchStatements* statements, QString lastError) {
             break;
         }
         lastError = error;
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(50)));
+        std::this_thread::sleep_for(std::min(left, milliseconds(50)));
     }
-    KindCounts left = {};
+    KindCounts unwritten = {};
     std::size_t rows = 0;
     {
         MutexLock hold(m_mutex);
-        for (const Queued& q : m_queue) ++left[q.record.index()];
+        for (const Queued& q : m_queue) ++unwritten[q.record.index()];
         rows = m_queue.size();
         m_queue.clear();
         m_queueBytes = 0;
@@ -526,7 +529,7 @@ void HistoryWriter::finish(BatchStatements* statements, QString lastError) {
         m_options.notice(QStringLiteral("history: at the stop %1 rows could not be written (%2): %3")
                              .arg(rows)
                              .arg(lastError.isEmpty() ? QStringLiteral("no database") : lastError)
-                             .arg(kindCounts(left)));
+                             .arg(kindCounts(unwritten)));
     }
 }
 
