@@ -196,6 +196,7 @@ TEST_F(HistoryFaultsTest, PastTheBoundTheOldestLogLinesGoFirstAndAreCountedOnce)
             keptFrom = lines - static_cast<int>(kept.size());
             EXPECT_GT(kept.size(), 400);
             EXPECT_LT(kept.size(), 525);  // 1 MiB holds at most 524 texts of 2000 bytes
+            std::printf("bound of 1 MiB: %lld of %d long lines kept\n", static_cast<long long>(kept.size()), lines);
         }
         EXPECT_EQ(kept, texts.mid(keptFrom));
         if (c.said) {
