@@ -18,6 +18,8 @@
 
 #include "history/HistoryRecords.h"
 
+class QSqlDatabase;
+
 namespace norr::gui {
 
 class HistoryConnection;
