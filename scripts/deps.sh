@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
   qt6-charts-dev libqt6sql6-sqlite
   clang libclang-rt-14-dev
-  xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2
+  xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2 sqlite3
   fonts-wqy-microhei chromium
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages

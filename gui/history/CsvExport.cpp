@@ -132,6 +132,11 @@ qint64 exportHistoryCsv(HistoryReader& reader, QIODevice& out, qint64 since, QSt
         }
         ++rows;
     }
+    if (query.lastError().isValid()) {
+        // A damaged page ends the rows early: a short file is no export.
+        fail(error, query.lastError().text());
+        return -1;
+    }
     return rows;
 }
 

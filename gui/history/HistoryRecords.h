@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <iterator>
 #include <variant>
 
 namespace norr::gui {
@@ -44,5 +45,9 @@ struct OutcomeRecord {
 };
 
 using HistoryRecord = std::variant<LogRecord, FigureRecord, OutcomeRecord>;
+
+// What the notices call each kind of row, in HistoryRecord's order ("6 log lines, 3 outcomes").
+inline constexpr const char* kHistoryRecordKinds[] = {"log lines", "figure rows", "outcomes"};
+static_assert(std::size(kHistoryRecordKinds) == std::variant_size_v<HistoryRecord>, "a name for every kind of row");
 
 }  // namespace norr::gui

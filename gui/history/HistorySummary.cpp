@@ -52,7 +52,7 @@ QStringList statsLines(HistoryReader& reader, int position, qint64 now) {
     }
     const qint64 today = startOfLocalDay(now);
     lines << choreLines(head, reader.choreCounts(position, today, startOfLocalDayAfter(now, 1)), QString());
-    return lines;
+    return reader.ok() ? lines : QStringList{head + reader.error()};
 }
 
 QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 now) {
@@ -67,7 +67,7 @@ QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 
         end += QStringLiteral(" older lines left out");
     }
     lines << end;
-    return lines;
+    return reader.ok() ? lines : QStringList{head + reader.error()};
 }
 
 QStringList reportLines(HistoryReader& reader, qint64 now) {
@@ -84,7 +84,7 @@ QStringList reportLines(HistoryReader& reader, qint64 now) {
         }
         any = true;
         if (last) {
-            const FigureRecord first = *reader.firstFigures(position, since);
+            const FigureRecord first = reader.firstFigures(position, since).value_or(*last);
             lines << head + figuresText(*last) +
                          QStringLiteral(" gold_change=%1 level_change=%2")
                              .arg(signedNumber(qint64{last->gold} - first.gold), signedNumber(last->level - first.level));
@@ -99,13 +99,17 @@ QStringList reportLines(HistoryReader& reader, qint64 now) {
 
 int printHistoryReport(const QString& path, std::FILE* out) {
     HistoryReader reader(path);
-    const QStringList lines = reader.isOpen() ? reportLines(reader, historyNow()) : QStringList{reader.error()};
+    QStringList lines = reader.isOpen() ? reportLines(reader, historyNow()) : QStringList{};
+    if (!reader.ok()) {
+        // A part of the figures would look like a quiet day: only why there is no report.
+        lines = QStringList{reader.error()};
+    }
     for (const QString& line : lines) {
         const QByteArray bytes = QStringLiteral("report: ").toUtf8() + line.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
     }
     std::fflush(out);
-    return reader.isOpen() ? 0 : 1;
+    return reader.ok() ? 0 : reader.isMissing() ? 1 : 2;
 }
 
 }  // namespace norr::gui

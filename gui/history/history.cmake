@@ -30,10 +30,14 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/ChoreOutcomesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DamagedPages.h
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryFaultsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/IniFileTest.cpp
 )
 target_compile_options(history_tests PRIVATE ${NORRWISP_WARNINGS})
+# CannotRun.h: the full-disk test needs a tmpfs it mounts, and fails under CI when it cannot.
+target_include_directories(history_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e)
 target_link_libraries(history_tests PRIVATE norr_history zdeng_test_support GTest::gtest)
 gtest_discover_tests(history_tests)

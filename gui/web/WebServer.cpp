@@ -430,6 +430,10 @@ void WebServer::history(const httplib::Request& req, httplib::Response& res, int
             log.append(v);
         }
     }
+    if (!reader.ok() && !reader.isMissing()) {
+        failure(res, 500, reader.error().toStdString());
+        return;
+    }
     doc["figures"] = figures;
     doc["chores"] = chores;
     doc["log"] = log;

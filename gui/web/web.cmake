@@ -55,6 +55,7 @@ add_executable(web_tests
 )
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(web_tests PRIVATE norrwisp_core GTest::gtest)
+target_include_directories(web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../history/tests)
 gtest_discover_tests(web_tests PROPERTIES TIMEOUT 120)
 
 # The served dashboard in a browser engine (needs the dashboard's files).

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "JsonWriter.h"
+#include "DamagedPages.h"
 #include "PrometheusScrape.h"
 #include "WebFixture.h"
 #include "history/ChoreOutcomes.h"
@@ -115,6 +116,30 @@ TEST_F(WebApiTest, HistoryOfAPosition) {
     const auto later = get("/api/v1/positions/2/history?since=" + std::to_string(doc["to"].asInt64() + 1));
     ASSERT_TRUE(later);
     EXPECT_EQ(parsed(later->body)["log"].size(), 0u);
+}
+
+TEST_F(WebApiTest, AHistoryThatCannotBeReadIsAServerError) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.db");
+    {
+        HistoryWriter::Options writerOptions;
+        writerOptions.path = good;
+        HistoryWriter writer(writerOptions);
+        writer.recordLog(2, QStringLiteral("贡献成功"));
+    }
+    const QString damaged = dir.filePath("history.db");
+    ASSERT_TRUE(test::copyWithDamagedPages(good, damaged));
+    WebServer::Options options;
+    options.historyPath = damaged;
+    startServer(QString::fromLatin1(kToken), options);
+    const auto res = get("/api/v1/positions/2/history");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 500);
+    const Json::Value doc = parsed(res->body);
+    EXPECT_FALSE(doc["ok"].asBool());
+    EXPECT_EQ(doc.getMemberNames(), (std::vector<std::string>{"error", "ok"}));
+    EXPECT_EQ(doc["error"].asString().rfind("cannot read " + damaged.toStdString() + " (database disk image is malformed", 0), 0u)
+        << res->body;
 }
 
 TEST_F(WebApiTest, ControlEndpointsCallTheActions) {
