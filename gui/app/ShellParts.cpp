@@ -34,6 +34,7 @@ void ShellParts::setSettings(SettingsStore* settings) {
 void ShellParts::setHistory(HistoryWriter* history) {
     routing.history = history;
     control.history = history;
+    frame.history = history;
 }
 
 void ShellParts::setEcho(LogEcho* echo) {

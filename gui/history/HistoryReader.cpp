@@ -95,12 +95,12 @@ std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, q
     std::vector<ChoreCount> counts;
     if (!m_open) return counts;
     QSqlQuery query = run(db(),
-                          QStringLiteral("SELECT chore, SUM(success), SUM(1 - success), MAX(time) FROM outcomes"
+                          QStringLiteral("SELECT chore, SUM(success = 1), SUM(success = 0), SUM(success = 2), MAX(time) FROM outcomes"
                                          " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
                           {position, since, until});
     while (query.next()) {
         counts.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
-                          query.value(3).toLongLong()});
+                          query.value(4).toLongLong(), query.value(3).toInt()});
     }
     // The families in the table's order; a family this program does not know (an older table) last.
     const QStringList& families = choreFamilies();
@@ -122,7 +122,7 @@ std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, i
                                          " ORDER BY time DESC, rowid DESC LIMIT ?"),
                           {position, since, limit});
     while (query.next()) {
-        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), query.value(2).toInt() != 0,
+        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), storedChoreResult(query.value(2).toInt()),
                         query.value(3).toString()});
     }
     std::reverse(rows.begin(), rows.end());

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "history/ChoreOutcomes.h"
+#include "history/DailyDone.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
 #include "history/LogText.h"
@@ -107,13 +108,13 @@ std::optional<HistoryRecord> outcomeOf(int position, qint64 time, EngineLine kin
     if (!outcome) {
         return std::nullopt;
     }
-    return OutcomeRecord{time, position, outcome->chore, outcome->success, text};
+    return OutcomeRecord{time, position, outcome->chore, outcome->result, text};
 }
 
 // The prepared inserts of one connection.
 class BatchStatements {
 public:
-    explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db) {
+    explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db), m_daily(db, dayKeyOf(historyNow())) {
         m_log.prepare(QStringLiteral("INSERT INTO log_lines (time, position, text) VALUES (?, ?, ?)"));
         m_figures.prepare(QStringLiteral(
             "INSERT INTO figures (time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point,"
@@ -128,8 +129,9 @@ public:
                                r.maxHp, r.point, r.strategy, r.population, r.waterCrystal, r.ready ? 1 : 0});
     }
     bool write(const OutcomeRecord& r) {
-        return run(m_outcome, {r.time, r.position, r.chore, r.success ? 1 : 0, r.text});
+        return run(m_outcome, {r.time, r.position, r.chore, static_cast<int>(r.result), r.text}) && m_daily.count(r);
     }
+    bool write(const DailyAlertRecord& r) { return m_daily.write(r); }
 
 private:
     static bool run(QSqlQuery& query, std::initializer_list<QVariant> values) {
@@ -141,6 +143,7 @@ private:
     }
 
     QSqlQuery m_log, m_figures, m_outcome;
+    DailyDoneStatements m_daily;
 };
 
 // Writes one batch in one transaction; the error text, or empty on success.
@@ -190,6 +193,8 @@ void HistoryWriter::recordDebug(int position, const QString& text) {
         enqueue(std::move(*outcome));
     }
 }
+
+void HistoryWriter::recordDailiesAlert(int position) { enqueue(DailyAlertRecord{historyNow(), position}); }
 
 void HistoryWriter::recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready) {
     FigureRecord record = figuresOf(position, player, ready);

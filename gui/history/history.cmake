@@ -7,6 +7,7 @@ find_package(Qt6 REQUIRED COMPONENTS Sql)
 set(NORRWISP_HISTORY_SOURCES
   ChoreOutcomes.h ChoreOutcomes.cpp
   CsvExport.h CsvExport.cpp
+  DailyDone.h DailyDone.cpp
   HistoryDatabase.h HistoryDatabase.cpp
   HistoryReader.h HistoryReader.cpp
   HistoryRecords.h

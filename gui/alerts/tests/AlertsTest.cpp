@@ -157,7 +157,7 @@ TEST_F(AlertsTest, ASwitchedOffKindSaysNothing) {
                           Case{{false, false, false}, 0}}) {
         logged.clear();
         notified.clear();
-        clock.setLocalTime({2026, 3, ++day, 22, 0, 0, 0, 0});  // a day of its own: the tally starts afresh
+        clock.setLocalTime({2026, 3, 0, ++day, 22, 0, 0, 0});  // a day of its own: the tally starts afresh
         auto alerts = make(c.settings);
         alerts->pageMessage(1, kLoginRefused);
         alerts->observeLink(2, true);
