@@ -18,7 +18,6 @@
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
-#include "history/DailyDone.h"
 #include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryWriter.h"
@@ -200,8 +199,6 @@ bool CNorrZandrelWindowApp::initInstance() {
         writer.notice = [](const QString& text) { printError(text); };
         m_history = std::make_unique<HistoryWriter>(std::move(writer));
         m_shell.setHistory(m_history.get());
-        // The day so far, before the engine can report a chore: the engine asks again after a start.
-        m_shell.chores.restore(readDailyDone(historyFile, todayKey()));
     }
     if (m_options.headless) {
         m_echo = std::make_unique<LogEcho>(ConsoleWriter::standardOutput());

@@ -31,6 +31,7 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/ChoreOutcomesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DailyDoneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
 )

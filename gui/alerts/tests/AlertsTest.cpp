@@ -3,6 +3,7 @@
 // the wiring from the engine's lines and the page's messages to the position's log.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <json/value.h>
@@ -17,6 +18,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/DailyChores.h"
 #include "history/ChoreOutcomes.h"
+#include "history/HistoryWriter.h"
 #include "settings/SettingsStore.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
@@ -292,6 +294,54 @@ TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     EXPECT_EQ(login.text, QStringLiteral("登录失败（服务器繁忙）"));
     EXPECT_EQ(model.alerts()[1].kind, QStringLiteral("dailies_done"));
     EXPECT_EQ(model.alerts()[1].text, QStringLiteral("今日日常已全部完成（签到）"));
+}
+
+// Restarts that reuse one history file: the engine asks for the day's sign-in after every start (its
+// counts are in memory) and is told "已经签到"; the day's alert came with the first run and does not
+// come again that day, whatever the later runs hear, and comes again the next day.
+TEST(AlertsWiringTest, TheDailyAlertComesOncePerDayAcrossRestartsOfOneHistory) {
+    norr::ManualClock clock{1000, {2026, 3, 0, 2, 9, 0, 0, 0}};
+    norr::ScopedClock scopedClock{clock};
+    QTemporaryDir dir;
+    int alerts = 0;
+    // One run of the program: its parts wired as the application wires them, the history reused.
+    auto run = [&](std::initializer_list<const char*> lines) {
+        test::FakeEngine engine;
+        SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
+        settings.savePosition(1, settingsWith(true, false, false));
+        HistoryWriter::Options options;
+        options.path = dir.filePath(QStringLiteral("history.db"));
+        HistoryWriter history(options);
+        ProgramModel model(QString(), QStringLiteral("2.02"));
+        ShellParts shell;
+        shell.setHistory(&history);
+        shell.setEngine(&engine);
+        shell.setSettings(&settings);
+        shell.setModel(&model);
+        EngineRouter router{shell.routing};
+        test::MessagingBrowsers browsers{shell.windows};
+        CMainFrame frame(shell.frame, QStringLiteral("2.02"));
+        frame.openPosition(1);
+        for (const char* line : lines) {
+            router.onLog(1, norr::toGbk(line).c_str());
+            QCoreApplication::processEvents();
+            model.takeSnapshots();
+            clock.advance(60 * 1000);
+        }
+        for (const AlertEntry& alert : model.alerts()) {
+            alerts += alert.kind == QLatin1String("dailies_done") ? 1 : 0;
+        }
+    };
+    run({"正在执行: 执行签到任务"});
+    EXPECT_EQ(alerts, 1);
+    run({"已经签到"});
+    run({"已经签到", "正在执行: 执行签到任务"});  // even a second sign-in reported the same day
+    EXPECT_EQ(alerts, 1);
+    clock.setLocalTime({2026, 3, 0, 3, 9, 0, 0, 0});
+    run({"正在执行: 执行签到任务"});
+    EXPECT_EQ(alerts, 2);
+    run({"已经签到"});
+    EXPECT_EQ(alerts, 2);
 }
 
 }  // namespace
