@@ -93,6 +93,36 @@ TEST(ClockJumpTest, AJumpEitherWayMovesNoRuleAndIsToldOnce) {
     EXPECT_EQ(f.reloads, 0);
 }
 
+// A watchdog waiting for a link (and one waiting out its pause) counts its seconds on ticks: a calendar
+// jump past its limit reloads nothing, the limit itself does.
+TEST(ClockJumpTest, AWatchdogWaitingForItsLimitIsNotMovedByAJump) {
+    ManualClock clock{1000, LocalTime{2026, 3, 0, 2, 20, 0, 0, 0}};
+    ScopedClock installed{clock};
+    WatchdogSettings settings;  // link_timeout_s 120
+    int reloads = 0;
+    PositionWatchdog watchdog(1, settings, {[&reloads] { ++reloads; }, [](const QString&) {}});
+    auto looks = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            clock.advance(kSecond);
+            watchdog.look(std::nullopt);
+        }
+    };
+    looks(60);
+    setCalendar(clock, 5 * 60 * qint64{kMinute});
+    looks(59);
+    setCalendar(clock, -(24 * 60 * qint64{kMinute}));
+    looks(0);
+    EXPECT_EQ(reloads, 0);
+    looks(1);  // 120 s of ticks since the page loaded
+    EXPECT_EQ(reloads, 1);
+    looks(settings.linkTimeoutS - 1);  // the next page's wait, a jump in the middle of it
+    setCalendar(clock, 2 * 24 * 60 * qint64{kMinute});
+    watchdog.look(std::nullopt);
+    EXPECT_EQ(reloads, 1);
+    looks(settings.backoffFirstS + 1);  // the limit, then the first pause, on ticks
+    EXPECT_EQ(reloads, 2);
+}
+
 TEST(ClockJumpTest, SmallCorrectionsAndALongWaitBetweenLooksAreNoJump) {
     Fixture f;
     setCalendar(f.clock, 90 * qint64{kSecond});
