@@ -260,22 +260,41 @@ TEST(DailyChoresTest, NamesFamiliesOfTheOutcomeTable) {
     EXPECT_TRUE(switchedOnDailies(norr::defaultSettingsDocument()).empty());
 }
 
+// The program's parts wired as the application wires them (the history, when given, first), with the
+// sign-in switched on for position 1 in the settings file of `dir`, and position 1 open.
+struct WiredProgram {
+    WiredProgram(const QTemporaryDir& dir, HistoryWriter* history = nullptr)
+        : settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine)) {
+        settings.savePosition(1, settingsWith(true, false, false));
+        shell.setHistory(history);
+        shell.setEngine(&engine);
+        shell.setSettings(&settings);
+        shell.setModel(&model);
+        // The parts that read the contexts come once these are set.
+        router = std::make_unique<EngineRouter>(shell.routing);
+        browsers = std::make_unique<test::MessagingBrowsers>(shell.windows);
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
+        frame->openPosition(1);
+    }
+
+    test::FakeEngine engine;
+    SettingsStore settings;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
+    ShellParts shell;
+    std::unique_ptr<EngineRouter> router;
+    std::unique_ptr<test::MessagingBrowsers> browsers;
+    std::unique_ptr<CMainFrame> frame;
+};
+
 TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
     QTemporaryDir dir;
-    test::FakeEngine engine;
-    SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
-    settings.savePosition(1, settingsWith(true, false, false));
-    ProgramModel model(QString(), QStringLiteral("2.02"));
-    ShellParts shell;
-    shell.setEngine(&engine);
-    shell.setSettings(&settings);
-    shell.setModel(&model);
-    EngineRouter router{shell.routing};
-    test::MessagingBrowsers browsers{shell.windows};
-    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
-    frame.openPosition(1);
+    WiredProgram program(dir);
+    ProgramModel& model = program.model;
+    EngineRouter& router = *program.router;
+    CMainFrame& frame = *program.frame;
+    test::MessagingBrowsers& browsers = *program.browsers;
     ASSERT_NE(browsers.last, nullptr);
 
     emit browsers.last->pageMessage(kLoginRefused);
@@ -306,29 +325,17 @@ TEST(AlertsWiringTest, TheDailyAlertComesOncePerDayAcrossRestartsOfOneHistory) {
     int alerts = 0;
     // One run of the program: its parts wired as the application wires them, the history reused.
     auto run = [&](std::initializer_list<const char*> lines) {
-        test::FakeEngine engine;
-        SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
-        settings.savePosition(1, settingsWith(true, false, false));
         HistoryWriter::Options options;
         options.path = dir.filePath(QStringLiteral("history.db"));
         HistoryWriter history(options);
-        ProgramModel model(QString(), QStringLiteral("2.02"));
-        ShellParts shell;
-        shell.setHistory(&history);
-        shell.setEngine(&engine);
-        shell.setSettings(&settings);
-        shell.setModel(&model);
-        EngineRouter router{shell.routing};
-        test::MessagingBrowsers browsers{shell.windows};
-        CMainFrame frame(shell.frame, QStringLiteral("2.02"));
-        frame.openPosition(1);
+        WiredProgram program(dir, &history);
         for (const char* line : lines) {
-            router.onLog(1, norr::toGbk(line).c_str());
+            program.router->onLog(1, norr::toGbk(line).c_str());
             QCoreApplication::processEvents();
-            model.takeSnapshots();
+            program.model.takeSnapshots();
             clock.advance(60 * 1000);
         }
-        for (const AlertEntry& alert : model.alerts()) {
+        for (const AlertEntry& alert : program.model.alerts()) {
             alerts += alert.kind == QLatin1String("dailies_done") ? 1 : 0;
         }
     };
