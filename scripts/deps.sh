@@ -8,7 +8,7 @@ packages=(
   qt6-charts-dev libqt6sql6-sqlite
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2 sqlite3
-  fonts-wqy-microhei chromium
+  fonts-wqy-microhei chromium faketime
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
 # (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.

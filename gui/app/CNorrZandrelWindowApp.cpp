@@ -9,6 +9,7 @@
 
 #include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
+#include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
 #include "app/ChromiumSandbox.h"
@@ -283,6 +284,19 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
+    // A jump of the calendar time is the program's own line: among the log lines when headless, on
+    // standard error with a window, and in the history (position 0), whose times jump with it.
+    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) {
+        const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
+        if (m_echo) {
+            m_echo->push(line);
+        } else {
+            printError(line);
+        }
+        if (m_history) {
+            m_history->recordLog(0, text);
+        }
+    });
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
     m_shell.frame.notifyTest = [this] {
@@ -352,6 +366,7 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_shell.frame.notifyTest = nullptr;
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
+    m_clockJumpWatch.reset();
     m_playWatch.reset();
     m_shell.setModel(nullptr);
     m_model.reset();

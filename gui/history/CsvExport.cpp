@@ -121,7 +121,7 @@ qint64 exportHistoryCsv(HistoryReader& reader, QIODevice& out, qint64 since, QSt
         for (int column = 3; column < 17; ++column) {
             const QVariant value = query.value(column);
             if (column == 7 && !value.isNull()) {
-                fields << (value.toInt() ? QStringLiteral("success") : QStringLiteral("failure"));
+                fields << choreResultName(storedChoreResult(value.toInt()));
             } else {
                 fields << (value.isNull() ? QString() : value.toString());
             }

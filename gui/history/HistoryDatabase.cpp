@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <atomic>
 
+#include "history/DailyDone.h"
+
 namespace norr::gui {
 namespace {
 
@@ -87,13 +89,25 @@ bool setAside(const QString& path, const QString& newName) {
     return true;
 }
 
-bool createSchema(QSqlDatabase& db) {
+// Schema 1 stored a sign-in found done already as a success; from schema 2 it is a result of its own.
+const char* const kAlreadySignedFrom1 = "UPDATE outcomes SET success = 2 WHERE success = 1 AND text = '已经签到'";
+
+// Creates what is missing; a file of an older `version` gets the newer tables (its rows stay).
+bool createSchema(QSqlDatabase& db, int version) {
     if (!db.transaction()) {
         return false;
     }
     QSqlQuery query(db);
+    QStringList statements;
     for (const char* statement : kSchema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
+        statements << QString::fromLatin1(statement);
+    }
+    statements << dailyDoneSchema();
+    if (version == 1) {
+        statements << QString::fromUtf8(kAlreadySignedFrom1);
+    }
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
             db.rollback();
             return false;
         }
@@ -170,7 +184,7 @@ bool openHistoryForWriting(HistoryConnection& connection, const QString& path, q
     // In WAL mode a commit that a power cut loses leaves the database whole: a few lost rows of
     // history are an acceptable price for not syncing at every batch.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    if (!createSchema(db)) {
+    if (!createSchema(db, version)) {
         notice = QStringLiteral("history: cannot set up %1 (%2); nothing is recorded").arg(name, db.lastError().text());
         db.close();
         return false;
@@ -200,7 +214,8 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
     if (!ok) {
         return fail(QStringLiteral("cannot read %1 (%2)").arg(path, db.lastError().text()));
     }
-    if (version != kHistorySchemaVersion) {
+    // An older file (not yet opened by this program's writer) reads as it is: each schema only added.
+    if (version > kHistorySchemaVersion) {
         return fail(QStringLiteral("%1 has schema %2, this program reads %3").arg(path).arg(version).arg(kHistorySchemaVersion));
     }
     return true;

@@ -4,15 +4,18 @@
 // readers never wait for the writer. A reader's open changes nothing: a missing, damaged or newer file
 // just cannot be read, and its connection refuses every write.
 //
-// Schema 1:
+// Schema 1 (and 2):
 //   log_lines(time, position, text)
 //   figures(time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point, strategy,
 //           population, water_crystal, ready)
-//   outcomes(time, position, chore, success, text)
-// each indexed by (position, time); times in milliseconds since the epoch. New files have incremental
-// auto-vacuum, so the writer can shrink them after it deleted rows. Every table has its `time` column:
-// the retention and the cap prune each table of historyTables() by it, so a table joins them by being
-// listed there.
+//   outcomes(time, position, chore, success, text)   success: 1 success, 0 failure, 2 done already
+// each indexed by (position, time); times in milliseconds since the epoch.
+// Schema 2 adds the day's done chores (DailyDone: daily_done, daily_alerts), and stores a sign-in found
+// done already ("已经签到") as success = 2; the writer's open brings a schema 1 file there (its
+// "已经签到" rows from 1 to 2) in one transaction, and a reader reads either. New files have incremental
+// auto-vacuum, so the writer can shrink them after it deleted rows. Every table of historyTables() has
+// its `time` column: the retention and the cap prune each of them by it, so a table joins them by being
+// listed there (the day's done chores hold today's rows only and are kept apart).
 //
 // Threads: a connection belongs to the thread that opened it (Qt SQL's rule); each HistoryConnection
 // has a name of its own, so any number of threads can each hold one.
@@ -24,7 +27,7 @@
 
 namespace norr::gui {
 
-inline constexpr int kHistorySchemaVersion = 1;
+inline constexpr int kHistorySchemaVersion = 2;
 // How long the writer's statements wait for another connection's write lock.
 inline constexpr int kHistoryBusyMs = 1000;
 

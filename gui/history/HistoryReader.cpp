@@ -107,12 +107,12 @@ std::optional<FigureRecord> HistoryReader::firstFigures(int position, qint64 sin
 std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, qint64 until) {
     std::vector<ChoreCount> counts;
     if (!m_open) return counts;
-    QSqlQuery query = select(QStringLiteral("SELECT chore, SUM(success), SUM(1 - success), MAX(time) FROM outcomes"
+    QSqlQuery query = select(QStringLiteral("SELECT chore, SUM(success = 1), SUM(success = 0), SUM(success = 2), MAX(time) FROM outcomes"
                                             " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
                              {position, since, until});
     while (query.next()) {
         counts.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
-                          query.value(3).toLongLong()});
+                          query.value(4).toLongLong(), query.value(3).toInt()});
     }
     check(query);
     // The families in the table's order; a family this program does not know (an older table) last.
@@ -134,7 +134,7 @@ std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, i
                                             " WHERE position = ? AND time >= ? ORDER BY time DESC, rowid DESC LIMIT ?"),
                              {position, since, limit});
     while (query.next()) {
-        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), query.value(2).toInt() != 0,
+        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), storedChoreResult(query.value(2).toInt()),
                         query.value(3).toString()});
     }
     check(query);

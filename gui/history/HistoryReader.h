@@ -24,12 +24,14 @@ namespace norr::gui {
 
 class HistoryConnection;
 
-// How often one chore family ended well and badly in a time range, and when it last ended.
+// How often one chore family ended well and badly in a time range, how often it was found done
+// already (ChoreResult::Already: neither), and when it last ended.
 struct ChoreCount {
     QString chore;
     int success = 0;
     int failure = 0;
     qint64 last = 0;
+    int already = 0;
 };
 
 class HistoryReader {

@@ -25,17 +25,25 @@ QString figuresText(const FigureRecord& f) {
 
 QString signedNumber(qint64 n) { return (n >= 0 ? QStringLiteral("+") : QString()) + QString::number(n); }
 
+// " already=N" when some were found done already, else nothing: the lines of the chores that never
+// are stay as they were.
+QString alreadyText(int already) { return already > 0 ? QStringLiteral(" already=%1").arg(already) : QString(); }
+
 // The chore lines and the totals line of a range, each after `head`; `totalTail` ends the totals line.
 QStringList choreLines(const QString& head, const std::vector<ChoreCount>& counts, const QString& totalTail) {
     QStringList lines;
     int success = 0;
     int failure = 0;
+    int already = 0;
     for (const ChoreCount& c : counts) {
-        lines << head + QStringLiteral("chore %1 success=%2 failure=%3").arg(c.chore).arg(c.success).arg(c.failure);
+        lines << head + QStringLiteral("chore %1 success=%2 failure=%3").arg(c.chore).arg(c.success).arg(c.failure) +
+                     alreadyText(c.already);
         success += c.success;
         failure += c.failure;
+        already += c.already;
     }
-    lines << head + QStringLiteral("total success=%1 failure=%2").arg(success).arg(failure) + totalTail;
+    lines << head + QStringLiteral("total success=%1 failure=%2").arg(success).arg(failure) + alreadyText(already) +
+                 totalTail;
     return lines;
 }
 

@@ -1,6 +1,8 @@
 // The history in plain lines, for the line commands and the --report option (the callers add their
 // prefixes: "control: ", "report: "). Figures read "name=北风 level=12 gold=34000 exp=1200/5000
-// stamina=80 hp=300/300 point=5"; chore counts "chore 内政征收 success=3 failure=0".
+// stamina=80 hp=300/300 point=5"; chore counts "chore 内政征收 success=3 failure=0", with " already=N"
+// after them when a chore was found done already N times ("chore 签到 success=1 failure=0 already=2":
+// signed in once, and two later runs were told so).
 //
 // statsLines and historyLines give one line, the prefix and the reader's error, when the history could
 // not be read.

@@ -12,6 +12,7 @@
 
 #include "Clock.h"
 #include "history/ChoreOutcomes.h"
+#include "history/DailyDone.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
 #include "history/LogText.h"
@@ -114,7 +115,7 @@ std::optional<HistoryRecord> outcomeOf(int position, qint64 time, EngineLine kin
     if (!outcome) {
         return std::nullopt;
     }
-    return OutcomeRecord{time, position, outcome->chore, outcome->success, text};
+    return OutcomeRecord{time, position, outcome->chore, outcome->result, text};
 }
 
 // About what a row holds in memory: the record and its texts' characters.
@@ -126,8 +127,10 @@ std::size_t rowBytes(const HistoryRecord& record) {
                 return r.name.size();
             } else if constexpr (std::is_same_v<Row, OutcomeRecord>) {
                 return r.chore.size() + r.text.size();
-            } else {
+            } else if constexpr (std::is_same_v<Row, LogRecord>) {
                 return r.text.size();
+            } else {
+                return 0;
             }
         },
         record);
@@ -157,7 +160,7 @@ QString writeBatch(QSqlDatabase& db, BatchStatements& statements, const std::vec
 // The prepared inserts of one connection.
 class BatchStatements {
 public:
-    explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db) {
+    explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db), m_daily(db, dayKeyOf(historyNow())) {
         m_log.prepare(QStringLiteral("INSERT INTO log_lines (time, position, text) VALUES (?, ?, ?)"));
         m_figures.prepare(QStringLiteral(
             "INSERT INTO figures (time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point,"
@@ -173,8 +176,12 @@ public:
                                r.maxHp, r.point, r.strategy, r.population, r.waterCrystal, r.ready ? 1 : 0});
     }
     QString write(const OutcomeRecord& r) {
-        return run(m_outcome, {r.time, r.position, r.chore, r.success ? 1 : 0, r.text});
+        if (QString error = run(m_outcome, {r.time, r.position, r.chore, static_cast<int>(r.result), r.text}); !error.isEmpty()) {
+            return error;
+        }
+        return m_daily.count(r);
     }
+    QString write(const DailyAlertRecord& r) { return m_daily.write(r); }
 
 private:
     static QString run(QSqlQuery& query, std::initializer_list<QVariant> values) {
@@ -191,6 +198,7 @@ private:
     }
 
     QSqlQuery m_log, m_figures, m_outcome;
+    DailyDoneStatements m_daily;
 };
 
 namespace {
@@ -247,6 +255,8 @@ void HistoryWriter::recordDebug(int position, const QString& text) {
         enqueue(std::move(*outcome));
     }
 }
+
+void HistoryWriter::recordDailiesAlert(int position) { enqueue(DailyAlertRecord{historyNow(), position}); }
 
 void HistoryWriter::recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready) {
     FigureRecord record = figuresOf(position, player, ready);

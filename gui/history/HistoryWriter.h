@@ -3,7 +3,8 @@
 // waits on the disk. A thread of its own owns the database connection: it opens the file (creating a
 // missing one, setting a damaged one aside, HistoryDatabase), deletes rows past the retention at start
 // and once a day, and writes the queue in one transaction per batch: every batchMs, or as soon as
-// batchRows rows wait. Outcomes of chores are read from the lines as they come (ChoreOutcomes).
+// batchRows rows wait. Outcomes of chores are read from the lines as they come (ChoreOutcomes), and
+// counted in the day's done chores with the day's dailies alert (DailyDone).
 //
 // Growth is bounded twice. A position's figures are written at most once a minute unless one of them
 // (or the name) changed; a ready report is always written. And when the file passes maxBytes, the
@@ -91,6 +92,8 @@ public:
     // keptPlayerName keeps it. An update within kFiguresEveryMs of the position's last written row
     // that changes nothing is left out.
     void recordFigures(int position, const ZDEng::PlayerInfo& player, bool ready);
+    // The position's dailies alert was given today (DailyDone).
+    void recordDailiesAlert(int position);
 
     // Returns once every row queued before the call is committed (or given up), or once the write it
     // asks for at once was refused. For tests and for readers that must see the latest rows; never

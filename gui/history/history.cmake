@@ -7,6 +7,7 @@ find_package(Qt6 REQUIRED COMPONENTS Sql)
 set(NORRWISP_HISTORY_SOURCES
   ChoreOutcomes.h ChoreOutcomes.cpp
   CsvExport.h CsvExport.cpp
+  DailyDone.h DailyDone.cpp
   HistoryDatabase.h HistoryDatabase.cpp
   HistoryReader.h HistoryReader.cpp
   HistoryRecords.h
@@ -32,6 +33,7 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/ChoreOutcomesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/DamagedPages.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryFaultsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DailyDoneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/IniFileTest.cpp

@@ -54,8 +54,8 @@ void EngineRouter::countChore(int position, EngineLine kind, const QString& line
         return;
     }
     m_context.chores->count(position, *outcome);
-    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, success = outcome->success] {
-        model->countChore(position, chore, success);
+    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, result = outcome->result] {
+        model->countChore(position, chore, result);
     });
 }
 

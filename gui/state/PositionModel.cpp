@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "Clock.h"
+
 namespace norr::gui {
 namespace {
 
-// Snapshots are a second apart; a clock set back or far ahead moves no countdown by more than this.
+// Snapshots are a second apart; a look that stalled moves no countdown by more than this.
 constexpr qint64 kMaxSnapshotAgeMs = 60 * 1000;
 
 }  // namespace
@@ -59,17 +61,18 @@ void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
     }
 }
 
-std::optional<RobotSnapshot> PositionModel::snapshotAt(qint64 nowMs) const {
+std::optional<RobotSnapshot> PositionModel::currentSnapshot() const {
     if (!m_snapshot) {
         return std::nullopt;
     }
-    const qint64 age = std::clamp<qint64>(nowMs - m_snapshotAtMs, 0, kMaxSnapshotAgeMs);
+    const qint64 age = std::clamp<qint64>(norr::elapsedSince(m_snapshotTick), 0, kMaxSnapshotAgeMs);
     return agedSnapshot(*m_snapshot, static_cast<int>(age));
 }
 
 void PositionModel::setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs) {
     m_snapshot = std::move(snapshot);
     m_snapshotAtMs = atMs;
+    m_snapshotTick = norr::tickCount();
     emit snapshotChanged(m_position);
 }
 

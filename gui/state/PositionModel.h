@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -55,9 +56,9 @@ public:
     // The robot as the engine described it at the last second's look; nullopt: no robot (or closed).
     const std::optional<RobotSnapshot>& snapshot() const { return m_snapshot; }
     qint64 snapshotAtMs() const { return m_snapshotAtMs; }
-    // The snapshot as it reads at `nowMs` (ms since the epoch): its due times and ages moved on by the
-    // time since it was taken, for an answer given between two seconds' looks (agedSnapshot).
-    std::optional<RobotSnapshot> snapshotAt(qint64 nowMs) const;
+    // The snapshot as it reads now: its due times and ages moved on by the time since it was taken (on
+    // the monotonic clock), for an answer given between two seconds' looks (agedSnapshot).
+    std::optional<RobotSnapshot> currentSnapshot() const;
     const WatchdogFacts& watchdog() const { return m_watchdog; }
     // As `status` counts it: the robot is ready and the watchdog saw its ready report since the page
     // last loaded (a robot of the page before a reload is no link of this page's).
@@ -107,6 +108,7 @@ private:
     ZDEng::PlayerInfo m_player;
     std::optional<RobotSnapshot> m_snapshot;
     qint64 m_snapshotAtMs = 0;
+    std::uint32_t m_snapshotTick = 0;  // the clock seam's tick count when it was taken
     WatchdogFacts m_watchdog;
     bool m_settingsSent = false;
     QString m_settingsProblem;

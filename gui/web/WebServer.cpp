@@ -420,7 +420,9 @@ void WebServer::history(const httplib::Request& req, httplib::Response& res, int
             Json::Value v(Json::objectValue);
             v["at"] = Json::Int64(o.time);
             v["family"] = o.chore.toStdString();
-            v["success"] = o.success;
+            // "success" as before (false for a chore found done already); "result" tells the three apart.
+            v["success"] = o.result == ChoreResult::Success;
+            v["result"] = choreResultName(o.result).toStdString();
             chores.append(v);
         }
         for (const LogRecord& l : reader.logLines(n, from, kHistoryLogLines)) {

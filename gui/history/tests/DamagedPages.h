@@ -33,7 +33,8 @@ inline bool copyWithDamagedPages(const QString& from, const QString& to) {
         QSqlQuery query(connection.db());
         if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next()) return false;
         pageSize = query.value(0).toLongLong();
-        if (!query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 1 ORDER BY name"))) return false;
+        if (!query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 1"
+                                      " AND tbl_name IN ('log_lines', 'figures', 'outcomes') ORDER BY name"))) return false;
         while (query.next()) pages.push_back(query.value(0).toLongLong());
     }
     EXPECT_EQ(pages.size(), 6u);

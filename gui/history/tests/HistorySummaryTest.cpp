@@ -129,7 +129,7 @@ TEST_F(HistorySummaryTest, TheReportPrintsItsLinesOrWhyThereAreNone) {
         {missing, 1, QStringLiteral("report: no history in ") + QRegularExpression::escape(missing), 1},
         // Not a quiet day: no figures, only why.
         {damaged, 2, QStringLiteral("report: cannot read ") + QRegularExpression::escape(damaged) + QStringLiteral(" \\(database disk image is malformed.*\\)"), 1},
-        {newer, 2, QRegularExpression::escape(QStringLiteral("report: ") + newer + QStringLiteral(" has schema 99, this program reads 1")), 1},
+        {newer, 2, QRegularExpression::escape(QStringLiteral("report: ") + newer + QStringLiteral(" has schema 99, this program reads %1").arg(kHistorySchemaVersion)), 1},
     };
     for (const Case& c : cases) {
         std::FILE* out = std::tmpfile();

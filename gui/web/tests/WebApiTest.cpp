@@ -111,7 +111,9 @@ TEST_F(WebApiTest, HistoryOfAPosition) {
     EXPECT_EQ(doc["log"][1]["text"].asString(), "第二行");
     ASSERT_EQ(doc["chores"].size(), 1u);
     EXPECT_EQ(doc["chores"][0]["family"].asString(), "签到");
-    EXPECT_TRUE(doc["chores"][0]["success"].asBool());
+    // A sign-in found done already: no success, a result of its own.
+    EXPECT_FALSE(doc["chores"][0]["success"].asBool());
+    EXPECT_EQ(doc["chores"][0]["result"].asString(), "already");
     // Only what came after `since`.
     const auto later = get("/api/v1/positions/2/history?since=" + std::to_string(doc["to"].asInt64() + 1));
     ASSERT_TRUE(later);
@@ -260,8 +262,8 @@ TEST_F(WebApiTest, MetricsParseAndCountersGrow) {
 
     model.appendLog(2, QStringLiteral("一行"));
     model.appendLog(2, QStringLiteral("又一行"));
-    model.countChore(2, QStringLiteral("签\"到\\"), true);
-    model.countChore(2, choreFamilies().front(), false);
+    model.countChore(2, QStringLiteral("签\"到\\"), ChoreResult::Success);
+    model.countChore(2, choreFamilies().front(), ChoreResult::Failure);
     model.countWatchdogReload(2);
     model.position(2).setOpen(false);  // closed: its figures go, its counts stay
     model.takeSnapshots();
