@@ -50,11 +50,11 @@ bool LinkGate::admits(const BasicRobot& robot, ZD::Net::ZDPacket& packet) const 
 
 void LinkGate::accepted(int sock) { m_openedAt.erase(sock); }
 
-std::vector<int> LinkGate::overdue(std::int32_t now) const {
+std::vector<int> LinkGate::overdue(std::int32_t now, std::int32_t deadlineMs) const {
     std::vector<int> socks;
     if (!strict()) return socks;
     for (const auto& [sock, opened] : m_openedAt) {
-        if (timerDiff(now, opened.at) >= kHandshakeDeadlineMs && !m_closing.count(sock)) socks.push_back(sock);
+        if (timerDiff(now, opened.at) >= deadlineMs && !m_closing.count(sock)) socks.push_back(sock);
     }
     return socks;
 }

@@ -88,16 +88,24 @@ void ZDEngineImpl::dispatched(int sock, const BasicRobot* robot) {
 
 void ZDEngineImpl::closeOverdueStrangers(std::int32_t now) {
     ScopedLock hold(engineLock());
-    static const std::string line =
-        "link closed: no accepted handshake within " + std::to_string(LinkGate::kHandshakeDeadlineMs / 1000) + " s";
-    for (int sock : m_linkGate.overdue(now)) {
-        const BasicRobot* robot = findRobotBySock(sock);
-        if (robot && robot->isReady()) {
-            m_linkGate.accepted(sock);
-            continue;
+    static const std::string silentLine = "link closed: no accepted handshake within " +
+                                          std::to_string(LinkGate::kHandshakeDeadlineMs / 1000) + " s";
+    static const std::string unfinishedLine = "link closed: no whole handshake within " +
+                                              std::to_string(LinkGate::kUnfinishedFrameDeadlineMs / 1000) + " s";
+    const auto closeOverdue = [&](std::int32_t deadlineMs, bool onlyHeard, const std::string& line)
+                                  REQUIRES(engineLock()) {
+        for (int sock : m_linkGate.overdue(now, deadlineMs)) {
+            const BasicRobot* robot = findRobotBySock(sock);
+            if (robot && robot->isReady()) {
+                m_linkGate.accepted(sock);
+                continue;
+            }
+            if (onlyHeard && !(m_pBridge && m_pBridge->heardFrom(sock))) continue;
+            closeStranger(sock, line.c_str());
         }
-        closeStranger(sock, line.c_str());
-    }
+    };
+    closeOverdue(LinkGate::kHandshakeDeadlineMs, false, silentLine);
+    closeOverdue(LinkGate::kUnfinishedFrameDeadlineMs, true, unfinishedLine);
 }
 
 void ZDEngineImpl::makeRoom(std::int32_t now) {

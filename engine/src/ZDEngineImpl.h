@@ -83,8 +83,9 @@ public:
     // may send, a handshake with the secret, is closed.
     void dispatched(int sock, const BasicRobot* robot) REQUIRES(engineLock());
     // Closes every connection the link gate finds past its handshake deadline at `now` (TaskTimer.h),
-    // with a debug line each; the server then reports their disconnects, which remove their robots.
-    // Takes the engine lock.
+    // the long one for a silent connection, the short one for one that has sent part of a frame, with a
+    // debug line each; the server then reports their disconnects, which remove their robots. Takes the
+    // engine lock.
     void closeOverdueStrangers(std::int32_t now);
     // When every place of the server is taken, closes the oldest stranger past its grace at `now`
     // (LinkGate::oldestStranger), with a debug line, so that a new connection finds a place. Takes the

@@ -1,6 +1,7 @@
 // Strangers that hold the link's places. The server watches at most 99 connections; when one takes the
 // last place, the oldest connection without an accepted handshake that has held its place for the
-// grace is closed, so a movie always finds a place, and a position's robot is never closed for room.
+// grace is closed, so a movie always finds a place once the oldest stranger's grace is over, and a
+// position's robot is never closed for room.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,8 @@ namespace {
 const std::string kSecret = "3c9e1a7f5b2d8e4c6a0f9b1d3e5c7a9b2d4f6e8a0c1b3d5f7e9a2c4b6d8f0e1a";
 const std::string kRoomLine = "link closed: room for a new connection";
 const std::string kBytesLine = "link closed: not a ready handshake";
-const std::string kLateLine = "link closed: no accepted handshake within 5 s";
+const std::string kLateLine = "link closed: no accepted handshake within 30 s";
+const std::string kUnfinishedLine = "link closed: no whole handshake within 5 s";
 constexpr int kPlaces = ZD::Net::CActiveBridge::kMaxWatchedSockets - 1;  // connections, the listener aside
 // A ready handshake's header and the start of its body: the rest never comes.
 const std::string kPartialFrame = frameBytes(4097, 120, R"({"cmd":4097,"data":{"isRe)");
@@ -70,8 +72,8 @@ TEST_F(LinkRoomTest, TwoHundredStrangersLeaveRoomForTheMovie) {
     primeTimer();
     std::vector<std::unique_ptr<LinkClient>> held;
     int strangers = 0;
-    // The first wave takes every place; a stranger that says something else than a handshake is
-    // closed at once and holds none.
+    // The first wave of silent strangers takes every place; a stranger that says something else than a
+    // handshake is closed at once and holds none.
     while (static_cast<int>(held.size()) < kPlaces) {
         if (held.size() % 10 == 9) {
             LinkClient garbage(port);
@@ -80,14 +82,14 @@ TEST_F(LinkRoomTest, TwoHundredStrangersLeaveRoomForTheMovie) {
             EXPECT_TRUE(garbage.seesClose());
             ++strangers;
         }
-        ASSERT_TRUE(holder(held, held.size() % 2 == 1));
+        ASSERT_TRUE(holder(held, false));
         ++strangers;
     }
     ASSERT_EQ(connections(), kPlaces);
     EXPECT_EQ(lines(kRoomLine), 0) << "no stranger has held its place for the grace yet";
 
-    // Past the grace, a full link closes its oldest stranger; each later stranger takes the place of
-    // the next oldest.
+    // Past the grace, a full link closes its oldest stranger; each later stranger (silent, or one that
+    // sent a partial frame) takes the place of the next oldest.
     pass(LinkGate::kEvictionGraceMs);
     ASSERT_TRUE(waitForLines(kRoomLine, 1));
     const int firstWave = static_cast<int>(held.size());
@@ -133,7 +135,7 @@ TEST_P(LinkRoomModeTest, ARobotIsNeverClosedForRoom) {
     std::unique_ptr<LinkClient> movie;
     ASSERT_TRUE(movieLinks(movie, strict ? kSecret : "", std::chrono::seconds(10)));
     std::vector<std::unique_ptr<LinkClient>> held;
-    while (connections() < kPlaces) ASSERT_TRUE(holder(held, held.size() % 2 == 1));
+    while (connections() < kPlaces) ASSERT_TRUE(holder(held, false));
 
     // A newcomer waits in the listen backlog while every stranger is within its grace.
     const int connects = lines("recv a connection");
@@ -152,14 +154,17 @@ TEST_P(LinkRoomModeTest, ARobotIsNeverClosedForRoom) {
     EXPECT_FALSE(held[2]->seesClose(0));
 
     // 150 more strangers in three waves, each wave a grace after the one before (with a secret, the
-    // older ones meanwhile run out of time): the robot's connection, the oldest, is never closed.
+    // partial frames and then the older silent ones meanwhile run out of time): the robot's connection,
+    // the oldest, is never closed.
     for (int wave = 0; wave < 3; ++wave) {
         pass(LinkGate::kEvictionGraceMs);
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(holder(held, i % 2 == 1)) << "wave " << wave << " stranger " << i;
     }
     // Every stranger was taken (holder waited for it); as many were closed as the places could not hold.
     const int accepted = static_cast<int>(held.size()) + 1;
-    auto settled = [&] { return lines(kRoomLine) + lines(kLateLine) == accepted - (connections() - 1); };
+    auto settled = [&] {
+        return lines(kRoomLine) + lines(kLateLine) + lines(kUnfinishedLine) == accepted - (connections() - 1);
+    };
     for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(settled());
     EXPECT_EQ(lines(kLateLine) > 0, strict) << "only the strict link closes strangers for their time";

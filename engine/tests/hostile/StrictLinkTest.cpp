@@ -1,7 +1,8 @@
 // The strict link against what another local program can say on it. Once the host has set a link
 // secret, a connection reaches its robot only through a ready handshake that carries the secret; a
-// connection that sends anything else first is closed at once, and one that has sent no handshake
-// within the deadline is closed then. Without a secret the link takes every connection as before.
+// connection whose first frame is anything else is closed at once, one that has sent part of a frame
+// and no handshake within 5 s is closed then, and a silent one after 30 s (a movie is silent until its
+// game shows its first scene). Without a secret the link takes every connection as before.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -55,10 +56,12 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 const std::string kRefusedNone = "ready handshake refused: no link secret";
 const std::string kRefusedWrong = "ready handshake refused: wrong link secret";
 const std::string kRefusedClaim = "ready handshake refused: readyId 9 is not a position";
-const std::string kClosedLate = "link closed: no accepted handshake within 5 s";
+const std::string kClosedLate = "link closed: no accepted handshake within 30 s";
+const std::string kClosedUnfinished = "link closed: no whole handshake within 5 s";
 const std::string kClosedBytes = "link closed: not a ready handshake";
 std::string dropped(int code) { return "packet " + std::to_string(code) + " dropped: no accepted handshake"; }
 const std::uint32_t kDeadline = LinkGate::kHandshakeDeadlineMs;
+const std::uint32_t kUnfinishedDeadline = LinkGate::kUnfinishedFrameDeadlineMs;
 
 const Case kCases[] = {
     {"NoSecretSetTakesAHandshakeWithoutOne", false, {hello(""), packet(4098)}, {}, 1, 1, false},
@@ -88,8 +91,10 @@ const Case kCases[] = {
     {"BytesThatAreNoFrameAreClosed", true, {bytes("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")}, {}, 0, 0, true},
     {"SilencePastTheDeadlineIsClosed", true, {wait(kDeadline - 100), kStillOpen, wait(100)}, {kClosedLate}, 0, 0,
      true},
-    {"APartialFramePastTheDeadlineIsClosed", true,
-     {bytes(kPartialFrame), wait(kDeadline - 100), kStillOpen, wait(100)}, {kClosedLate}, 0, 0, true},
+    {"APartialFramePastItsShortDeadlineIsClosed", true,
+     {bytes(kPartialFrame), wait(kUnfinishedDeadline - 100), kStillOpen, wait(100)}, {kClosedUnfinished}, 0, 0,
+     true},
+
 };
 
 class StrictLinkFixture : public EngineFixture {
@@ -157,6 +162,26 @@ TEST_P(StrictLinkTest, HandshakeSequence) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, StrictLinkTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+using UnfinishedFrameTest = StrictLinkFixture;
+
+// A handshake whose frame arrives in two pieces, the second just within the short deadline, is taken.
+TEST_F(UnfinishedFrameTest, AHandshakeFinishedInTimeIsAccepted) {
+    ASSERT_TRUE(ZDEngine::onCommand(secretCommand(jsonText(kSecret)).c_str()));
+    primeTimer();
+    LinkClient client(port);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(host.waitForLine(Kind::Debug, "recv a connection"));
+    const std::string body = withLinkSecret(readyBody(1, 1), jsonText(kSecret));
+    const std::string whole = frameBytes(4097, static_cast<std::int32_t>(body.size()), body);
+    client.write(whole.substr(0, 30));
+    pass(kUnfinishedDeadline - 100);
+    client.write(whole.substr(30));
+    ASSERT_TRUE(host.waitForReady(1));
+    pass(kDeadline);
+    EXPECT_EQ(gateLines(), std::vector<std::string>{});
+    EXPECT_FALSE(client.seesClose(50));
+}
 
 using LinkSecretCommandTest = EngineFixture;
 

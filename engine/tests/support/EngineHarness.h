@@ -118,11 +118,13 @@ protected:
 
     // The dispatch thread's first timer call only records the time, and the test cannot see when that
     // happened: moves the clock until a pass reports itself (bounded), so that every later pass() is one.
+    // Each step waits long enough for a pass on a busy machine: a pass seen only after the next step
+    // would leave one more pass due, and every later pass() would wait for the one before.
     void primeTimer() {
         bool passed = false;
-        for (int i = 0; i < 200 && !passed; ++i) {
+        for (int i = 0; i < 20 && !passed; ++i) {
             clock.advance(100);
-            passed = host.waitForLine(Kind::Debug, kTimerLine, std::chrono::milliseconds(50));
+            passed = host.waitForLine(Kind::Debug, kTimerLine, std::chrono::seconds(1));
         }
         ASSERT_TRUE(passed);
     }
