@@ -2,6 +2,11 @@
 //
 //   link_strangers [--strangers N] [--rounds R] [--hold-seconds H] [--movie-delay-ms D] [--limit-seconds L]
 //                  [--no-secret]
+//   link_strangers --attack PORT [--strangers N] [--hold-seconds H]
+//
+// With --attack it starts no engine: the strangers below hold the link of the program listening on PORT
+// for H seconds (default 10; 0: until ended by a signal), then it prints their connects and ends
+// (scripts/link-strangers.sh plays a real program's movie against them).
 //
 // A real engine on a free loopback port, given a link secret as the program gives it one (--no-secret:
 // none). N strangers (default 200) connect and hold their connections: of every three, one stays silent,
@@ -52,6 +57,7 @@ struct Options {
     int movieDelayMs = 2000;
     int limitSeconds = 150;
     bool secret = true;
+    int attackPort = 0;  // 0: an engine of its own
 };
 
 // Counts RobotReady; the engine's threads call it.
@@ -263,6 +269,7 @@ bool parseArgs(int argc, char** argv, Options& options) {
         else if (arg == "--movie-delay-ms") ok = next(options.movieDelayMs);
         else if (arg == "--limit-seconds") ok = next(options.limitSeconds);
         else if (arg == "--no-secret") options.secret = false;
+        else if (arg == "--attack") ok = next(options.attackPort) && options.attackPort >= 1 && options.attackPort <= 65535;
         else ok = false;
         if (!ok) return false;
     }
@@ -276,8 +283,20 @@ int main(int argc, char** argv) {
     if (!parseArgs(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: link_strangers [--strangers N] [--rounds R] [--hold-seconds H] [--movie-delay-ms D]"
-                     " [--limit-seconds L] [--no-secret]\n");
+                     " [--limit-seconds L] [--no-secret]\n"
+                     "       link_strangers --attack PORT [--strangers N] [--hold-seconds H]\n");
         return 2;
+    }
+    if (options.attackPort != 0) {
+        Strangers strangers(options.attackPort, options.strangers);
+        strangers.start();
+        for (int s = 0; options.holdSeconds == 0 || s < options.holdSeconds; ++s) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        strangers.stop();
+        std::printf("link-strangers: attack port=%d strangers=%d seconds=%d stranger_connects=%ld\n",
+                    options.attackPort, options.strangers, options.holdSeconds, strangers.connects());
+        return 0;
     }
     ReadyCounter host;
     ZDEng::ZDEngine engine;
