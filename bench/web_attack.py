@@ -7,7 +7,8 @@ send a request's headers one byte every --trickle-ms and never end them; each on
 comes back after --reopen-ms, as an attacker's would. They come from --sources loopback addresses
 (127.0.0.2, 127.0.0.3, ...; the honest client is 127.0.0.1): with the default 5, each address stays
 within the server's bound per address and the server holds them all; with 1 it drops the oldest idle
-ones of that address to make room for new ones. Once all are connected, another client asks
+ones of that address to make room for new ones; with 0 they come from 127.0.0.1 too, so the honest
+client's own connections compete with them for that address's room. Once all are connected, another client asks
 /healthz and /api/v1/positions REQUESTS times each, one after the other every --interval-ms (so the
 questions span the attack's drops, time-outs and reopenings), each on a new connection with a 5 s limit, and the run prints their p50 and p99 and every failure (no answer, or not 200).
 
@@ -43,7 +44,7 @@ def parse_args():
     p.add_argument("--web-port", type=int, default=10072, help="the started program's web port")
     p.add_argument("--idle", type=int, default=200)
     p.add_argument("--slowloris", type=int, default=50)
-    p.add_argument("--sources", type=int, default=5, help="loopback addresses the attack comes from (1 to 200)")
+    p.add_argument("--sources", type=int, default=5, help="loopback addresses the attack comes from (1 to 200; 0: 127.0.0.1 itself)")
     p.add_argument("--requests", type=int, default=100)
     p.add_argument("--interval-ms", type=int, default=50, help="between two questions of the honest client")
     p.add_argument("--trickle-ms", type=int, default=500)
@@ -139,7 +140,7 @@ class Attacker(threading.Thread):
                     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
                     s.setblocking(False)
                     try:
-                        s.bind((f"127.0.0.{2 + i % self.sources}", 0))
+                        s.bind((f"127.0.0.{2 + i % self.sources}" if self.sources else "127.0.0.1", 0))
                         s.connect_ex((self.host, self.port))
                     except OSError:
                         s.close()
@@ -209,8 +210,8 @@ def main():
         host, port = "127.0.0.1", args.web_port
     if host not in ("127.0.0.1", "localhost"):
         sys.exit("web_attack.py: the server must listen on 127.0.0.1 (the attack comes from 127.0.0.2 and up)")
-    if not 1 <= args.sources <= 200:
-        sys.exit("web_attack.py: --sources takes 1 to 200")
+    if not 0 <= args.sources <= 200:
+        sys.exit("web_attack.py: --sources takes 0 to 200")
     status = 1
     try:
         # The server answers /healthz before the attack starts (60 s at most).
@@ -251,7 +252,8 @@ def main():
         attacker.join(timeout=10)
 
         load = os.getloadavg()
-        print(f"web_attack: {args.idle} idle + {args.slowloris} slowloris connections from {args.sources} addresses (a byte every "
+        print(f"web_attack: {args.idle} idle + {args.slowloris} slowloris connections from "
+              f"{f'{args.sources} addresses' if args.sources else '127.0.0.1'} (a byte every "
               f"{args.trickle_ms} ms, reopened {args.reopen_ms} ms after a drop), {args.requests} requests per path "
               f"every {args.interval_ms} ms in {took:.1f} s; load average {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
         print(f"  attack: {held_at_start} connected when the requests began, {held_at_end} at the end; "
