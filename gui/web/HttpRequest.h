@@ -1,5 +1,5 @@
 // One HTTP request as the web server's routes see it, complete (headers and body) before a route
-// runs: the member names follow cpp-httplib's, which the routes were first written against.
+// runs, with member names like cpp-httplib's (the tests' client), so that routes read alike either side.
 // `params` holds the query's arguments and, for an application/x-www-form-urlencoded body, the form's
 // fields too; `form` holds the form's fields alone (for what must never come from a URL).
 //
