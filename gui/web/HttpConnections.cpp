@@ -11,8 +11,10 @@ std::uint64_t HttpConnections::opened(int fd, const std::string& address) {
     m_entries[id] = Entry{fd, address, norr::tickCount(), false, false};
     ++m_live[address];
     ++m_liveTotal;
-    while (m_live[address] > m_limits.maxPerAddress && dropOldestIdle(address)) ++m_droppedForRoom;
-    while (m_liveTotal > m_limits.maxConnections && dropOldestIdle(std::string())) ++m_droppedForRoom;
+    while (m_live[address] > m_limits.maxPerAddress && dropOldestIdle(address)) {
+    }
+    while (m_liveTotal > m_limits.maxConnections && dropOldestIdle(std::string())) {
+    }
     return id;
 }
 
@@ -40,22 +42,11 @@ bool HttpConnections::sweep() {
         if (entry.complete || entry.dropped) continue;
         if (norr::elapsedSince(entry.since) >= m_limits.requestLimitMs) {
             drop(entry);
-            ++m_droppedLate;
         } else {
             idleLeft = true;
         }
     }
     return idleLeft;
-}
-
-std::uint64_t HttpConnections::droppedForRoom() const {
-    MutexLock lock(m_mutex);
-    return m_droppedForRoom;
-}
-
-std::uint64_t HttpConnections::droppedLate() const {
-    MutexLock lock(m_mutex);
-    return m_droppedLate;
 }
 
 bool HttpConnections::dropOldestIdle(const std::string& address) {

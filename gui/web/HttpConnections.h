@@ -44,10 +44,6 @@ public:
     // idle (so another sweep is due).
     bool sweep() EXCLUDES(m_mutex);
 
-    // How many were dropped for room and for lateness since the start (for tests and the bench).
-    std::uint64_t droppedForRoom() const EXCLUDES(m_mutex);
-    std::uint64_t droppedLate() const EXCLUDES(m_mutex);
-
 private:
     struct Entry {
         int fd = -1;
@@ -61,13 +57,11 @@ private:
     void drop(Entry& entry) REQUIRES(m_mutex);
 
     const Limits m_limits;
-    mutable Mutex m_mutex;
+    Mutex m_mutex;
     std::map<std::uint64_t, Entry> m_entries GUARDED_BY(m_mutex);  // by id: oldest first
     std::map<std::string, int> m_live GUARDED_BY(m_mutex);          // not dropped, per address
     int m_liveTotal GUARDED_BY(m_mutex) = 0;
     std::uint64_t m_nextId GUARDED_BY(m_mutex) = 1;
-    std::uint64_t m_droppedForRoom GUARDED_BY(m_mutex) = 0;
-    std::uint64_t m_droppedLate GUARDED_BY(m_mutex) = 0;
 };
 
 }  // namespace norr::gui

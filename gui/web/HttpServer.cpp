@@ -288,23 +288,23 @@ void HttpServer::dispatch(MHD_Connection* connection, RequestState& state) {
     }
     const bool probe = state.route != nullptr && state.route->lane == Lane::Probe;
     QThreadPool& lane = probe ? m_probeLane : m_apiLane;
-    std::atomic<int>& queued = probe ? m_probeQueued : m_apiQueued;
+    std::atomic<int>& inLane = probe ? m_probeInLane : m_apiInLane;
     const char* refusal = nullptr;
     {
         MutexLock lock(m_mutex);
         if (m_stopping) {
             refusal = "the server is stopping";
-        } else if (queued.load() >= m_limits.maxQueued) {
+        } else if (inLane.load() >= lane.maxThreadCount() + m_limits.maxQueued) {
             refusal = "the server is busy";
         } else {
-            ++queued;
+            ++inLane;
             state.stage = RequestState::Stage::Working;
             MHD_suspend_connection(connection);
-            lane.start([this, &state, &queued, connection, probe] {
+            lane.start([this, &state, &inLane, connection, probe] {
                 nameThisThread(probe ? "web-probe" : "web-api");
-                --queued;
                 handle(state);
                 state.stage = RequestState::Stage::Ready;
+                --inLane;
                 MHD_resume_connection(connection);
             });
         }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -55,7 +56,7 @@ public:
         std::size_t memoryBytes = 64 * 1024;  // one connection's buffers: the request line and header block
         int maxConnections = 256;
         int maxPerAddress = 64;
-        int maxQueued = 64;  // requests waiting for a lane's workers
+        int maxQueued = 64;  // requests waiting for a lane's workers, beyond those they have
     };
     enum class Lane { Api, Probe };
     enum class HandlerResponse { Handled, Unhandled };
@@ -86,7 +87,11 @@ public:
     // Parked streams ask their providers again now (new events came).
     void wakeStreams() EXCLUDES(m_mutex);
 
-    const HttpConnections& connections() const { return m_connections; }
+    // Requests waiting for a worker of `lane` (beyond those its workers have).
+    int waiting(Lane lane) const {
+        const int in = (lane == Lane::Probe ? m_probeInLane : m_apiInLane).load();
+        return std::max(0, in - (lane == Lane::Probe ? kProbeWorkers : kApiWorkers));
+    }
 
     struct RequestState;
     struct StreamState;
@@ -128,8 +133,8 @@ private:
     HttpConnections m_connections;
     QThreadPool m_apiLane;
     QThreadPool m_probeLane;
-    std::atomic<int> m_apiQueued{0};
-    std::atomic<int> m_probeQueued{0};
+    std::atomic<int> m_apiInLane{0};  // requests a lane's workers have or that wait for them
+    std::atomic<int> m_probeInLane{0};
     MHD_Daemon* m_daemon = nullptr;
     std::thread m_keeper;
 

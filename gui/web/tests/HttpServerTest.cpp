@@ -1,0 +1,82 @@
+// The HTTP layer's lanes: a full API lane neither delays the probes' lane nor queues without end.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "web/HttpServer.h"
+
+namespace norr::gui {
+namespace {
+
+TEST(HttpServerTest, AFullApiLaneDelaysNoProbeAndRefusesMore) {
+    HttpServer::Limits limits;
+    limits.maxQueued = 2;
+    HttpServer server(limits, 16 * 1024, 64);
+    server.set_refusal_handler([](int, const std::string& reason, HttpResponse& res) { res.set_content(reason, "text/plain"); });
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    bool released = false;
+    server.Get("/slow", [&](const HttpRequest&, HttpResponse& res) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++running;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        res.set_content("slow", "text/plain");
+    });
+    server.Get("/probe", [](const HttpRequest&, HttpResponse& res) { res.set_content("ok", "text/plain"); },
+               HttpServer::Lane::Probe);
+    const int port = server.listen("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    const auto ask = [port](const char* path) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::seconds(20));
+        return client.Get(path);
+    };
+
+    // Every API worker busy and the lane's queue full.
+    std::vector<std::future<httplib::Result>> slow;
+    for (int i = 0; i < HttpServer::kApiWorkers + limits.maxQueued; ++i) {
+        slow.push_back(std::async(std::launch::async, ask, "/slow"));
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == HttpServer::kApiWorkers; }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.waiting(HttpServer::Lane::Api) < limits.maxQueued && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(server.waiting(HttpServer::Lane::Api), limits.maxQueued);
+
+    const auto probe = ask("/probe");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+    EXPECT_EQ(probe->body, "ok");
+    const auto refused = ask("/slow");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->body, "the server is busy");
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    for (auto& answer : slow) {
+        const auto res = answer.get();
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, "slow");
+    }
+    server.stop();
+}
+
+}  // namespace
+}  // namespace norr::gui
