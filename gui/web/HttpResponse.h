@@ -7,6 +7,9 @@
 // or at most HttpServer::kStreamPollMs, then asks again. The releaser runs once, when the stream ends
 // for whatever reason (the client went, done(), the server stops).
 //
+// `delay_ms` holds the finished answer back that long (a refusal slowed against guessing) without a
+// thread waiting for it: the server's keeper thread sends it on when it is due.
+//
 // Threads: built by one worker; after that the poll thread alone calls the provider and the releaser.
 #pragma once
 
@@ -40,6 +43,7 @@ struct HttpResponse {
     std::string body;
     HttpContentProvider provider;  // set: the body is this stream (chunked), `body` is unused
     HttpContentReleaser releaser;
+    int delay_ms = 0;
 
     bool has_header(const std::string& name) const { return headers.find(name) != headers.end(); }
     std::string get_header_value(const std::string& name) const {

@@ -174,6 +174,7 @@ void HttpServer::stop() {
         m_stopping = true;
         for (StreamState* stream : m_parked) MHD_resume_connection(stream->connection);
         m_parked.clear();
+        resumeDueAnswers();
     }
     m_keeperWake.notifyAll();
     // Every worker resumes its connection when done; none is suspended after this.
@@ -305,6 +306,16 @@ void HttpServer::dispatch(MHD_Connection* connection, RequestState& state) {
                 handle(state);
                 state.stage = RequestState::Stage::Ready;
                 --inLane;
+                if (state.response.delay_ms > 0) {
+                    MutexLock later(m_mutex);
+                    if (!m_stopping) {
+                        m_delayed.push_back({connection, std::chrono::steady_clock::now() +
+                                                             std::chrono::milliseconds(state.response.delay_ms)});
+                        m_activity = true;
+                        m_keeperWake.notifyAll();
+                        return;
+                    }
+                }
                 MHD_resume_connection(connection);
             });
         }
@@ -381,6 +392,22 @@ void HttpServer::noteActivity() {
     if (m_keeperAsleep) m_keeperWake.notifyAll();
 }
 
+std::optional<std::chrono::steady_clock::time_point> HttpServer::resumeDueAnswers() {
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> next;
+    std::vector<Delayed> waiting;
+    for (const Delayed& answer : m_delayed) {
+        if (m_stopping || answer.due <= now) {
+            MHD_resume_connection(answer.connection);
+        } else {
+            waiting.push_back(answer);
+            next = next ? std::min(*next, answer.due) : answer.due;
+        }
+    }
+    m_delayed = std::move(waiting);
+    return next;
+}
+
 void HttpServer::keep() {
     nameThisThread("web-keeper");
     for (;;) {
@@ -393,10 +420,16 @@ void HttpServer::keep() {
         const bool streams = !m_parked.empty();
         for (StreamState* stream : m_parked) MHD_resume_connection(stream->connection);
         m_parked.clear();
+        std::optional<std::chrono::steady_clock::time_point> deadline = resumeDueAnswers();
         if (m_stopping) return;
         if (idleLeft || streams) {
-            // Not woken by what parks or connects meanwhile: that waits for this tick.
-            m_keeperWake.waitUntil(m_mutex, std::chrono::steady_clock::now() + std::chrono::milliseconds(kStreamPollMs));
+            const auto tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStreamPollMs);
+            deadline = deadline ? std::min(*deadline, tick) : tick;
+        }
+        if (deadline) {
+            // Woken early only by a delayed answer (it may be due first) or the stop: what parks or
+            // connects meanwhile waits for this tick.
+            m_keeperWake.waitUntil(m_mutex, *deadline);
         } else {
             m_keeperAsleep = true;
             while (!m_stopping && !m_activity) m_keeperWake.wait(m_mutex);

@@ -16,17 +16,20 @@
 // Threads: construct, route, listen and stop on one thread (the GUI thread); the pre-routing handler
 // and the routes run on the lanes' workers ("web-api", "web-probe"); libmicrohttpd's own thread
 // ("MHD-single") runs the connections and the streams' providers; the keeper thread ("web-keeper")
-// drops connections past their request deadline and wakes parked streams. wakeStreams from any thread.
-// m_mutex guards the parked streams and the stopping flag (so no connection is suspended once stop
-// began: the library must have none suspended when it stops).
+// drops connections past their request deadline, wakes parked streams and sends delayed answers on
+// (HttpResponse::delay_ms). wakeStreams from any thread. m_mutex guards the parked streams, the delayed
+// answers and the stopping flag (so no connection is suspended once stop began: the library must have
+// none suspended when it stops).
 #pragma once
 
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -122,6 +125,9 @@ private:
     // The keeper thread's loop.
     void keep() EXCLUDES(m_mutex);
     void noteActivity() EXCLUDES(m_mutex);
+    // Resumes the connections whose delayed answer is due (all of them when stopping); the time the
+    // next one is due, or nullopt.
+    std::optional<std::chrono::steady_clock::time_point> resumeDueAnswers() REQUIRES(m_mutex);
 
     const Limits m_limits;
     const std::size_t m_maxBodyBytes;
@@ -144,6 +150,11 @@ private:
     bool m_activity GUARDED_BY(m_mutex) = false;  // a connection came or a stream parked since the keeper looked
     bool m_keeperAsleep GUARDED_BY(m_mutex) = false;  // until activity (nothing idle, nothing parked)
     std::vector<StreamState*> m_parked GUARDED_BY(m_mutex);
+    struct Delayed {
+        MHD_Connection* connection;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::vector<Delayed> m_delayed GUARDED_BY(m_mutex);
 };
 
 }  // namespace norr::gui
