@@ -5,7 +5,7 @@
 // into the sink (nothing at all is fine), calls done() at the end, and returns false to break the
 // connection off. When it wrote nothing the server parks the connection until HttpServer::wakeStreams()
 // or at most HttpServer::kStreamPollMs, then asks again. The releaser runs once, when the stream ends
-// for whatever reason (the client went, done(), the server stops).
+// for whatever reason (the client went, done(), the server stops), told whether done() was reached.
 //
 // `delay_ms` holds the finished answer back that long (a refusal slowed against guessing) without a
 // thread waiting for it: the server's keeper thread sends it on when it is due.

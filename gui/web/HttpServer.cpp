@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/SocketIo.h"
@@ -82,7 +83,7 @@ struct HttpServerCallbacks {
                    : MHD_NO;
     }
     static void completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
-        delete static_cast<HttpServer::RequestState*>(*state);
+        std::unique_ptr<HttpServer::RequestState> ended(static_cast<HttpServer::RequestState*>(*state));
         *state = nullptr;
     }
     static void connection(void* self, MHD_Connection* connection, void** socketState,
@@ -116,10 +117,9 @@ struct HttpServerCallbacks {
         return stream.server->park(stream) ? 0 : MHD_CONTENT_READER_END_OF_STREAM;
     }
     static void streamFree(void* state) {
-        auto* stream = static_cast<HttpServer::StreamState*>(state);
+        std::unique_ptr<HttpServer::StreamState> stream(static_cast<HttpServer::StreamState*>(state));
         stream->server->unpark(*stream);
-        if (stream->releaser) stream->releaser(true);
-        delete stream;
+        if (stream->releaser) stream->releaser(stream->sink.isDone());
     }
 };
 
@@ -195,8 +195,8 @@ bool HttpServer::request(MHD_Connection* connection, const char* url, const char
                          const char* upload, std::size_t* uploadSize, void** state) {
     auto* request = static_cast<RequestState*>(*state);
     if (request == nullptr) {
-        // The header block is in.
-        request = new RequestState;
+        // The header block is in. The library holds the state until the request ends (completed).
+        request = std::make_unique<RequestState>().release();
         *state = request;
         const MHD_ConnectionInfo* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         request->connectionId = socket ? reinterpret_cast<std::uintptr_t>(socket->socket_context) : 0;
@@ -232,7 +232,7 @@ bool HttpServer::request(MHD_Connection* connection, const char* url, const char
         }
         m_connections.requestComplete(request->connectionId);
         if (request->tooLarge) {
-            return refuse(connection, *request, 413, "the body is larger than " + std::to_string(m_maxBodyBytes / 1024) + " KiB");
+            return refuse(connection, *request, 413, bodyLimitText());
         }
         dispatch(connection, *request);
         return true;
@@ -266,11 +266,15 @@ int HttpServer::framingRefusal(RequestState& state, std::string& reason) const {
         }
     }
     // The library has checked that the length is a number.
-    if (lengths == 1 && std::stoull(r.get_header_value("Content-Length")) > m_maxBodyBytes) {
-        reason = "the body is larger than " + std::to_string(m_maxBodyBytes / 1024) + " KiB";
+    if (lengths == 1 && std::strtoull(r.get_header_value("Content-Length").c_str(), nullptr, 10) > m_maxBodyBytes) {
+        reason = bodyLimitText();
         return 413;
     }
     return 0;
+}
+
+std::string HttpServer::bodyLimitText() const {
+    return "the body is larger than " + std::to_string(m_maxBodyBytes / 1024) + " KiB";
 }
 
 void HttpServer::dispatch(MHD_Connection* connection, RequestState& state) {
@@ -350,7 +354,10 @@ bool HttpServer::refuse(MHD_Connection* connection, RequestState& state, int sta
 bool HttpServer::queue(MHD_Connection* connection, HttpResponse& res) {
     MHD_Response* response = nullptr;
     if (res.provider) {
-        auto* stream = new StreamState{this, connection, std::move(res.provider), std::move(res.releaser), {}};
+        // The library holds the stream's state until it frees the response (streamFree).
+        auto* stream = std::make_unique<StreamState>(
+                           StreamState{this, connection, std::move(res.provider), std::move(res.releaser), {}})
+                           .release();
         response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kStreamBlockBytes, &HttpServerCallbacks::streamRead,
                                                      stream, &HttpServerCallbacks::streamFree);
         if (response == nullptr) HttpServerCallbacks::streamFree(stream);

@@ -115,6 +115,7 @@ private:
                  const char* upload, std::size_t* uploadSize, void** state);
     // The framing refusal of a request whose header block just arrived, or 0.
     int framingRefusal(RequestState& request, std::string& reason) const;
+    std::string bodyLimitText() const;
     void dispatch(MHD_Connection* connection, RequestState& request);
     void handle(RequestState& request) const;
     bool queue(MHD_Connection* connection, HttpResponse& response);
