@@ -206,5 +206,36 @@ TEST_F(WebConnectionTest, TheOldestIdleConnectionMakesRoom) {
     for (const int fd : idle) ::close(fd);
 }
 
+// A stream whose client went gives its place back: the server notices at its next write, so with every
+// place taken and the clients gone, new streams are let in again within a few seconds.
+TEST_F(WebConnectionTest, StreamsOfClientsThatWentFreeTheirPlaces) {
+    startServer();
+    // The status of one stream, read until its first bytes; the client then hangs up.
+    const auto openAndLeave = [this] {
+        int status = 0;
+        run([&status](httplib::Client& c) {
+            return c.Get(
+                "/api/v1/events", {{"Authorization", std::string("Bearer ") + kToken}},
+                [&status](const httplib::Response& r) {
+                    status = r.status;
+                    return true;
+                },
+                [](const char*, size_t) { return false; });
+        });
+        return status;
+    };
+    for (int i = 0; i < WebServer::kMaxStreams; ++i) EXPECT_EQ(openAndLeave(), 200) << "stream " << i;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int again = 0;
+    while (again < WebServer::kMaxStreams && std::chrono::steady_clock::now() < deadline) {
+        if (openAndLeave() == 200) {
+            ++again;
+        } else {
+            pumpUntil([] { return false; }, 100);
+        }
+    }
+    EXPECT_EQ(again, WebServer::kMaxStreams) << "the places of the streams that went were not given back";
+}
+
 }  // namespace
 }  // namespace norr::gui
