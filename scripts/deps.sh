@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libjsoncpp-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
+  libjsoncpp-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libmicrohttpd-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
   qt6-charts-dev libqt6sql6-sqlite
   clang libclang-rt-14-dev

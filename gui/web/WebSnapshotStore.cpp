@@ -43,6 +43,7 @@ void WebSnapshotStore::pushEvent(const std::string& type, WebText data, int back
         while (m_events.size() > kEventRing) m_events.pop_front();
     }
     m_changed.notifyAll();
+    if (m_eventListener) m_eventListener();
 }
 
 void WebSnapshotStore::setBacklog(int position, std::deque<WebText> lines) {
@@ -121,6 +122,7 @@ void WebSnapshotStore::close() {
         m_closed = true;
     }
     m_changed.notifyAll();
+    if (m_eventListener) m_eventListener();
 }
 
 }  // namespace norr::gui

@@ -11,13 +11,16 @@
 // its own pace; a stream that falls more than kEventRing events behind skips what it missed.
 //
 // Threads: publish*/push*/wanted on the GUI thread; the rest on the HTTP threads. m_mutex guards every
-// member; m_changed wakes the streams and waitForPublication.
+// member but the event listener (set before any thread uses the store, then only read); m_changed wakes
+// waitForPublication and takeEvents, the listener the streams that do not wait (called after each event
+// and at close, without the lock).
 #pragma once
 
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +53,9 @@ public:
     static constexpr int kDemandWindowMs = 5000;
     static constexpr std::size_t kEventRing = 1000;
     static constexpr std::size_t kBacklogLines = 50;
+
+    // Before the store is used: called on the GUI thread after every event and at close.
+    void setEventListener(std::function<void()> listener) { m_eventListener = std::move(listener); }
 
     // GUI thread.
     bool wanted() const EXCLUDES(m_mutex);
@@ -87,6 +93,7 @@ public:
 private:
     bool wantedLocked() const REQUIRES(m_mutex);
 
+    std::function<void()> m_eventListener;
     mutable Mutex m_mutex;
     CondVar m_changed;
     WebDocumentSet m_documents GUARDED_BY(m_mutex);

@@ -2,10 +2,16 @@
 # ":/web/" in the resources; the dashboard's own fragment names them). Included from gui/CMakeLists.txt
 # (paths relative to gui/).
 find_package(OpenSSL REQUIRED)
+pkg_check_modules(WEB_MHD REQUIRED IMPORTED_TARGET libmicrohttpd)
+# The tests' client is cpp-httplib's.
 pkg_check_modules(WEB_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 list(APPEND NORRWISP_CORE_SOURCES
-  web/BoundedHttpServer.h web/BoundedHttpServer.cpp
+  web/HttpConnections.h web/HttpConnections.cpp
+  web/HttpHeaders.h
+  web/HttpRequest.h
+  web/HttpResponse.h
+  web/HttpServer.h web/HttpServer.cpp
   web/WebAccess.h web/WebAccess.cpp
   web/WebDocuments.h web/WebDocuments.cpp
   web/WebMetrics.h web/WebMetrics.cpp
@@ -43,18 +49,20 @@ add_custom_command(
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/qrc_web_dashboard.cpp PROPERTIES SKIP_AUTOGEN ON)
 list(APPEND NORRWISP_CORE_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/qrc_web_dashboard.cpp)
 
-cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC PkgConfig::WEB_HTTPLIB OpenSSL::Crypto)
+cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC PkgConfig::WEB_MHD OpenSSL::Crypto)
 
 add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/../tests/CoreTestMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/HttpServerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebConnectionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp
 )
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(web_tests PRIVATE norrwisp_core GTest::gtest)
+target_link_libraries(web_tests PRIVATE norrwisp_core PkgConfig::WEB_HTTPLIB GTest::gtest)
 target_include_directories(web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../history/tests)
 gtest_discover_tests(web_tests PROPERTIES TIMEOUT 120)
 
@@ -66,7 +74,7 @@ if(TARGET norrwisp_dashboard)
     ${CMAKE_CURRENT_LIST_DIR}/tests/WebDashboardTest.cpp
   )
   target_compile_options(web_browser_tests PRIVATE ${NORRWISP_WARNINGS})
-  target_link_libraries(web_browser_tests PRIVATE norrwisp_gui GTest::gtest)
+  target_link_libraries(web_browser_tests PRIVATE norrwisp_gui PkgConfig::WEB_HTTPLIB GTest::gtest)
   gtest_discover_tests(web_browser_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 180)
 endif()
