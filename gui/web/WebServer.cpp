@@ -15,6 +15,8 @@
 #include "history/HistoryTime.h"
 #include "platform/ProcessUsage.h"
 #include "platform/SocketIo.h"
+#include "shell/ConsoleWriter.h"
+#include "web/LoginPage.h"
 #include "web/WebDocuments.h"
 #include "web/WebMetrics.h"
 #include "web/WebPublisher.h"
@@ -92,7 +94,7 @@ bool isLoopbackHost(const std::string& host) {
 
 bool isOpenPath(const std::string& path) {
     const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
-    return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
+    return path == "/healthz" || path == "/readyz" || path == "/login" || path == "/logout" || stylesheet;
 }
 
 qint64 numberParam(const httplib::Request& req, const char* name, qint64 fallback) {
@@ -114,7 +116,7 @@ WebServer::WebServer(ProgramModel& model, ProgramActions* actions, Options optio
       m_actions(actions),
       m_options(std::move(options)),
       m_instance(instanceLabel(model)),
-      m_access(m_options.token.toStdString()),
+      m_access(m_options.token.toStdString(), std::int64_t{m_options.sessionHours} * 3600 * 1000),
       m_publisher(std::make_unique<WebPublisher>(model, m_store)),
       m_http(std::make_unique<BoundedHttpServer>(m_options.limits)) {
     // The dashboard's files, read once from the resources: nothing is ever served from the disk.
@@ -152,6 +154,8 @@ bool WebServer::start(QString& error) {
         m_port = 0;
         return false;
     }
+    // Access hook: the origins of this server's pages, now that the port is known.
+    m_origins = OriginPolicy(OriginPolicy::originsFor(host, m_port, m_options.publicUrl.toStdString(), machineNames()));
     m_running = true;
     m_thread = std::thread([this] { m_http->listen_after_bind(); });
     return true;
@@ -194,9 +198,82 @@ std::optional<ActionResult> WebServer::onGuiThread(std::function<ActionResult()>
     return std::nullopt;
 }
 
-bool WebServer::authorized(const httplib::Request& req) const {
-    return !m_access.hasToken() ||
-           m_access.allowed(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+bool WebServer::refusedGuess(const httplib::Request& req, httplib::Response& res, bool tokenRight) {
+    if (!m_access.hasToken()) return false;
+    if (const int wait = m_guesses.waitMs(req.remote_addr); wait > 0) {
+        res.set_header("Retry-After", std::to_string((wait + 999) / 1000));
+        if (req.path == "/login") {
+            loginPage(req, res, 429, tooManyTriesText(wait));
+        } else {
+            failure(res, 429, "too many wrong tokens from this address: try again in " +
+                                  std::to_string((wait + 999) / 1000) + " s");
+        }
+        return true;
+    }
+    if (!tokenRight) {
+        const GuessLimiter::Failure wrong = m_guesses.fail(req.remote_addr);
+        if (wrong.notice) {
+            ConsoleWriter::standardError().push(
+                QByteArray::fromStdString(GuessLimiter::noticeText(req.remote_addr, wrong) + '\n'));
+        }
+    }
+    return false;
+}
+
+void WebServer::loginPage(const httplib::Request&, httplib::Response& res, int status, const std::string& message) const {
+    const auto found = m_files.find("login.html");
+    if (found == m_files.end()) {
+        answer(res, 404, "not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    answer(res, status,
+           renderLoginPage(found->second.first, m_access.formToken(), loginHint(m_options.tokenSource), message),
+           found->second.second.c_str());
+}
+
+std::string WebServer::cookie(const std::string& value, std::int64_t maxAgeS) const {
+    const bool secure = OriginPolicy::normalize(m_options.publicUrl.toStdString()).rfind("https://", 0) == 0;
+    return std::string(WebAccess::kCookieName) + '=' + value + "; HttpOnly; SameSite=Strict; Path=/; Max-Age=" +
+           std::to_string(maxAgeS) + (secure ? "; Secure" : "");
+}
+
+void WebServer::login(const httplib::Request& req, httplib::Response& res) {
+    // Only the body: a token in the address would stay in the history, the logs and the proxies.
+    const std::string token = formValue(req.body, "token");
+    if (!m_origins.accepts(req.get_header_value("Origin"), m_access.formTokenValid(formValue(req.body, "form")))) {
+        loginPage(req, res, 403, "请求不是来自本服务器的登录页，请重新登录");
+        return;
+    }
+    res.status = 303;
+    if (!m_access.hasToken()) {
+        res.set_header("Location", "/");
+        return;
+    }
+    if (refusedGuess(req, res, m_access.tokenMatches(token))) return;
+    if (!m_access.tokenMatches(token)) {
+        res.set_header("Location", "/login?failed=1");
+        return;
+    }
+    const std::string session = m_access.openSession();
+    if (session.empty()) {
+        failure(res, 503, "no session could be opened");
+        return;
+    }
+    res.set_header("Set-Cookie", cookie(session, m_access.sessionLifetimeMs() / 1000));
+    res.set_header("Location", "/");
+}
+
+void WebServer::logout(const httplib::Request& req, httplib::Response& res) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
+        failure(res, 403, "cross-origin request refused");
+        return;
+    }
+    for (const std::string& id : WebAccess::cookieValues(req.get_header_value("Cookie"), WebAccess::kCookieName)) {
+        m_access.closeSession(id);
+    }
+    res.status = 303;
+    res.set_header("Set-Cookie", cookie("", 0));
+    res.set_header("Location", "/login");
 }
 
 void WebServer::installRoutes() {
@@ -211,7 +288,9 @@ void WebServer::installRoutes() {
     http.set_default_headers({
         {"Content-Security-Policy", kContentSecurityPolicy},
         {"X-Content-Type-Options", "nosniff"},
-        {"Referrer-Policy", "no-referrer"},
+        // Same-origin, not none: a browser then names this server's own pages in the Origin of their
+        // POSTs (under no-referrer it sends "null"), while other sites still learn nothing.
+        {"Referrer-Policy", "same-origin"},
         {"Cache-Control", "no-store"},
         {"X-Frame-Options", "DENY"},
     });
@@ -230,7 +309,16 @@ void WebServer::installRoutes() {
             failure(res, 421, "this server answers only for localhost, 127.0.0.1 and [::1] unless a token is set");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (isOpenPath(req.path) || authorized(req)) {
+        if (isOpenPath(req.path)) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        // Access hook: a bearer token is looked at only while its address may still guess.
+        const WebAccess::Credentials credentials =
+            m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+        if (credentials.bearerGiven && refusedGuess(req, res, credentials.bearerValid)) {
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!m_access.hasToken() || credentials.valid()) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
         if (req.path == "/" && req.method == "GET") {
@@ -243,34 +331,14 @@ void WebServer::installRoutes() {
     });
 
     http.Get("/", [this](const httplib::Request&, httplib::Response& res) { staticFile("index.html", res); });
-    http.Get("/login", [this](const httplib::Request&, httplib::Response& res) { staticFile("login.html", res); });
+    http.Get("/login", [this](const httplib::Request& req, httplib::Response& res) {
+        loginPage(req, res, 200, req.has_param("failed") ? kWrongTokenText : "");
+    });
     http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
         staticFile(req.matches[1].str(), res);
     });
-    http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string origin = req.get_header_value("Origin");
-        if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
-            failure(res, 403, "cross-origin request refused");
-            return;
-        }
-        res.status = 303;
-        if (!m_access.hasToken()) {
-            res.set_header("Location", "/");
-            return;
-        }
-        if (!m_access.tokenMatches(req.get_param_value("token"))) {
-            res.set_header("Location", "/login?failed=1");
-            return;
-        }
-        const std::string session = m_access.openSession();
-        if (session.empty()) {
-            failure(res, 503, "no session could be opened");
-            return;
-        }
-        res.set_header("Set-Cookie",
-                       std::string(WebAccess::kCookieName) + '=' + session + "; HttpOnly; SameSite=Strict; Path=/");
-        res.set_header("Location", "/");
-    });
+    http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) { login(req, res); });
+    http.Post("/logout", [this](const httplib::Request& req, httplib::Response& res) { logout(req, res); });
 
     http.Get("/api/v1/positions", [this](const httplib::Request&, httplib::Response& res) {
         document(res, freshDocuments().positions);
@@ -294,7 +362,7 @@ void WebServer::installRoutes() {
     http.Get("/api/v1/alerts", [this](const httplib::Request&, httplib::Response& res) {
         document(res, freshDocuments().alerts);
     });
-    http.Get("/api/v1/events", [this](const httplib::Request&, httplib::Response& res) { events(res); });
+    http.Get("/api/v1/events", [this](const httplib::Request& req, httplib::Response& res) { events(req, res); });
 
     // Control: POST only; a GET on one of these paths is told so.
     const auto each = [this](ProgramActions& a, int n, ActionResult (ProgramActions::*act)(int)) { return (a.*act)(n); };
@@ -326,7 +394,8 @@ void WebServer::installRoutes() {
 
     http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         const WebText model = freshDocuments().metrics;
-        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()),
+        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()) +
+                             m_guesses.metricsText("instance=\"" + escapeLabelValue(m_instance.toStdString()) + "\""),
                "text/plain; version=0.0.4; charset=utf-8");
     });
     http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
@@ -360,8 +429,7 @@ void WebServer::control(const httplib::Request& req, httplib::Response& res,
         failure(res, 403, kNoTokenForControl);
         return;
     }
-    const std::string origin = req.get_header_value("Origin");
-    if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
         failure(res, 403, "cross-origin request refused");
         return;
     }
@@ -436,11 +504,17 @@ void WebServer::history(const httplib::Request& req, httplib::Response& res, int
     answer(res, 200, writeJson(doc));
 }
 
-void WebServer::events(httplib::Response& res) {
+void WebServer::events(const httplib::Request& req, httplib::Response& res) {
     // Published before the stream counts as demand (an open stream would make the demand look alive).
     freshDocuments();
-    if (!m_store.openStream(kMaxStreams)) {
-        failure(res, 503, "too many event streams are open");
+    // Access hook: the stream is its session's, or its address's for a client without one; it ends
+    // with the session.
+    const std::string session =
+        m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie")).session;
+    const std::uint64_t id =
+        m_store.openStream(session.empty() ? "address " + req.remote_addr : "session " + session, req.remote_addr);
+    if (id == 0) {
+        failure(res, 503, "the server is stopping");
         return;
     }
     struct Stream {
@@ -452,7 +526,7 @@ void WebServer::events(httplib::Response& res) {
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [this, stream](size_t, httplib::DataSink& sink) {
+        [this, stream, id, session](size_t, httplib::DataSink& sink) {
             const auto now = std::chrono::steady_clock::now();
             if (!stream->started) {
                 const WebSnapshotStore::StreamStart start = m_store.startStream();
@@ -466,7 +540,8 @@ void WebServer::events(httplib::Response& res) {
             const int wait = static_cast<int>(
                 std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(stream->stateDue - now).count()));
             std::vector<WebEvent> events;
-            if (!m_store.takeEvents(stream->nextEvent, wait, events)) {
+            if (!m_store.takeEvents(id, stream->nextEvent, wait, events) ||
+                (!session.empty() && !m_access.sessionValid(session))) {
                 sink.done();
                 return true;
             }
@@ -478,7 +553,7 @@ void WebServer::events(httplib::Response& res) {
             }
             return true;
         },
-        [this](bool) { m_store.closeStream(); });
+        [this, id](bool) { m_store.closeStream(id); });
 }
 
 void WebServer::staticFile(const std::string& name, httplib::Response& res) const {

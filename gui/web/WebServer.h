@@ -23,7 +23,10 @@
 #include "state/ProgramActions.h"
 #include "state/ProgramModel.h"
 #include "web/BoundedHttpServer.h"
+#include "web/GuessLimiter.h"
+#include "web/OriginPolicy.h"
 #include "web/WebAccess.h"
+#include "web/WebSettings.h"
 #include "web/WebSnapshotStore.h"
 
 namespace httplib {
@@ -38,7 +41,6 @@ class WebPublisher;
 class WebServer {
 public:
     static constexpr int kWorkers = 8;
-    static constexpr int kMaxStreams = 4;
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
     static constexpr std::size_t kMaxHeaders = 64;
     static constexpr int kHealthLimitMs = 2000;
@@ -47,6 +49,9 @@ public:
         QString host = QStringLiteral("127.0.0.1");
         quint16 port = 0;   // 0: any free port (tests)
         QString token;      // empty: reads open, no control
+        WebTokenSource tokenSource = WebTokenSource::IniFile;  // what the login page names
+        QString publicUrl;  // [web] public_url: another origin of the pages, and https makes the cookie Secure
+        int sessionHours = kDefaultSessionHours;
         QString historyPath;
         BoundedHttpServer::Limits limits;
         int actionLimitMs = 3000;       // a control request's wait for the GUI thread
@@ -71,7 +76,13 @@ private:
     WebDocumentSet freshDocuments();
     // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.
     std::optional<ActionResult> onGuiThread(std::function<ActionResult()> action, int limitMs);
-    bool authorized(const httplib::Request& req) const;
+    // Access hooks: the guess limit before a token is looked at (true: answered, 429), the notice of a
+    // wrong one, the login page, the session's cookie.
+    bool refusedGuess(const httplib::Request& req, httplib::Response& res, bool tokenRight);
+    void loginPage(const httplib::Request& req, httplib::Response& res, int status, const std::string& message) const;
+    void login(const httplib::Request& req, httplib::Response& res);
+    void logout(const httplib::Request& req, httplib::Response& res);
+    std::string cookie(const std::string& value, std::int64_t maxAgeS) const;
     // /healthz and /readyz: decided on the GUI thread when asked, so they tell of the model as it is;
     // 200 with `okText` when `check` holds, else 503 with its text, or when the GUI thread does not
     // answer within kHealthLimitMs.
@@ -79,7 +90,7 @@ private:
     void control(const httplib::Request& req, httplib::Response& res,
                  const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
     void history(const httplib::Request& req, httplib::Response& res, int position);
-    void events(httplib::Response& res);
+    void events(const httplib::Request& req, httplib::Response& res);
     void staticFile(const std::string& name, httplib::Response& res) const;
 
     ProgramModel& m_model;
@@ -87,6 +98,8 @@ private:
     const Options m_options;
     const QString m_instance;  // the metrics' instance label
     WebAccess m_access;
+    OriginPolicy m_origins{{}};  // set in start(), once the port is known
+    GuessLimiter m_guesses;
     WebSnapshotStore m_store;
     std::unique_ptr<WebPublisher> m_publisher;  // GUI thread; the queued calls' context
     std::unique_ptr<BoundedHttpServer> m_http;

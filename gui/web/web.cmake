@@ -6,6 +6,10 @@ pkg_check_modules(WEB_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 list(APPEND NORRWISP_CORE_SOURCES
   web/BoundedHttpServer.h web/BoundedHttpServer.cpp
+  web/GuessLimiter.h web/GuessLimiter.cpp
+  web/LoginPage.h web/LoginPage.cpp
+  web/OriginPolicy.h web/OriginPolicy.cpp
+  web/StreamRoster.h web/StreamRoster.cpp
   web/WebAccess.h web/WebAccess.cpp
   web/WebDocuments.h web/WebDocuments.cpp
   web/WebMetrics.h web/WebMetrics.cpp
@@ -14,6 +18,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   web/WebServer.h web/WebServer.cpp
   web/WebSettings.h web/WebSettings.cpp
   web/WebSnapshotStore.h web/WebSnapshotStore.cpp
+  web/WebToken.h web/WebToken.cpp
 )
 
 # The dashboard's files: the dashboard's fragment sets NORRWISP_DASHBOARD_FILES and builds them in
@@ -50,6 +55,7 @@ add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebPolicyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp
 )
