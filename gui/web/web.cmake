@@ -55,6 +55,7 @@ add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebLoginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebPolicyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp
