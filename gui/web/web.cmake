@@ -55,6 +55,7 @@ add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.h ${CMAKE_CURRENT_LIST_DIR}/tests/WebFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.h ${CMAKE_CURRENT_LIST_DIR}/tests/PrometheusScrape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebChromiumTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebLoginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebPolicyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
@@ -62,6 +63,14 @@ add_executable(web_tests
 )
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(web_tests PRIVATE norrwisp_core GTest::gtest)
+# The login in Debian's Chromium: a Node script drives it (empty NORRWISP_NODE: the test cannot run).
+set(WEB_TESTS_NODE "")
+if(NODE_EXECUTABLE AND TARGET norrwisp_dashboard)
+  set(WEB_TESTS_NODE ${NODE_EXECUTABLE})
+endif()
+target_compile_definitions(web_tests PRIVATE
+  NORRWISP_NODE="${WEB_TESTS_NODE}"
+  NORRWISP_CHROMIUM_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/tests/chromium/login.mjs")
 gtest_discover_tests(web_tests PROPERTIES TIMEOUT 120)
 
 # The served dashboard in a browser engine (needs the dashboard's files).
