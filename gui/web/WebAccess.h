@@ -54,9 +54,6 @@ public:
         bool valid() const { return bearerValid || !session.empty(); }
     };
     Credentials credentialsOf(const std::string& authorization, const std::string& cookieHeader) const;
-    bool allowed(const std::string& authorization, const std::string& cookieHeader) const {
-        return credentialsOf(authorization, cookieHeader).valid();
-    }
     // The token of an "Authorization: Bearer TOKEN" header; nullopt for any other header.
     static std::optional<std::string_view> bearerToken(std::string_view authorization);
     // The values of the cookie `name` in a Cookie header.

@@ -203,7 +203,7 @@ bool WebServer::refusedGuess(const httplib::Request& req, httplib::Response& res
     if (const int wait = m_guesses.waitMs(req.remote_addr); wait > 0) {
         res.set_header("Retry-After", std::to_string((wait + 999) / 1000));
         if (req.path == "/login") {
-            loginPage(req, res, 429, tooManyTriesText(wait));
+            loginPage(res, 429, tooManyTriesText(wait));
         } else {
             failure(res, 429, "too many wrong tokens from this address: try again in " +
                                   std::to_string((wait + 999) / 1000) + " s");
@@ -220,14 +220,15 @@ bool WebServer::refusedGuess(const httplib::Request& req, httplib::Response& res
     return false;
 }
 
-void WebServer::loginPage(const httplib::Request&, httplib::Response& res, int status, const std::string& message) const {
+void WebServer::loginPage(httplib::Response& res, int status, const std::string& message) const {
     const auto found = m_files.find("login.html");
     if (found == m_files.end()) {
         answer(res, 404, "not found\n", "text/plain; charset=utf-8");
         return;
     }
     answer(res, status,
-           renderLoginPage(found->second.first, m_access.formToken(), loginHint(m_options.tokenSource), message),
+           renderLoginPage(found->second.first, m_access.formToken(),
+                           loginHint(m_access.hasToken() ? m_options.tokenSource : WebTokenSource::None), message),
            found->second.second.c_str());
 }
 
@@ -241,7 +242,7 @@ void WebServer::login(const httplib::Request& req, httplib::Response& res) {
     // Only the body: a token in the address would stay in the history, the logs and the proxies.
     const std::string token = formValue(req.body, "token");
     if (!m_origins.accepts(req.get_header_value("Origin"), m_access.formTokenValid(formValue(req.body, "form")))) {
-        loginPage(req, res, 403, "请求不是来自本服务器的登录页，请重新登录");
+        loginPage(res, 403, "请求不是来自本服务器的登录页，请重新登录");
         return;
     }
     res.status = 303;
@@ -332,7 +333,7 @@ void WebServer::installRoutes() {
 
     http.Get("/", [this](const httplib::Request&, httplib::Response& res) { staticFile("index.html", res); });
     http.Get("/login", [this](const httplib::Request& req, httplib::Response& res) {
-        loginPage(req, res, 200, req.has_param("failed") ? kWrongTokenText : "");
+        loginPage(res, 200, req.has_param("failed") ? kWrongTokenText : "");
     });
     http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
         staticFile(req.matches[1].str(), res);

@@ -79,7 +79,7 @@ private:
     // Access hooks: the guess limit before a token is looked at (true: answered, 429), the notice of a
     // wrong one, the login page, the session's cookie.
     bool refusedGuess(const httplib::Request& req, httplib::Response& res, bool tokenRight);
-    void loginPage(const httplib::Request& req, httplib::Response& res, int status, const std::string& message) const;
+    void loginPage(httplib::Response& res, int status, const std::string& message) const;
     void login(const httplib::Request& req, httplib::Response& res);
     void logout(const httplib::Request& req, httplib::Response& res);
     std::string cookie(const std::string& value, std::int64_t maxAgeS) const;
