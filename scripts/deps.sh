@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache python3 python3-prometheus-client iproute2
   fonts-wqy-microhei
+  chromium
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
 # (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.
