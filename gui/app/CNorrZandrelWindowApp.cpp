@@ -41,6 +41,7 @@
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
+#include "web/WebToken.h"
 
 namespace norr::gui {
 namespace {
@@ -75,8 +76,9 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
     turnOffSandboxForRoot();
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
-        // --report shows no window either.
-        headless = headless || std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0;
+        // --report and --web-token-new show no window either.
+        headless = headless || std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0 ||
+                   std::strcmp(argv[i], "--web-token-new") == 0;
     }
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -116,6 +118,18 @@ bool CNorrZandrelWindowApp::initInstance() {
     }
     m_options = std::move(*options);
     m_exitCode = kStartupFailed;
+    // A new web token, for the user to put where the server reads it: nothing else starts.
+    if (m_options.webTokenNew) {
+        const std::string token = newWebToken();
+        if (token.empty()) {
+            printError(QStringLiteral("Norrwisp: the system gave no random bytes for a token"));
+            return false;
+        }
+        std::fputs((token + '\n').c_str(), stdout);
+        std::fflush(stdout);
+        m_exitCode = 0;
+        return false;
+    }
 
     // One working directory for the settings file, the endpoint file, the movie files and the browser
     // profiles: the program cannot run without writing there. A named instance has one of its own.
@@ -311,6 +325,9 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.host = m_webSettings.host;
         web.port = m_webSettings.port;
         web.token = m_webSettings.token;
+        web.tokenSource = m_webSettings.tokenSource;
+        web.publicUrl = m_webSettings.publicUrl;
+        web.sessionHours = m_webSettings.sessionHours;
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
         m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -283,6 +284,13 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[endpoints]\nentry_url=http://127.0.0.1:9/\nlink_port=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)\n");
     }
+    // A web token of four digits.
+    const QString weakToken = work.filePath("weak.token");
+    {
+        QFile token(weakToken);
+        ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+        token.write("1234\n");
+    }
     struct Case {
         const char* name;
         QString workDir;
@@ -303,6 +311,11 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
          "the settings, the history and the browser profiles, so only its owner may write there (chmod go-w)\n"},
         {"working directory open to its group", groupOnly, {"--entry-url", kNoSite},
          "is writable by its group (mode 0770)"},
+        {"a web token easy to guess", work.path(),
+         {"--entry-url", kNoSite, "--web", "127.0.0.1:9", "--web-token-file", weakToken},
+         "Norrwisp: the web token from the web token file " + weakToken +
+             " is refused: it has 4 characters, and a token needs at least 16; make a good one with Norrwisp "
+             "--web-token-new\n"},
         // No fallback to a shared directory such as /tmp/runtime-USER.
         {"no runtime directory", work.path(), {"--entry-url", kNoSite},
          "Norrwisp: no private runtime directory for the instance lock (XDG_RUNTIME_DIR is not set); set "
@@ -319,6 +332,29 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
     EXPECT_EQ(modeOf(shared), 0777);
     EXPECT_EQ(modeOf(groupOnly), 0770);
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// --web-token-new prints a token and ends: without a display, a working directory or anything started.
+TEST(ProgramProcessTest, WebTokenNewPrintsAGoodTokenAndEnds) {
+    QTemporaryDir here;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(name);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(here.path());
+    QStringList tokens;
+    for (int i = 0; i < 2; ++i) {
+        process.start(NORRWISP_BIN, {"--web-token-new"});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]{43}\n$").match(out).hasMatch()) << out.toStdString();
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QString());
+        tokens << out;
+    }
+    EXPECT_NE(tokens[0], tokens[1]);
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST(ProgramProcessTest, AHeadlessStartPrintsTheProgramsOwnLinesOnly) {

@@ -14,6 +14,9 @@
 
 namespace norr::gui {
 
+// The fields of an application/x-www-form-urlencoded body ("+" is a blank there, "%2B" a plus).
+std::multimap<std::string, std::string> formFields(const std::string& body);
+
 struct HttpRequest {
     std::string method;  // "GET", "POST", ... (a HEAD is routed as its GET)
     std::string path;    // percent-decoded, without the query

@@ -53,16 +53,6 @@ std::string lowerTrimmed(std::string text) {
     return text;
 }
 
-// The fields of an application/x-www-form-urlencoded body ("+" is a blank there).
-std::multimap<std::string, std::string> formFields(const std::string& body) {
-    QUrlQuery query(QString::fromUtf8(body.data(), static_cast<int>(body.size())).replace(QLatin1Char('+'), QLatin1Char(' ')));
-    std::multimap<std::string, std::string> fields;
-    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        fields.emplace(name.toStdString(), value.toStdString());
-    }
-    return fields;
-}
-
 MHD_Result addHeader(void* target, MHD_ValueKind, const char* name, const char* value) {
     static_cast<HttpHeaders*>(target)->emplace(name, value ? value : "");
     return MHD_YES;
@@ -443,6 +433,15 @@ void HttpServer::keep() {
             m_keeperAsleep = false;
         }
     }
+}
+
+std::multimap<std::string, std::string> formFields(const std::string& body) {
+    QUrlQuery query(QString::fromUtf8(body.data(), static_cast<int>(body.size())).replace(QLatin1Char('+'), QLatin1Char(' ')));
+    std::multimap<std::string, std::string> fields;
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        fields.emplace(name.toStdString(), value.toStdString());
+    }
+    return fields;
 }
 
 }  // namespace norr::gui

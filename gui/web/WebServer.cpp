@@ -12,6 +12,8 @@
 #include "history/HistoryReader.h"
 #include "history/HistoryTime.h"
 #include "platform/ProcessUsage.h"
+#include "shell/ConsoleWriter.h"
+#include "web/LoginPage.h"
 #include "web/WebDocuments.h"
 #include "web/WebMetrics.h"
 #include "web/WebPublisher.h"
@@ -89,7 +91,7 @@ bool isLoopbackHost(const std::string& host) {
 
 bool isOpenPath(const std::string& path) {
     const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
-    return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
+    return path == "/healthz" || path == "/readyz" || path == "/login" || path == "/logout" || stylesheet;
 }
 
 qint64 numberParam(const HttpRequest& req, const char* name, qint64 fallback) {
@@ -111,7 +113,7 @@ WebServer::WebServer(ProgramModel& model, ProgramActions* actions, Options optio
       m_actions(actions),
       m_options(std::move(options)),
       m_instance(instanceLabel(model)),
-      m_access(m_options.token.toStdString()),
+      m_access(m_options.token.toStdString(), std::int64_t{m_options.sessionHours} * 3600 * 1000),
       m_publisher(std::make_unique<WebPublisher>(model, m_store)),
       m_http(std::make_unique<HttpServer>(m_options.limits, kMaxBodyBytes, kMaxHeaders)) {
     // The dashboard's files, read once from the resources: nothing is ever served from the disk.
@@ -146,6 +148,8 @@ bool WebServer::start(QString& error) {
         m_port = 0;
         return false;
     }
+    // Access hook: the origins of this server's pages, now that the port is known.
+    m_origins = OriginPolicy(OriginPolicy::originsFor(m_options.host.toStdString(), m_port, m_options.publicUrl.toStdString(), machineNames()));
     m_running = true;
     return true;
 }
@@ -184,9 +188,83 @@ std::optional<ActionResult> WebServer::onGuiThread(std::function<ActionResult()>
     return std::nullopt;
 }
 
-bool WebServer::authorized(const HttpRequest& req) const {
-    return !m_access.hasToken() ||
-           m_access.allowed(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+bool WebServer::refusedGuess(const HttpRequest& req, HttpResponse& res, bool tokenRight) {
+    if (!m_access.hasToken()) return false;
+    if (const int wait = m_guesses.waitMs(req.remote_addr); wait > 0) {
+        res.set_header("Retry-After", std::to_string((wait + 999) / 1000));
+        if (req.path == "/login") {
+            loginPage(res, 429, tooManyTriesText(wait));
+        } else {
+            failure(res, 429, "too many wrong tokens from this address: try again in " +
+                                  std::to_string((wait + 999) / 1000) + " s");
+        }
+        return true;
+    }
+    if (!tokenRight) {
+        const GuessLimiter::Failure wrong = m_guesses.fail(req.remote_addr);
+        if (wrong.notice) {
+            ConsoleWriter::standardError().push(
+                QByteArray::fromStdString(GuessLimiter::noticeText(req.remote_addr, wrong) + '\n'));
+        }
+    }
+    return false;
+}
+
+void WebServer::loginPage(HttpResponse& res, int status, const std::string& message) const {
+    const auto found = m_files.find("login.html");
+    if (found == m_files.end()) {
+        answer(res, 404, "not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    answer(res, status,
+           renderLoginPage(found->second.first, m_access.formToken(),
+                           loginHint(m_access.hasToken() ? m_options.tokenSource : WebTokenSource::None), message),
+           found->second.second.c_str());
+}
+
+std::string WebServer::cookie(const std::string& value, std::int64_t maxAgeS) const {
+    const bool secure = OriginPolicy::normalize(m_options.publicUrl.toStdString()).rfind("https://", 0) == 0;
+    return std::string(WebAccess::kCookieName) + '=' + value + "; HttpOnly; SameSite=Strict; Path=/; Max-Age=" +
+           std::to_string(maxAgeS) + (secure ? "; Secure" : "");
+}
+
+void WebServer::login(const HttpRequest& req, HttpResponse& res) {
+    // Only the body: a token in the address would stay in the history, the logs and the proxies.
+    const std::string token = req.get_form_value("token");
+    if (!m_origins.accepts(req.get_header_value("Origin"), m_access.formTokenValid(req.get_form_value("form")))) {
+        loginPage(res, 403, "请求不是来自本服务器的登录页，请重新登录");
+        return;
+    }
+    res.status = 303;
+    if (!m_access.hasToken()) {
+        res.set_header("Location", "/");
+        return;
+    }
+    if (refusedGuess(req, res, m_access.tokenMatches(token))) return;
+    if (!m_access.tokenMatches(token)) {
+        res.set_header("Location", "/login?failed=1");
+        return;
+    }
+    const std::string session = m_access.openSession();
+    if (session.empty()) {
+        failure(res, 503, "no session could be opened");
+        return;
+    }
+    res.set_header("Set-Cookie", cookie(session, m_access.sessionLifetimeMs() / 1000));
+    res.set_header("Location", "/");
+}
+
+void WebServer::logout(const HttpRequest& req, HttpResponse& res) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
+        failure(res, 403, "cross-origin request refused");
+        return;
+    }
+    for (const std::string& id : WebAccess::cookieValues(req.get_header_value("Cookie"), WebAccess::kCookieName)) {
+        m_access.closeSession(id);
+    }
+    res.status = 303;
+    res.set_header("Set-Cookie", cookie("", 0));
+    res.set_header("Location", "/login");
 }
 
 void WebServer::installRoutes() {
@@ -194,7 +272,9 @@ void WebServer::installRoutes() {
     http.set_default_headers({
         {"Content-Security-Policy", kContentSecurityPolicy},
         {"X-Content-Type-Options", "nosniff"},
-        {"Referrer-Policy", "no-referrer"},
+        // Same-origin, not none: a browser then names this server's own pages in the Origin of their
+        // POSTs (under no-referrer it sends "null"), while other sites still learn nothing.
+        {"Referrer-Policy", "same-origin"},
         {"Cache-Control", "no-store"},
         {"X-Frame-Options", "DENY"},
     });
@@ -210,7 +290,16 @@ void WebServer::installRoutes() {
             failure(res, 421, "this server answers only for localhost, 127.0.0.1 and [::1] unless a token is set");
             return HttpServer::HandlerResponse::Handled;
         }
-        if (isOpenPath(req.path) || authorized(req)) {
+        if (isOpenPath(req.path)) {
+            return HttpServer::HandlerResponse::Unhandled;
+        }
+        // Access hook: a bearer token is looked at only while its address may still guess.
+        const WebAccess::Credentials credentials =
+            m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+        if (credentials.bearerGiven && refusedGuess(req, res, credentials.bearerValid)) {
+            return HttpServer::HandlerResponse::Handled;
+        }
+        if (!m_access.hasToken() || credentials.valid()) {
             return HttpServer::HandlerResponse::Unhandled;
         }
         if (req.path == "/" && req.method == "GET") {
@@ -223,34 +312,14 @@ void WebServer::installRoutes() {
     });
 
     http.Get("/", [this](const HttpRequest&, HttpResponse& res) { staticFile("index.html", res); });
-    http.Get("/login", [this](const HttpRequest&, HttpResponse& res) { staticFile("login.html", res); });
+    http.Get("/login", [this](const HttpRequest& req, HttpResponse& res) {
+        loginPage(res, 200, req.has_param("failed") ? kWrongTokenText : "");
+    });
     http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const HttpRequest& req, HttpResponse& res) {
         staticFile(req.matches[1].str(), res);
     });
-    http.Post("/login", [this](const HttpRequest& req, HttpResponse& res) {
-        const std::string origin = req.get_header_value("Origin");
-        if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
-            failure(res, 403, "cross-origin request refused");
-            return;
-        }
-        res.status = 303;
-        if (!m_access.hasToken()) {
-            res.set_header("Location", "/");
-            return;
-        }
-        if (!m_access.tokenMatches(req.get_param_value("token"))) {
-            res.set_header("Location", "/login?failed=1");
-            return;
-        }
-        const std::string session = m_access.openSession();
-        if (session.empty()) {
-            failure(res, 503, "no session could be opened");
-            return;
-        }
-        res.set_header("Set-Cookie",
-                       std::string(WebAccess::kCookieName) + '=' + session + "; HttpOnly; SameSite=Strict; Path=/");
-        res.set_header("Location", "/");
-    });
+    http.Post("/login", [this](const HttpRequest& req, HttpResponse& res) { login(req, res); });
+    http.Post("/logout", [this](const HttpRequest& req, HttpResponse& res) { logout(req, res); });
 
     http.Get("/api/v1/positions", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().positions);
@@ -274,7 +343,7 @@ void WebServer::installRoutes() {
     http.Get("/api/v1/alerts", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().alerts);
     });
-    http.Get("/api/v1/events", [this](const HttpRequest&, HttpResponse& res) { events(res); });
+    http.Get("/api/v1/events", [this](const HttpRequest& req, HttpResponse& res) { events(req, res); });
 
     // Control: POST only; a GET on one of these paths is told so.
     const auto each = [this](ProgramActions& a, int n, ActionResult (ProgramActions::*act)(int)) { return (a.*act)(n); };
@@ -306,7 +375,8 @@ void WebServer::installRoutes() {
 
     http.Get("/metrics", [this](const HttpRequest&, HttpResponse& res) {
         const WebText model = freshDocuments().metrics;
-        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()),
+        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()) +
+                             m_guesses.metricsText("norrwisp_instance=\"" + escapeLabelValue(m_instance.toStdString()) + "\""),
                "text/plain; version=0.0.4; charset=utf-8");
     });
     // The probes have a lane of their own: no load on the API delays them.
@@ -347,8 +417,7 @@ void WebServer::control(const HttpRequest& req, HttpResponse& res,
         failure(res, 403, kNoTokenForControl);
         return;
     }
-    const std::string origin = req.get_header_value("Origin");
-    if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
         failure(res, 403, "cross-origin request refused");
         return;
     }
@@ -429,11 +498,17 @@ void WebServer::history(const HttpRequest& req, HttpResponse& res, int n) {
     answer(res, 200, writeJson(doc));
 }
 
-void WebServer::events(HttpResponse& res) {
+void WebServer::events(const HttpRequest& req, HttpResponse& res) {
     // Published before the stream counts as demand (an open stream would make the demand look alive).
     freshDocuments();
-    if (!m_store.openStream(kMaxStreams)) {
-        failure(res, 503, "too many event streams are open");
+    // Access hook: the stream is its session's, or its address's for a client without one; it ends
+    // with the session.
+    const std::string session =
+        m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie")).session;
+    const std::uint64_t id =
+        m_store.openStream(session.empty() ? "address " + req.remote_addr : "session " + session, req.remote_addr);
+    if (id == 0) {
+        failure(res, 503, "the server is stopping");
         return;
     }
     struct Stream {
@@ -445,7 +520,7 @@ void WebServer::events(HttpResponse& res) {
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [this, stream](size_t, HttpDataSink& sink) {
+        [this, stream, id, session](size_t, HttpDataSink& sink) {
             // On the server's poll thread: it never waits, and writes nothing when nothing is due.
             const auto now = std::chrono::steady_clock::now();
             if (!stream->started) {
@@ -458,7 +533,8 @@ void WebServer::events(HttpResponse& res) {
                 return true;
             }
             std::vector<WebEvent> events;
-            if (!m_store.takeEvents(stream->nextEvent, 0, events)) {
+            if (!m_store.takeEvents(id, stream->nextEvent, 0, events) ||
+                (!session.empty() && !m_access.sessionValid(session))) {
                 sink.done();
                 return true;
             }
@@ -471,7 +547,7 @@ void WebServer::events(HttpResponse& res) {
             }
             return true;
         },
-        [this](bool) { m_store.closeStream(); });
+        [this, id](bool) { m_store.closeStream(id); });
 }
 
 void WebServer::staticFile(const std::string& name, HttpResponse& res) const {

@@ -25,7 +25,10 @@
 #include "state/ProgramActions.h"
 #include "state/ProgramModel.h"
 #include "web/HttpServer.h"
+#include "web/GuessLimiter.h"
+#include "web/OriginPolicy.h"
 #include "web/WebAccess.h"
+#include "web/WebSettings.h"
 #include "web/WebSnapshotStore.h"
 
 namespace norr::gui {
@@ -34,7 +37,6 @@ class WebPublisher;
 
 class WebServer {
 public:
-    static constexpr int kMaxStreams = 4;
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
     static constexpr std::size_t kMaxHeaders = 64;
     static constexpr int kHealthLimitMs = 2000;
@@ -43,6 +45,9 @@ public:
         QString host = QStringLiteral("127.0.0.1");
         quint16 port = 0;   // 0: any free port (tests)
         QString token;      // empty: reads open, no control
+        WebTokenSource tokenSource = WebTokenSource::IniFile;  // what the login page names
+        QString publicUrl;  // [web] public_url: another origin of the pages, and https makes the cookie Secure
+        int sessionHours = kDefaultSessionHours;
         QString historyPath;
         HttpServer::Limits limits;
         int actionLimitMs = 3000;       // a control request's wait for the GUI thread
@@ -67,7 +72,13 @@ private:
     WebDocumentSet freshDocuments();
     // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.
     std::optional<ActionResult> onGuiThread(std::function<ActionResult()> action, int limitMs);
-    bool authorized(const HttpRequest& req) const;
+    // Access hooks: the guess limit before a token is looked at (true: answered, 429), the notice of a
+    // wrong one, the login page, the session's cookie.
+    bool refusedGuess(const HttpRequest& req, HttpResponse& res, bool tokenRight);
+    void loginPage(HttpResponse& res, int status, const std::string& message) const;
+    void login(const HttpRequest& req, HttpResponse& res);
+    void logout(const HttpRequest& req, HttpResponse& res);
+    std::string cookie(const std::string& value, std::int64_t maxAgeS) const;
     // /healthz and /readyz: decided on the GUI thread when asked, so they tell of the model as it is;
     // 200 with `okText` when `check` holds, else 503 with its text, or when the GUI thread does not
     // answer within kHealthLimitMs.
@@ -75,7 +86,7 @@ private:
     void control(const HttpRequest& req, HttpResponse& res,
                  const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
     void history(const HttpRequest& req, HttpResponse& res, int position);
-    void events(HttpResponse& res);
+    void events(const HttpRequest& req, HttpResponse& res);
     void staticFile(const std::string& name, HttpResponse& res) const;
 
     ProgramModel& m_model;
@@ -83,6 +94,8 @@ private:
     const Options m_options;
     const QString m_instance;  // the metrics' instance label
     WebAccess m_access;
+    OriginPolicy m_origins{{}};  // set in start(), once the port is known
+    GuessLimiter m_guesses;
     WebSnapshotStore m_store;
     std::unique_ptr<WebPublisher> m_publisher;  // GUI thread; the queued calls' context
     std::unique_ptr<HttpServer> m_http;

@@ -12,6 +12,10 @@ list(APPEND NORRWISP_CORE_SOURCES
   web/HttpRequest.h
   web/HttpResponse.h
   web/HttpServer.h web/HttpServer.cpp
+  web/GuessLimiter.h web/GuessLimiter.cpp
+  web/LoginPage.h web/LoginPage.cpp
+  web/OriginPolicy.h web/OriginPolicy.cpp
+  web/StreamRoster.h web/StreamRoster.cpp
   web/WebAccess.h web/WebAccess.cpp
   web/WebDocuments.h web/WebDocuments.cpp
   web/WebMetrics.h web/WebMetrics.cpp
@@ -20,6 +24,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   web/WebServer.h web/WebServer.cpp
   web/WebSettings.h web/WebSettings.cpp
   web/WebSnapshotStore.h web/WebSnapshotStore.cpp
+  web/WebToken.h web/WebToken.cpp
 )
 
 # The dashboard's files: the dashboard's fragment sets NORRWISP_DASHBOARD_FILES and builds them in
@@ -58,12 +63,23 @@ add_executable(web_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HttpServerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebApiTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebConnectionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebChromiumTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebLoginTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/WebPolicyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSecurityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/WebSettingsTest.cpp
 )
 target_compile_options(web_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(web_tests PRIVATE norrwisp_core PkgConfig::WEB_HTTPLIB GTest::gtest)
 target_include_directories(web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../history/tests)
+# The login in Debian's Chromium: a Node script drives it (empty NORRWISP_NODE: the test cannot run).
+set(WEB_TESTS_NODE "")
+if(NODE_EXECUTABLE AND TARGET norrwisp_dashboard)
+  set(WEB_TESTS_NODE ${NODE_EXECUTABLE})
+endif()
+target_compile_definitions(web_tests PRIVATE
+  NORRWISP_NODE="${WEB_TESTS_NODE}"
+  NORRWISP_CHROMIUM_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/tests/chromium/login.mjs")
 gtest_discover_tests(web_tests PROPERTIES TIMEOUT 120)
 
 # The served dashboard in a browser engine (needs the dashboard's files).

@@ -224,17 +224,18 @@ TEST_F(WebConnectionTest, StreamsOfClientsThatWentFreeTheirPlaces) {
         });
         return status;
     };
-    for (int i = 0; i < WebServer::kMaxStreams; ++i) EXPECT_EQ(openAndLeave(), 200) << "stream " << i;
+    const int places = static_cast<int>(StreamRoster::Limits{}.total);
+    for (int i = 0; i < places; ++i) EXPECT_EQ(openAndLeave(), 200) << "stream " << i;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int again = 0;
-    while (again < WebServer::kMaxStreams && std::chrono::steady_clock::now() < deadline) {
+    while (again < places && std::chrono::steady_clock::now() < deadline) {
         if (openAndLeave() == 200) {
             ++again;
         } else {
             pumpUntil([] { return false; }, 100);
         }
     }
-    EXPECT_EQ(again, WebServer::kMaxStreams) << "the places of the streams that went were not given back";
+    EXPECT_EQ(again, places) << "the places of the streams that went were not given back";
 }
 
 }  // namespace
