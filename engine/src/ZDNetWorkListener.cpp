@@ -33,8 +33,12 @@ ZDNetWorkListener::~ZDNetWorkListener() = default;
 
 void ZDNetWorkListener::onConnect(int sock) {
     ScopedLock hold(m_lock);
+    ZDEngineImpl& impl = ZDEngineImpl::of(*m_pEngine);
+    // The time first: a host that hears of the connection may act on the clock at once, and the
+    // connection's deadlines count from before its debug line.
+    const std::int32_t openedAt = impl.linkOpened(sock);
     ZDEngine::outputDebugBySock(sock, "recv a connection");
-    ZDEngineImpl::of(*m_pEngine).linkOpened(sock);
+    impl.makeRoom(openedAt);
     m_pEngine->addRobot(sock);
 }
 
