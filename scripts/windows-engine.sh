@@ -199,5 +199,6 @@ wine_ctest -E "^(${skip:+$skip|}$port_tests)"
 echo "-- the link port's tests, under /tmp/norrwisp-port10000.lock"
 export -f wine_ctest
 export build jobs
-flock /tmp/norrwisp-port10000.lock bash -c 'set -o pipefail; wine_ctest -R "$1"' _ "^$port_tests"
+flock /tmp/norrwisp-port10000.lock bash -c \
+  'set -o pipefail; echo "-- the lock taken after $(($(date +%s) - $1)) s"; wine_ctest -R "$2"' _ "$(date +%s)" "^$port_tests"
 echo "== windows: done after $((SECONDS - started)) s"
