@@ -28,6 +28,10 @@ started=$SECONDS
 windows_skips=()
 
 echo "== windows: tools"
+# One run at a time uses the cache (its libraries, its Wine prefix and server).
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 bash scripts/deps.sh mingw-w64 wine wine64 dpkg-dev perl cmake ninja-build
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
@@ -73,8 +77,10 @@ write_source_lines() {
   done
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
+    # One-line form: deb [options] URI suite components; the options may hold spaces.
     awk -v codename="$codename" '$1 == "deb" {
-      for (i = 2; i <= NF; i++) if ($i !~ /^\[/) break
+      i = 2
+      if ($2 ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
       if ($(i + 1) ~ ("^" codename)) { $1 = "deb-src"; print } }' "$f" >>"$out/derived.list"
   done
   [ -s "$out/derived.sources" ] || [ -s "$out/derived.list" ] || {
@@ -88,7 +94,11 @@ write_source_lines() {
 fetch_source() {
   local package=$1 wanted=$2 download=$cache/src/download
   local dir=$cache/src/$package-$wanted
-  [ -d "$dir" ] && { echo "$dir"; return; }
+  if [ -d "$dir" ]; then
+    cat "$dir.source" >>"$deps.work/sources"
+    echo "$dir"
+    return
+  fi
   rm -rf "$download"
   mkdir -p "$download"
   if ! (cd "$download" && apt_private source -qq "$package=$wanted" >/dev/null 2>&1); then
@@ -101,6 +111,8 @@ fetch_source() {
   [ -n "$unpacked" ] || { echo "windows-engine: no source for $package" >&2; exit 1; }
   echo "-- $package from $(basename "$(ls "$download"/*.dsc)")" >&2
   mv "$unpacked" "$dir"
+  basename "$(ls "$download"/*.dsc)" .dsc >"$dir.source"
+  cat "$dir.source" >>"$deps.work/sources"
   rm -rf "$download"
   echo "$dir"
 }
@@ -153,14 +165,14 @@ build_dependencies() {
     cp libcrypto.a "$deps/lib/"
     cp -r include/openssl "$deps/include/"
   )
+  cp "$work/sources" "$deps/sources"
   rm -rf "$work"
   echo "$key" >"$deps/.complete"
 }
 
 echo "== windows: libraries (cache $deps)"
 if [ -f "$deps/.complete" ]; then
-  echo "-- built before: jsoncpp ${versions[jsoncpp]}, simdjson ${versions[simdjson]}," \
-    "openssl ${versions[openssl]}, googletest ${versions[googletest]}"
+  echo "-- built before from $(tr '\n' ' ' <"$deps/sources")and googletest ${versions[googletest]}"
 else
   build_dependencies
 fi
