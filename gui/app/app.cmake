@@ -6,6 +6,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   app/AppOptions.h app/AppOptions.cpp
   app/ChromiumSandbox.h app/ChromiumSandbox.cpp
   app/EngineHandle.h app/ZDEngineHandle.cpp
+  app/EngineSnapshot.h app/EngineSnapshot.cpp
   app/InstanceGuard.h app/InstanceGuard.cpp
   app/LinkSecret.h app/LinkSecret.cpp
   app/VersionCheck.h app/VersionCheck.cpp

@@ -229,7 +229,7 @@ TEST_F(PositionWatchdogTest, SwitchedOffItNeverActsButStillTracksTheLink) {
 
 TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlaysOnAfterTheReload) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+    model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
     ShellParts shell;
     shell.setEngine(&engine);
     shell.setModel(&model);
