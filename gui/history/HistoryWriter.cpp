@@ -16,6 +16,7 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
 #include "history/LogText.h"
+#include "platform/ThreadName.h"
 
 namespace norr::gui {
 namespace {
@@ -241,7 +242,10 @@ QString writeBatch(QSqlDatabase& db, BatchStatements& statements, const std::vec
 }  // namespace
 
 HistoryWriter::HistoryWriter(Options options) : m_options(std::move(options)) {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("history");
+        run();
+    });
 }
 
 HistoryWriter::~HistoryWriter() {
