@@ -18,7 +18,7 @@
 //                  "control: status N linked=yes|no robot=ID|- run=yes|no await=CODE/Ss|- restarts=R
 //                  watchdog=STATE" (linked: the robot reported ready since the page last loaded and is
 //                  still there; run: the robot's auto-play; await: the reply it awaits and for how long;
-//                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff or off)
+//                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff, paused or off)
 //   schedule N     position N's robot's queue in due order, one line per task, "control: schedule N
 //                  LABEL DUE_IN_S STATE" (LABEL with its spaces as "%20" and "%" as "%25"; DUE_IN_S whole
 //                  seconds until due, rounded down, negative when overdue; STATE waiting, selected or
