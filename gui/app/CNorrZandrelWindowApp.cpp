@@ -10,6 +10,7 @@
 #include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
 #include "alerts/GiveUpWatch.h"
+#include "state/SettingsActions.h"
 #include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
@@ -334,6 +335,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
         m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
+        m_web->setSettingsActions(&m_mainFrame->settingsActions());
         if (!m_web->start(error)) {
             m_web.reset();
             showMessage(error);

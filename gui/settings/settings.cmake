@@ -13,6 +13,9 @@ set(NORRWISP_SETTINGS_SOURCES
   PageSingleCopy.h PageSingleCopy.cpp
   PageTaskSystem.h PageTaskSystem.cpp
   SettingsPage.h SettingsPage.cpp
+  SettingsPages.h SettingsPages.cpp
+  SettingsCopy.h SettingsCopy.cpp
+  CopySettingsDialog.h CopySettingsDialog.cpp
   UpDownControl.h UpDownControl.cpp
   resources/settings.qrc
 )
