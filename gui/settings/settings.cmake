@@ -40,6 +40,7 @@ add_executable(settings_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NorrConfigDlgTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsCopyTest.cpp
 )
 target_compile_options(settings_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(settings_tests PRIVATE norr_settings_core GTest::gtest)
