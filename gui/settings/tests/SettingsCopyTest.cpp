@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "CopySettingsDialog.h"
 #include "NorrConfigDlg.h"
 #include "SettingsCopy.h"
 #include "SettingsDocument.h"
@@ -137,4 +138,17 @@ TEST_F(SettingsCopyTest, APutIsCheckedAsThePagesTakeItAndWrittenAsTheWindowSaves
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.document, SettingsCopy::recoded(norr::defaultSettingsDocument(), &norr::fromGbk));
     EXPECT_TRUE(copy.put(4, norr::writeJson(read.document)).ok());
+}
+
+TEST(CopySettingsDialogTest, OffersTheOtherPositionsAndGivesThoseChecked) {
+    CopySettingsDialog dialog(3);
+    QStringList captions;
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>()) captions << box->text();
+    EXPECT_EQ(captions, QStringList({"位置1", "位置2", "位置4", "位置5"}));
+    EXPECT_TRUE(dialog.chosen().empty());
+    dialog.findChild<QCheckBox*>("copyTo5")->setChecked(true);
+    dialog.findChild<QCheckBox*>("copyTo1")->setChecked(true);
+    EXPECT_EQ(dialog.chosen(), (std::vector<int>{1, 5}));
+    dialog.findChild<QPushButton*>("copyOk")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
