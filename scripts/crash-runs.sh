@@ -5,7 +5,7 @@
 # seeded order):
 #   save     after a settings save began (`settings 1`, `tab 基本/背包`, `click 保存`; the moment is the
 #            settings file's temporary appearing, seen by inotify): half of them 0-0.6 ms after it, while
-#            the file is written, synced and renamed (0.5-0.7 ms here), the others 0-250 ms after it;
+#            the file is written, synced and renamed (0.3-1 ms here), the others 0-250 ms after it;
 #   history  0-1000 µs after the history's Nth write to history.db-wal (N from 1 to 3), while a batch
 #            of lines is being written.
 # The kill comes from a watcher that sees the file events itself (inotify), so its timing is that of
@@ -259,7 +259,7 @@ for ((round = 1; round <= rounds; round++)); do
   inode=$(stat -c %i "$work/data")
   if [ "$kind" = save ]; then
     # Half of them within the save's first 0.6 ms (from its temporary to its rename, the write and sync
-    # take 0.5 to 0.7 ms here), the others anywhere in 0-250 ms.
+    # take 0.3 to 1 ms here), the others anywhere in 0-250 ms.
     if ((RANDOM % 2)); then delay_us=$((RANDOM % 601)); else delay_us=$(( (RANDOM * 32768 + RANDOM) % 250001 )); fi
     nth=1 timeout=10
   else
