@@ -15,6 +15,7 @@
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
 #include "app/LinkSecret.h"
+#include "app/QtTranslations.h"
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
@@ -89,6 +90,7 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
 CNorrZandrelWindowApp::CNorrZandrelWindowApp(int& argc, char** argv, EngineFactory engineFactory)
     : QApplication(argc, argv), m_engineFactory(std::move(engineFactory)) {
     setApplicationName(QStringLiteral("Norrwisp"));
+    installQtTranslations(*this);
 }
 
 CNorrZandrelWindowApp::~CNorrZandrelWindowApp() { exitInstance(); }
@@ -302,7 +304,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
     }
     if (!sandboxOff.isEmpty()) {
-        m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
+        m_mainFrame->outputPane()->showNotice(sandboxNotice(SandboxInputs::current()));
     }
     // Headless, nobody could see the main window: never shown, it has no backing store, and the
     // position windows' browser views allocate no frame buffers (an image the size of each view).
