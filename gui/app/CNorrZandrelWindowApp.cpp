@@ -37,6 +37,7 @@
 #include "shell/LogEcho.h"
 #include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
+#include "shell/ProgramIcon.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
@@ -91,6 +92,7 @@ CNorrZandrelWindowApp::CNorrZandrelWindowApp(int& argc, char** argv, EngineFacto
     : QApplication(argc, argv), m_engineFactory(std::move(engineFactory)) {
     setApplicationName(QStringLiteral("Norrwisp"));
     installQtTranslations(*this);
+    setWindowIcon(programIcon());
 }
 
 CNorrZandrelWindowApp::~CNorrZandrelWindowApp() { exitInstance(); }

@@ -24,5 +24,6 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/COutputWnd.h shell/COutputWnd.cpp
   shell/GameControl.h shell/GameControl.cpp
   shell/PositionWindowContext.h
+  shell/ProgramIcon.h shell/ProgramIcon.cpp shell/icons/icons.qrc
   shell/ShellActions.h shell/ShellActions.cpp
 )
