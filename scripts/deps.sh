@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2
   fonts-wqy-microhei chromium
+  qt6-translations-l10n dpkg-dev lintian librsvg2-bin desktop-file-utils appstream
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
 # (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.
