@@ -108,12 +108,12 @@ statistics, reloads a page that stopped playing, and serves an optional web
 dashboard. The sandbox game norrwisp-sandbox stands in for the game's web
 service.")
 # The libraries the program and the sandbox link, found by dpkg-shlibdeps (the engine is the package's
-# own); and what they load at run time: Qt's SQLite driver (the history), the web engine's process,
-# Qt's translations (the stock dialogs in Chinese).
+# own; the web engine's process comes with its library's dependencies); and what the program loads at
+# run time: Qt's SQLite driver (the history) and Qt's translations (the stock dialogs in Chinese).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(REGEX REPLACE "^/" "" NORRWISP_STAGED_LIBDIR "${CPACK_PACKAGING_INSTALL_PREFIX}/${NORRWISP_PRIVATE_LIBDIR}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${NORRWISP_STAGED_LIBDIR})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6webenginecore6-bin, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
 # A Chinese font for the program's texts; curl for the health-check unit.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "curl")

@@ -5,7 +5,8 @@
 #   bash scripts/package.sh [--no-lintian]
 #
 # NORRWISP_PACKAGE_DIR (default build-package) is the build tree; the package lands there. DEBFULLNAME
-# and DEBEMAIL, when set, name the maintainer. Prints "package: FILE" and, after lintian, a line
+# and DEBEMAIL, when set, name the maintainer. Prints "package: FILE", runs the unpacked package's
+# program (--version) and asks apt whether its dependencies can be met; after lintian, a line
 # "lintian: errors=E warnings=W info=I pedantic=P overridden=O"; exits 1 when lintian finds an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,14 @@ rm -f "$dir"/norrwisp_*.deb
 package=$(ls "$dir"/norrwisp_*.deb)
 echo "package: $package"
 dpkg-deb --info "$package" | sed -n '/Package:/,$p'
+# The package's tree, unpacked anywhere, runs: its program finds its engine beside itself.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$unpacked/usr/bin/Norrwisp" --version
+# Its dependencies are Debian's: apt could install it here.
+apt-get install --simulate -qq "./$package" >/dev/null
+echo "package: dependencies satisfiable"
 [ "$lint" = 1 ] || exit 0
 
 # lintian's findings, every one shown, then counted by kind.
