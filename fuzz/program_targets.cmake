@@ -15,14 +15,15 @@ set(NORRWISP_FUZZ_GUI ${PROJECT_SOURCE_DIR}/gui)
 
 function(norrwisp_fuzz_library name)
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARGN})
-  target_include_directories(${name} PUBLIC ${NORRWISP_FUZZ_GUI} ${NORRWISP_FUZZ_GUI}/settings)
+  target_include_directories(${name} PUBLIC ${NORRWISP_FUZZ_GUI} ${NORRWISP_FUZZ_GUI}/settings ${NORRWISP_FUZZ_GUI}/platform)
   target_compile_options(${name} PRIVATE ${NORRWISP_WARNINGS})
   target_link_libraries(${name} PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core)
 endfunction()
 
-# The settings file's store (QtCore: QFile, QSaveFile).
+# The settings file's store (QtCore: QFile) and its durable writes.
 norrwisp_fuzz_library(norr_fuzz_settings_store
-  ${NORRWISP_FUZZ_GUI}/settings/SettingsStore.cpp)
+  ${NORRWISP_FUZZ_GUI}/settings/SettingsStore.cpp
+  ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp)
 # Every group loader of norrwisp.ini, and the version client (QtNetwork for its socket).
 norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/app/AppOptions.cpp
@@ -30,6 +31,7 @@ norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/browser/BrowserSettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/HistorySettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/IniFile.cpp
+  ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp
   ${NORRWISP_FUZZ_GUI}/schedule/SchedulePlacement.cpp
   ${NORRWISP_FUZZ_GUI}/shell/IniSwitch.cpp
   ${NORRWISP_FUZZ_GUI}/shell/WatchdogSettings.cpp)

@@ -3,12 +3,12 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libjsoncpp-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcpp-httplib-dev
+  libjsoncpp-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libmicrohttpd-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libgl-dev
   qt6-charts-dev libqt6sql6-sqlite
   clang libclang-rt-14-dev
-  xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2
-  fonts-wqy-microhei chromium
+  xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2 sqlite3
+  fonts-wqy-microhei chromium faketime
   qt6-translations-l10n dpkg-dev lintian librsvg2-bin desktop-file-utils appstream
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages

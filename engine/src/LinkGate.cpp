@@ -18,7 +18,7 @@ bool LinkGate::setSecret(const std::string& secret) {
 }
 
 void LinkGate::connected(int sock, std::int32_t now) {
-    m_openedAt[sock] = now;
+    m_openedAt[sock] = Opened{now, m_connections++};
     m_closing.erase(sock);
 }
 
@@ -50,16 +50,29 @@ bool LinkGate::admits(const BasicRobot& robot, ZD::Net::ZDPacket& packet) const 
 
 void LinkGate::accepted(int sock) { m_openedAt.erase(sock); }
 
-std::vector<int> LinkGate::overdue(std::int32_t now) const {
+std::vector<int> LinkGate::overdue(std::int32_t now, std::int32_t deadlineMs) const {
     std::vector<int> socks;
     if (!strict()) return socks;
-    for (const auto& [sock, openedAt] : m_openedAt) {
-        if (timerDiff(now, openedAt) >= kHandshakeDeadlineMs && !m_closing.count(sock)) socks.push_back(sock);
+    for (const auto& [sock, opened] : m_openedAt) {
+        if (timerDiff(now, opened.at) >= deadlineMs && !m_closing.count(sock)) socks.push_back(sock);
     }
     return socks;
 }
 
 void LinkGate::closing(int sock) { m_closing.insert(sock); }
+
+int LinkGate::oldestStranger(std::int32_t now) const {
+    int oldest = -1;
+    std::uint64_t oldestRank = 0;
+    for (const auto& [sock, opened] : m_openedAt) {
+        if (timerDiff(now, opened.at) < kEvictionGraceMs || m_closing.count(sock)) continue;
+        if (oldest < 0 || opened.rank < oldestRank) {
+            oldest = sock;
+            oldestRank = opened.rank;
+        }
+    }
+    return oldest;
+}
 
 bool LinkGate::isSecret(const std::string& given) const {
     // The secret's length is no secret (the host writes a fixed number of hex digits); its bytes are

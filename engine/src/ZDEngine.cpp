@@ -207,11 +207,10 @@ void ZDEngine::dispatchMsg(char* packet) {
     try {
         const int sock = zdPacket->getSock();
         BasicRobot* robot = ZDEngineImpl::findRobotBySock(sock);
-        if (!robot || !m_pImpl->m_linkGate.admits(*robot, *zdPacket)) return;
+        if (!robot || !m_pImpl->admit(*robot, *zdPacket)) return;
         m_pImpl->callRobots([&] { robot->handlePacket(zdPacket); });
         // The host may have dropped the robot from inside a callback: look it up again.
-        robot = ZDEngineImpl::findRobotBySock(sock);
-        if (robot && robot->isReady()) m_pImpl->m_linkGate.accepted(sock);
+        m_pImpl->dispatched(sock, ZDEngineImpl::findRobotBySock(sock));
     } catch (const std::exception& e) {
         // A packet that makes its handler fail is lost; the robot and the engine go on.
         trace("packet " + std::to_string(zdPacket->getCode()) + " dropped: " + e.what() + "\r\n");

@@ -1,5 +1,7 @@
 #include "ZDEngineImpl.h"
 
+#include <string>
+
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
 #include "robot/BasicRobot.h"
@@ -59,7 +61,9 @@ void ZDEngineImpl::releaseRobot(std::unique_ptr<BasicRobot> robot) {
 
 void ZDEngineImpl::linkOpened(int sock) {
     ScopedLock hold(engineLock());
-    m_linkGate.connected(sock, timerNow());
+    const std::int32_t now = timerNow();
+    m_linkGate.connected(sock, now);
+    makeRoom(now);
 }
 
 void ZDEngineImpl::linkClosed(int sock) {
@@ -67,18 +71,62 @@ void ZDEngineImpl::linkClosed(int sock) {
     m_linkGate.disconnected(sock);
 }
 
+bool ZDEngineImpl::admit(BasicRobot& robot, ZD::Net::ZDPacket& packet) {
+    if (m_linkGate.admits(robot, packet)) return true;
+    closeStranger(robot.m_sock, "link closed: not a ready handshake");
+    return false;
+}
+
+void ZDEngineImpl::dispatched(int sock, const BasicRobot* robot) {
+    if (!robot) return;
+    if (robot->isReady()) {
+        m_linkGate.accepted(sock);
+    } else if (m_linkGate.strict()) {
+        closeStranger(sock, "link closed: not a ready handshake");
+    }
+}
+
 void ZDEngineImpl::closeOverdueStrangers(std::int32_t now) {
     ScopedLock hold(engineLock());
-    for (int sock : m_linkGate.overdue(now)) {
+    static const std::string silentLine = "link closed: no accepted handshake within " +
+                                          std::to_string(LinkGate::kHandshakeDeadlineMs / 1000) + " s";
+    static const std::string unfinishedLine = "link closed: no whole handshake within " +
+                                              std::to_string(LinkGate::kUnfinishedFrameDeadlineMs / 1000) + " s";
+    const auto closeOverdue = [&](std::int32_t deadlineMs, bool onlyHeard, const std::string& line)
+                                  REQUIRES(engineLock()) {
+        for (int sock : m_linkGate.overdue(now, deadlineMs)) {
+            const BasicRobot* robot = findRobotBySock(sock);
+            if (robot && robot->isReady()) {
+                m_linkGate.accepted(sock);
+                continue;
+            }
+            if (onlyHeard && !(m_pBridge && m_pBridge->heardFrom(sock))) continue;
+            closeStranger(sock, line.c_str());
+        }
+    };
+    closeOverdue(LinkGate::kHandshakeDeadlineMs, false, silentLine);
+    closeOverdue(LinkGate::kUnfinishedFrameDeadlineMs, true, unfinishedLine);
+}
+
+void ZDEngineImpl::makeRoom(std::int32_t now) {
+    ScopedLock hold(engineLock());
+    if (!m_pBridge || m_pBridge->socketCount() < ZD::Net::CActiveBridge::kMaxWatchedSockets) return;
+    for (int sock = m_linkGate.oldestStranger(now); sock >= 0; sock = m_linkGate.oldestStranger(now)) {
         const BasicRobot* robot = findRobotBySock(sock);
         if (robot && robot->isReady()) {
-            m_linkGate.accepted(sock);
+            m_linkGate.accepted(sock);  // ready before its packet's turn came: never closed for room
             continue;
         }
-        m_linkGate.closing(sock);
-        ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, "link closed: no accepted handshake within 30 s");
-        if (m_pBridge) m_pBridge->closeSocket(sock);
+        closeStranger(sock, "link closed: room for a new connection");
+        return;
     }
+}
+
+void ZDEngineImpl::closeStranger(int sock, const char* line) {
+    m_linkGate.closing(sock);
+    const BasicRobot* robot = findRobotBySock(sock);
+    ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, line);
+    if (m_pBridge) m_pBridge->closeSocket(sock);
 }
 
 }  // namespace ZDEng

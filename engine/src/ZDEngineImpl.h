@@ -25,6 +25,7 @@
 
 namespace ZD::Net {
 class CActiveBridge;
+class ZDPacket;
 }
 
 namespace ZDEng {
@@ -70,13 +71,30 @@ public:
     // Destroys a robot taken out of the registry, or keeps it until the outermost call into robots
     // returns.
     void releaseRobot(std::unique_ptr<BasicRobot> robot) REQUIRES(engineLock());
-    // The server's connections as the link gate learns of them (each takes the engine lock).
+    // The server's connections as the link gate learns of them (each takes the engine lock). A
+    // connection that takes the server's last place makes room (makeRoom).
     void linkOpened(int sock);
     void linkClosed(int sock);
+    // Whether `packet` may reach `robot`, its connection's robot (LinkGate::admits); a stranger's packet
+    // that may not is its connection's end on the strict link.
+    bool admit(BasicRobot& robot, ZD::Net::ZDPacket& packet) REQUIRES(engineLock());
+    // After a packet of `sock` was handled (`robot` is its robot now, or null): a ready robot's
+    // connection is accepted; on the strict link a stranger that is still one after the only packet it
+    // may send, a handshake with the secret, is closed.
+    void dispatched(int sock, const BasicRobot* robot) REQUIRES(engineLock());
     // Closes every connection the link gate finds past its handshake deadline at `now` (TaskTimer.h),
-    // with a debug line each; the server then reports their disconnects, which remove their robots.
-    // Takes the engine lock.
+    // the long one for a silent connection, the short one for one that has sent part of a frame, with a
+    // debug line each; the server then reports their disconnects, which remove their robots. Takes the
+    // engine lock.
     void closeOverdueStrangers(std::int32_t now);
+    // When every place of the server is taken, closes the oldest stranger past its grace at `now`
+    // (LinkGate::oldestStranger), with a debug line, so that a new connection finds a place. Takes the
+    // engine lock.
+    void makeRoom(std::int32_t now);
+
+    // Closes a stranger's connection (the server reports its disconnect later), with `line` as its
+    // debug line.
+    void closeStranger(int sock, const char* line) REQUIRES(engineLock());
 
     ZDEngine* m_pEngine;                                // the engine these are the insides of
     std::unique_ptr<ZDNetWorkListener> m_pNetListener;  // the server's listener; holds the engine lock

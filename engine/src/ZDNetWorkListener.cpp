@@ -67,8 +67,10 @@ void ZDNetWorkListener::onTimer() {
     if (static_cast<std::int32_t>(now - m_lastTime) < m_interval) return;
     m_lastTime = now;
     ScopedLock hold(m_lock);
-    // Paused or not: a stranger's place on the link is freed on time either way.
+    // Paused or not: a stranger's place on the link is freed on time either way, and a full link makes
+    // room as soon as a stranger's grace is over.
     ZDEngineImpl::of(*m_pEngine).closeOverdueStrangers(static_cast<std::int32_t>(now));
+    ZDEngineImpl::of(*m_pEngine).makeRoom(static_cast<std::int32_t>(now));
     m_pEngine->loop();
     ZDEngine::outputDebugBySock(0, "onTimer finish");
 }

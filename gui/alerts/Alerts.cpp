@@ -67,7 +67,7 @@ void Alerts::observeLink(int position, std::optional<bool> linked) {
         return;
     }
     if (!linked) {  // closed: a reopened position starts afresh (the day's daily alert stays given)
-        *state = PositionAlerts{false, false, false, 0, state->dailiesDay};
+        *state = PositionAlerts{};
         return;
     }
     if (*linked) {
@@ -95,17 +95,18 @@ void Alerts::stopped(int position, PositionAlerts& state, const QString& reason)
 
 void Alerts::checkDailies() {
     for (int position = 1; position <= kPositions; ++position) {
-        const auto successes = m_tally.takeChanged(position);
-        PositionAlerts& state = *slot(position);
-        const int today = todayKey();
-        if (!successes || !m_settings.dailiesDone || state.dailiesDay == today || !m_sinks.positionSettings) {
+        const auto chores = m_tally.takeChanged(position);
+        if (!chores || !m_settings.dailiesDone || m_tally.alerted(position) || !m_sinks.positionSettings) {
             continue;
         }
         const std::vector<DailyChore> dailies = switchedOnDailies(m_sinks.positionSettings(position));
-        if (!allDailiesDone(dailies, *successes)) {
+        if (!allDailiesDone(dailies, *chores)) {
             continue;
         }
-        state.dailiesDay = today;
+        m_tally.markAlerted(position);
+        if (m_sinks.dailiesAlerted) {
+            m_sinks.dailiesAlerted(position);
+        }
         QStringList names;
         for (const DailyChore& chore : dailies) {
             names << chore.family;

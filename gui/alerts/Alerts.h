@@ -4,7 +4,8 @@
 //     (the page message that ends in "，3秒后返回登录页面");
 //   - a position that stopped playing: its link was lost (linked before, not linked at two looks a
 //     second apart), or its watchdog reloaded its page;
-//   - the day's daily chores all done (DailyChores), once per position and calendar day.
+//   - the day's daily chores all done (DailyChores), once per position and calendar day, across
+//     restarts too (the tally restored from the history knows the day's alert).
 // A reload the user asked for is not an alert. The first two come once per trouble: they are armed again when the position links again (or is
 // closed), so a login that fails every few seconds, or a watchdog that reloads again and again, makes
 // one alert. Each kind can be switched off (AlertSettings). Every alert given is raised in the state
@@ -47,6 +48,8 @@ public:
         std::function<QString(int position)> characterName;
         // Not owned; where every alert is raised as well; may be null.
         ProgramModel* model = nullptr;
+        // The day's dailies alert was given for the position, for the history to keep; may be empty.
+        std::function<void(int position)> dailiesAlerted;
     };
 
     Alerts(const AlertSettings& settings, ChoreTally& tally, Sinks sinks, QObject* parent = nullptr);
@@ -72,7 +75,6 @@ private:
         bool stopAlerted = false;
         bool linked = false;  // seen linked at the last look, or losing it
         int lostLooks = 0;
-        int dailiesDay = 0;   // yyyymmdd of the last daily alert
     };
 
     // `kind` as the model names it (AlertEntry::kind).

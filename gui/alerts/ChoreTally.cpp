@@ -2,13 +2,22 @@
 
 #include <utility>
 
-#include "Clock.h"
+#include "history/HistoryTime.h"
 
 namespace norr::gui {
 
-int todayKey() {
-    const norr::LocalTime now = norr::localTime();
-    return now.year * 10000 + now.month * 100 + now.day;
+int todayKey() { return dayKeyOf(historyNow()); }
+
+ChoreTally::Slot* ChoreTally::today(int position) {
+    if (position < 1 || position > kPositions) {
+        return nullptr;
+    }
+    Slot& slot = m_slots[static_cast<size_t>(position - 1)];
+    const int day = todayKey();
+    if (slot.day != day) {
+        slot = Slot{day, {}, false, false};
+    }
+    return &slot;
 }
 
 void ChoreTally::record(int position, EngineLine kind, const QString& text) {
@@ -18,31 +27,58 @@ void ChoreTally::record(int position, EngineLine kind, const QString& text) {
 }
 
 void ChoreTally::count(int position, const ChoreOutcome& outcome) {
-    if (position < 1 || position > kPositions || !outcome.success) {
+    if (outcome.result == ChoreResult::Failure) {
         return;
     }
-    const int today = todayKey();
     ScopedLock hold(m_lock);
-    Slot& slot = m_slots[static_cast<size_t>(position - 1)];
-    if (slot.day != today) {
-        slot.day = today;
-        slot.successes.clear();
+    Slot* slot = today(position);
+    if (!slot) {
+        return;
     }
-    ++slot.successes[outcome.chore];
-    slot.changed = true;
+    if (outcome.result == ChoreResult::Success) {
+        ++slot->chores.successes[outcome.chore];
+    } else {
+        slot->chores.already.insert(outcome.chore);
+    }
+    slot->changed = true;
 }
 
-std::optional<ChoreTally::Counts> ChoreTally::takeChanged(int position) {
-    if (position < 1 || position > kPositions) {
-        return std::nullopt;
-    }
-    const int today = todayKey();
+std::optional<DayChores> ChoreTally::takeChanged(int position) {
     ScopedLock hold(m_lock);
-    Slot& slot = m_slots[static_cast<size_t>(position - 1)];
-    if (!std::exchange(slot.changed, false) || slot.day != today) {
+    Slot* slot = today(position);
+    if (!slot || !std::exchange(slot->changed, false)) {
         return std::nullopt;
     }
-    return slot.successes;
+    return slot->chores;
+}
+
+void ChoreTally::restore(const DailyDoneDay& done) {
+    ScopedLock hold(m_lock);
+    for (int position = 1; position <= kPositions; ++position) {
+        Slot* slot = today(position);
+        if (slot->day != done.day) {
+            return;
+        }
+        const DayChores& kept = done.chores[static_cast<size_t>(position - 1)];
+        for (auto it = kept.successes.cbegin(); it != kept.successes.cend(); ++it) {
+            slot->chores.successes[it.key()] += it.value();
+        }
+        slot->chores.already.unite(kept.already);
+        slot->alerted = slot->alerted || done.alerted[static_cast<size_t>(position - 1)];
+    }
+}
+
+bool ChoreTally::alerted(int position) {
+    ScopedLock hold(m_lock);
+    const Slot* slot = today(position);
+    return slot && slot->alerted;
+}
+
+void ChoreTally::markAlerted(int position) {
+    ScopedLock hold(m_lock);
+    if (Slot* slot = today(position)) {
+        slot->alerted = true;
+    }
 }
 
 }  // namespace norr::gui

@@ -30,9 +30,9 @@ std::vector<DailyChore> switchedOnDailies(const Json::Value& settings) {
     return on;
 }
 
-bool allDailiesDone(const std::vector<DailyChore>& dailies, const ChoreTally::Counts& successes) {
+bool allDailiesDone(const std::vector<DailyChore>& dailies, const DayChores& chores) {
     return !dailies.empty() && std::all_of(dailies.begin(), dailies.end(), [&](const DailyChore& chore) {
-               return successes.value(chore.family) >= chore.timesPerDay;
+               return chores.successes.value(chore.family) >= chore.timesPerDay || chores.already.contains(chore.family);
            });
 }
 

@@ -25,7 +25,8 @@ struct DailyChore {
 
 // The daily chores switched on in a position's settings document (GBK keys, as in the file "data").
 std::vector<DailyChore> switchedOnDailies(const Json::Value& settings);
-// True when `dailies` is not empty and `successes` holds each one's count for the day.
-bool allDailiesDone(const std::vector<DailyChore>& dailies, const ChoreTally::Counts& successes);
+// True when `dailies` is not empty and `chores` holds each one's count for the day, or a reply that it
+// was done already.
+bool allDailiesDone(const std::vector<DailyChore>& dailies, const DayChores& chores);
 
 }  // namespace norr::gui

@@ -1,8 +1,6 @@
 #include "alerts/PlayWatch.h"
 
-#include <algorithm>
-
-#include "history/HistoryTime.h"
+#include "Clock.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -11,6 +9,7 @@ PlayWatch::PlayWatch(ProgramModel& model, int minutes, AlertLog log, QObject* pa
     : QObject(parent), m_model(model), m_limitMs(qint64(minutes) * 60 * 1000), m_minutes(minutes), m_log(std::move(log)) {
     for (int n = 1; n <= kPositions; ++n) {
         connect(&model.position(n), &PositionModel::openChanged, this, &PlayWatch::opened);
+        connect(&model.position(n), &PositionModel::logAppended, this, &PlayWatch::logged);
         if (model.position(n).isOpen()) {
             opened(n, true);
         }
@@ -18,27 +17,25 @@ PlayWatch::PlayWatch(ProgramModel& model, int minutes, AlertLog log, QObject* pa
     connect(&model, &ProgramModel::snapshotsTaken, this, &PlayWatch::check);
 }
 
-void PlayWatch::opened(int position, bool open) {
-    Watch& watch = m_watches[static_cast<size_t>(position - 1)];
-    watch = Watch{open ? historyNow() : 0, -1};
+void PlayWatch::opened(int position, bool) { m_watches[static_cast<size_t>(position - 1)] = Watch{norr::tickCount(), false}; }
+
+void PlayWatch::logged(int position, const LogEntry& entry) {
+    // Chores started by a robot without its settings are not the user's: they do not count.
+    if (entry.text.contains(PositionModel::kChoreStartMark) && m_model.position(position).settingsSent()) {
+        m_watches[static_cast<size_t>(position - 1)] = Watch{norr::tickCount(), false};
+    }
 }
 
 void PlayWatch::check() {
     if (m_minutes <= 0) {
         return;
     }
-    const qint64 now = historyNow();
     for (int n = 1; n <= kPositions; ++n) {
-        const PositionModel& position = m_model.position(n);
         Watch& watch = m_watches[static_cast<size_t>(n - 1)];
-        if (!position.isOpen()) {
+        if (!m_model.position(n).isOpen() || watch.alerted || norr::elapsedSince(watch.sinceTick) < m_limitMs) {
             continue;
         }
-        const qint64 since = std::max(watch.openedAtMs, position.lastChoreStartMs());
-        if (watch.alertedFor == since || now - since < m_limitMs) {
-            continue;
-        }
-        watch.alertedFor = since;
+        watch.alerted = true;
         raiseModelAlert(m_model, m_log, n, QStringLiteral("not_playing"), QStringLiteral("已%1分钟未执行任务").arg(m_minutes));
     }
 }

@@ -1,10 +1,12 @@
 // The alert that a position has not played for a while: it is open and no chore has started (no
-// "正在执行" line, PositionModel::lastChoreStartMs) for `minutes` since the later of its opening and its
-// last chore start. "提醒: 已N分钟未执行任务", kind not_playing; once, until a chore starts again or the
+// "正在执行" line, PositionModel::kChoreStartMark) for `minutes` since the later of its opening and its
+// last chore start; a position whose settings could not be sent at its ready report counts no chore start
+// (PositionModel::settingsSent). "提醒: 已N分钟未执行任务", kind not_playing; once, until a chore starts again or the
 // position is closed. It looks at every second's snapshots (ProgramModel::snapshotsTaken) and on check().
 // minutes 0: never.
 //
-// Time: historyNow() (the clock seam's calendar time), the clock the model stamps its lines with.
+// Time: the clock seam's monotonic tick count, taken when the opening and each chore start reach it;
+// the calendar time (which the user or a time service may set) moves nothing here.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -12,12 +14,14 @@
 #include <QObject>
 #include <QtGlobal>
 #include <array>
+#include <cstdint>
 
 #include "alerts/ModelAlert.h"
 
 namespace norr::gui {
 
 class ProgramModel;
+struct LogEntry;
 
 class PlayWatch : public QObject {
     Q_OBJECT
@@ -31,11 +35,12 @@ public:
 
 private:
     struct Watch {
-        qint64 openedAtMs = 0;
-        qint64 alertedFor = -1;  // the chore start (or opening) the alert was about; -1: not alerted
+        std::uint32_t sinceTick = 0;  // the opening or the last chore start
+        bool alerted = false;         // for that opening or chore start
     };
 
     void opened(int position, bool open);
+    void logged(int position, const LogEntry& entry);
 
     ProgramModel& m_model;
     const qint64 m_limitMs;

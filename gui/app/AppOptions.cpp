@@ -103,8 +103,10 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     const QCommandLineOption webTokenFile(QStringLiteral("web-token-file"),
                                           QStringLiteral("File whose first line is the web server's token."),
                                           QStringLiteral("FILE"));
+    const QCommandLineOption webTokenNew(QStringLiteral("web-token-new"),
+                                         QStringLiteral("Print a new token for the web server and end."));
     parser.addOptions({headless, positions, run, control, report, workDir, versionServer, entryUrl, contactUrl,
-                       instance, linkPort, web, webTokenFile});
+                       instance, linkPort, web, webTokenFile, webTokenNew});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -115,6 +117,7 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     options.autoRun = parser.isSet(run);
     options.control = parser.isSet(control);
     options.report = parser.isSet(report);
+    options.webTokenNew = parser.isSet(webTokenNew);
     options.workDir = parser.value(workDir);
     if (parser.isSet(positions)) {
         auto parsed = parsePositions(parser.value(positions));
@@ -171,17 +174,15 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
 }
 
 Endpoints loadEndpoints(const QString& path) {
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    if (!QFileInfo::exists(path)) {
-        file.beginGroup(kGroup);
-        file.setValue(kVersionServerKey, QString());
-        file.setValue(kEntryUrlKey, QString());
-        file.setValue(kContactUrlKey, QString());
-        file.endGroup();
-        file.sync();
-    }
-    file.beginGroup(kGroup);
     Endpoints endpoints;
+    if (!QFileInfo::exists(path)) {
+        const QString group = kGroup + QLatin1Char('/');
+        endpoints.writeError = writeIniValues(path, {{group + kVersionServerKey, QString()},
+                                                     {group + kEntryUrlKey, QString()},
+                                                     {group + kContactUrlKey, QString()}});
+    }
+    QSettings file(readableIniPath(path), QSettings::IniFormat);
+    file.beginGroup(kGroup);
     endpoints.versionServer = file.value(kVersionServerKey).toString().trimmed();
     endpoints.entryUrl = file.value(kEntryUrlKey).toString().trimmed();
     endpoints.contactUrl = file.value(kContactUrlKey).toString().trimmed();

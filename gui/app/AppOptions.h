@@ -4,6 +4,7 @@
 //            [--version-server HOST[:PORT]] [--entry-url URL] [--contact-url URL] [--link-port N]
 //            [--web ADDR:PORT] [--web-token-file FILE]
 //   Norrwisp --report [--workdir DIR] [--instance NAME]   prints the last day's summary and ends
+//   Norrwisp --web-token-new                               prints a new web token and ends
 //
 // The endpoints (the maker's version server, entry page, contact page and the local link's port) live in
 // "norrwisp.ini" in the working directory, beside the settings file; the command line overrides them for
@@ -34,6 +35,7 @@ struct Endpoints {
     quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
     QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
     QString linkSecret = QString();  // this run's link secret (LinkSecret.h), told to the engine and the movies
+    QString writeError = QString();  // why a new file (with empty endpoints) could not be written, or empty
 };
 
 struct ServerAddress {
@@ -53,6 +55,7 @@ struct AppOptions {
     bool autoRun = false;          // --run: auto-play on as soon as each robot is ready
     bool control = false;          // --control: line commands on standard input (ControlChannel)
     bool report = false;           // --report: print the history's summary of the last day, then end
+    bool webTokenNew = false;      // --web-token-new: print a new web token, then end
     std::vector<int> positions;    // opened at start, in the order given
     QString workDir;               // as given; empty: see effectiveWorkDir()
     QString instance;              // --instance NAME; empty: the unnamed program

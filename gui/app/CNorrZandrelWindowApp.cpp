@@ -9,6 +9,7 @@
 
 #include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
+#include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
 #include "app/ChromiumSandbox.h"
@@ -42,6 +43,7 @@
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
+#include "web/WebToken.h"
 
 namespace norr::gui {
 namespace {
@@ -76,8 +78,9 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
     turnOffSandboxForRoot();
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
-        // --report shows no window either.
-        headless = headless || std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0;
+        // --report and --web-token-new show no window either.
+        headless = headless || std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--report") == 0 ||
+                   std::strcmp(argv[i], "--web-token-new") == 0;
     }
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -119,6 +122,18 @@ bool CNorrZandrelWindowApp::initInstance() {
     }
     m_options = std::move(*options);
     m_exitCode = kStartupFailed;
+    // A new web token, for the user to put where the server reads it: nothing else starts.
+    if (m_options.webTokenNew) {
+        const std::string token = newWebToken();
+        if (token.empty()) {
+            printError(QStringLiteral("Norrwisp: the system gave no random bytes for a token"));
+            return false;
+        }
+        std::fputs((token + '\n').c_str(), stdout);
+        std::fflush(stdout);
+        m_exitCode = 0;
+        return false;
+    }
 
     // One working directory for the settings file, the endpoint file, the movie files and the browser
     // profiles: the program cannot run without writing there. A named instance has one of its own.
@@ -153,7 +168,11 @@ bool CNorrZandrelWindowApp::initInstance() {
                         .arg(endpointsFile, why));
         return false;
     }
-    m_shell.windows.endpoints = resolveEndpoints(loadEndpoints(endpointsFile), m_options);
+    const Endpoints fromFile = loadEndpoints(endpointsFile);
+    if (!fromFile.writeError.isEmpty()) {
+        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, fromFile.writeError));
+    }
+    m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;
@@ -195,6 +214,7 @@ bool CNorrZandrelWindowApp::initInstance() {
 
     // Everything a callback may use is in place before the engine can call.
     m_shell.windows.autoRun = m_options.autoRun;
+    m_shell.windows.sayProblems = m_options.headless || m_options.control;
     m_shell.windows.pagesDrawn = !m_options.headless;
     m_shell.frame.instance = m_options.instance;
     m_shell.setHistoryPath(historyFile);
@@ -282,6 +302,19 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
+    // A jump of the calendar time is the program's own line: among the log lines when headless, on
+    // standard error with a window, and in the history (position 0), whose times jump with it.
+    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) {
+        const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
+        if (m_echo) {
+            m_echo->push(line);
+        } else {
+            printError(line);
+        }
+        if (m_history) {
+            m_history->recordLog(0, text);
+        }
+    });
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
     m_shell.frame.notifyTest = [this] {
@@ -296,6 +329,9 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.host = m_webSettings.host;
         web.port = m_webSettings.port;
         web.token = m_webSettings.token;
+        web.tokenSource = m_webSettings.tokenSource;
+        web.publicUrl = m_webSettings.publicUrl;
+        web.sessionHours = m_webSettings.sessionHours;
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
         m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
@@ -351,6 +387,7 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_shell.frame.notifyTest = nullptr;
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
+    m_clockJumpWatch.reset();
     m_playWatch.reset();
     m_shell.setModel(nullptr);
     m_model.reset();

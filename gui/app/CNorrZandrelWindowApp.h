@@ -30,6 +30,7 @@ class HistoryWriter;
 class InstanceGuard;
 class LogEcho;
 class Notifier;
+class ClockJumpWatch;
 class PlayWatch;
 class ProgramModel;
 class StandardInputLines;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<ControlChannel> m_control;     // --control only
     std::unique_ptr<Notifier> m_notifier;           // the push channels ([notify]); null once stopped
     std::unique_ptr<PlayWatch> m_playWatch;
+    std::unique_ptr<ClockJumpWatch> m_clockJumpWatch;
     std::unique_ptr<BackoffWatch> m_backoffWatch;
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only

@@ -43,6 +43,7 @@ const std::vector<OptionGroup> kGroups = {
      {
          {"--web", "ADDR:PORT", "在该地址开启网页服务", "serve the web dashboard at ADDR:PORT"},
          {"--web-token-file", "FILE", "网页服务的令牌取自该文件的第一行", "the web server's token is the file's first line"},
+         {"--web-token-new", "", "打印一个新的网页服务令牌后结束", "print a new token for the web server and end"},
      }},
     {"其他 / Other",
      {

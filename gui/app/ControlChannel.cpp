@@ -99,7 +99,7 @@ void ControlChannel::handleLine(const QString& line) {
         reportStatus();
     } else if (command == QLatin1String("schedule") && position) {
         ScheduleModel schedule;
-        schedule.update(m_context.model->position(position).snapshotAt(historyNow()));
+        schedule.update(m_context.model->position(position).currentSnapshot());
         for (const QString& text : schedule.commandLines(position)) {
             answer(text);
         }
@@ -171,7 +171,6 @@ void ControlChannel::pressButton(const QString& name) {
 
 void ControlChannel::reportStatus() {
     const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
-    const qint64 now = historyNow();
     int open = 0;
     for (int n = 1; n <= NameSlots::kPositions; ++n) {
         const PositionModel& model = m_context.model->position(n);
@@ -179,7 +178,7 @@ void ControlChannel::reportStatus() {
             continue;
         }
         ++open;
-        const std::optional<RobotSnapshot> robot = model.snapshotAt(now);
+        const std::optional<RobotSnapshot> robot = model.currentSnapshot();
         const bool awaiting = robot && robot->awaitCode != 0;
         answer(QStringLiteral("status %1 linked=%2 robot=%3 run=%4 await=%5 restarts=%6 watchdog=%7")
                    .arg(n)

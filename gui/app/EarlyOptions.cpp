@@ -48,8 +48,8 @@ std::optional<EarlyExit> earlyExit(const QStringList& arguments, bool hasDisplay
     if (!parsed) {
         return EarlyExit{kCannotRunHere, {}, error + QLatin1Char('\n')};
     }
-    // The report shows no window, and a headless run gets the offscreen platform.
-    if (!parsed->headless && !parsed->report && !hasDisplay) {
+    // The report and a new web token show no window, and a headless run gets the offscreen platform.
+    if (!parsed->headless && !parsed->report && !parsed->webTokenNew && !hasDisplay) {
         return EarlyExit{kCannotRunHere, {},
                          QStringLiteral("Norrwisp: no display to show the window on (DISPLAY, WAYLAND_DISPLAY and "
                                         "QT_QPA_PLATFORM are not set); run with --headless, or see --help\n")};

@@ -21,8 +21,8 @@ struct LinkSecret {
 };
 
 // Makes a new secret from OpenSSL's generator and writes it as one line to `path` (replacing the file of
-// an earlier run), the file's mode 0600 whatever the umask or the earlier file's mode. A symbolic link
-// at `path` is not followed: the secret is not made then.
+// an earlier run whole, DurableFile), the file's mode 0600 whatever the umask or the earlier file's
+// mode. A symbolic link at `path` is not followed: the secret is not made then.
 LinkSecret makeLinkSecret(const QString& path);
 // The engine's host command that sets `secret` (SetLinkSecret), as compact JSON.
 std::string linkSecretCommand(const QString& secret);

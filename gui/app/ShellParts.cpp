@@ -1,5 +1,8 @@
 #include "app/ShellParts.h"
 
+#include "history/DailyDone.h"
+#include "history/HistoryWriter.h"
+
 namespace norr::gui {
 
 ShellParts::ShellParts() {
@@ -34,6 +37,11 @@ void ShellParts::setSettings(SettingsStore* settings) {
 void ShellParts::setHistory(HistoryWriter* history) {
     routing.history = history;
     control.history = history;
+    frame.history = history;
+    if (history) {
+        // The day so far, before the engine can report a chore: the engine asks again after a start.
+        chores.restore(readDailyDone(history->path(), todayKey()));
+    }
 }
 
 void ShellParts::setEcho(LogEcho* echo) {

@@ -29,6 +29,8 @@ struct ShellParts {
     void setEngine(EngineHandle* engine);
     void setModel(ProgramModel* model);
     void setSettings(SettingsStore* settings);
+    // Setting the history also restores today's chores and dailies alert from its file into `chores`,
+    // so it comes before the engine starts.
     void setHistory(HistoryWriter* history);
     void setEcho(LogEcho* echo);
     // The history database that the statistics window and the line commands read.

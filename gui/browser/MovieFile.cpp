@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "browser/MovieSwap.h"
+#include "platform/DurableFile.h"
 
 namespace norr::gui {
 
@@ -14,8 +14,9 @@ QString writeMovieFile(const QString& dir, int position, const QString& resource
     QFile source(resource);
     if (source.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = source.readAll();
-        QSaveFile target(path);
-        ok = target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
+        ok = writeFileWhole(QFile::encodeName(path).toStdString(),
+                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                 .empty();
     }
     if (written) {
         *written = ok;

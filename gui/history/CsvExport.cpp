@@ -1,12 +1,14 @@
 #include "history/CsvExport.h"
 
+#include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "history/HistoryReader.h"
 #include "history/HistoryTime.h"
+#include "platform/DurableFile.h"
 
 namespace norr::gui {
 namespace {
@@ -28,6 +30,25 @@ const char* const kRows =
     " UNION ALL SELECT time, 2, rowid, position, 'figures', NULL, NULL, NULL, name, level, gold, exp, max_exp,"
     " stamina, hp, max_hp, point FROM figures WHERE time >= ?"
     " ORDER BY 1, 2, 3";
+
+// The export's rows, written straight through to a DurableFile (each write checked in full there).
+class DurableDevice : public QIODevice {
+public:
+    explicit DurableDevice(DurableFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!m_file.write(std::string_view(data, static_cast<std::size_t>(size)))) {
+            setErrorString(QString::fromLocal8Bit(m_file.error().c_str()));
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    DurableFile& m_file;
+};
 
 bool fail(QString* error, const QString& text) {
     if (error) *error = text;
@@ -100,7 +121,7 @@ qint64 exportHistoryCsv(HistoryReader& reader, QIODevice& out, qint64 since, QSt
         for (int column = 3; column < 17; ++column) {
             const QVariant value = query.value(column);
             if (column == 7 && !value.isNull()) {
-                fields << (value.toInt() ? QStringLiteral("success") : QStringLiteral("failure"));
+                fields << choreResultName(storedChoreResult(value.toInt()));
             } else {
                 fields << (value.isNull() ? QString() : value.toString());
             }
@@ -111,23 +132,29 @@ qint64 exportHistoryCsv(HistoryReader& reader, QIODevice& out, qint64 since, QSt
         }
         ++rows;
     }
+    if (query.lastError().isValid()) {
+        // A damaged page ends the rows early: a short file is no export.
+        fail(error, query.lastError().text());
+        return -1;
+    }
     return rows;
 }
 
 qint64 exportHistoryCsvFile(const QString& databasePath, const QString& csvPath, QString* error) {
     HistoryReader reader(databasePath);
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(error, file.errorString());
+    DurableFile file(QFile::encodeName(csvPath).toStdString());
+    if (!file.open()) {
+        fail(error, QString::fromLocal8Bit(file.error().c_str()));
         return -1;
     }
-    const qint64 rows = exportHistoryCsv(reader, file, 0, error);
+    DurableDevice out(file);
+    const qint64 rows = exportHistoryCsv(reader, out, 0, error);
     if (rows < 0) {
-        file.cancelWriting();
+        file.cancel();
         return -1;
     }
     if (!file.commit()) {
-        fail(error, file.errorString());
+        fail(error, QString::fromLocal8Bit(file.error().c_str()));
         return -1;
     }
     return rows;

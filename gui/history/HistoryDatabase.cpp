@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <atomic>
 
+#include "history/DailyDone.h"
+
 namespace norr::gui {
 namespace {
 
@@ -27,6 +29,12 @@ const char* const kSchema[] = {
     " success INTEGER NOT NULL, text TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS outcomes_by_position ON outcomes (position, time)",
 };
+
+// False, with the refusal's text in `error` (when given).
+bool refused(const QSqlError& why, QString* error) {
+    if (error) *error = why.text();
+    return false;
+}
 
 // A file the writer found: what state it is in.
 enum class FileState { Usable, Damaged, Newer };
@@ -81,13 +89,25 @@ bool setAside(const QString& path, const QString& newName) {
     return true;
 }
 
-bool createSchema(QSqlDatabase& db) {
+// Schema 1 stored a sign-in found done already as a success; from schema 2 it is a result of its own.
+const char* const kAlreadySignedFrom1 = "UPDATE outcomes SET success = 2 WHERE success = 1 AND text = '已经签到'";
+
+// Creates what is missing; a file of an older `version` gets the newer tables (its rows stay).
+bool createSchema(QSqlDatabase& db, int version) {
     if (!db.transaction()) {
         return false;
     }
     QSqlQuery query(db);
+    QStringList statements;
     for (const char* statement : kSchema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
+        statements << QString::fromLatin1(statement);
+    }
+    statements << dailyDoneSchema();
+    if (version == 1) {
+        statements << QString::fromUtf8(kAlreadySignedFrom1);
+    }
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
             db.rollback();
             return false;
         }
@@ -116,7 +136,10 @@ HistoryConnection::~HistoryConnection() {
 bool openHistoryForWriting(HistoryConnection& connection, const QString& path, qint64 now, QString& notice) {
     QSqlDatabase& db = connection.db();
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Another connection's write transaction (a reader's program, a backup) is waited for this long per
+    // statement; a batch that still finds the database busy is kept and tried again, so a short wait
+    // loses nothing and keeps the writer's stop quick (HistoryWriter).
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kHistoryBusyMs));
     const QString name = QFileInfo(path).fileName();
     if (!db.open()) {
         notice = QStringLiteral("history: cannot open %1 (%2); nothing is recorded").arg(name, db.lastError().text());
@@ -161,7 +184,7 @@ bool openHistoryForWriting(HistoryConnection& connection, const QString& path, q
     // In WAL mode a commit that a power cut loses leaves the database whole: a few lost rows of
     // history are an acceptable price for not syncing at every batch.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    if (!createSchema(db)) {
+    if (!createSchema(db, version)) {
         notice = QStringLiteral("history: cannot set up %1 (%2); nothing is recorded").arg(name, db.lastError().text());
         db.close();
         return false;
@@ -191,15 +214,18 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
     if (!ok) {
         return fail(QStringLiteral("cannot read %1 (%2)").arg(path, db.lastError().text()));
     }
-    if (version != kHistorySchemaVersion) {
+    // An older file (not yet opened by this program's writer) reads as it is: each schema only added.
+    if (version > kHistorySchemaVersion) {
         return fail(QStringLiteral("%1 has schema %2, this program reads %3").arg(path).arg(version).arg(kHistorySchemaVersion));
     }
     return true;
 }
 
-bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted) {
+const QStringList& historyTables() { return kTables; }
+
+bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted, QString* error) {
     if (!db.transaction()) {
-        return false;
+        return refused(db.lastError(), error);
     }
     QSqlQuery query(db);
     qint64 rows = 0;
@@ -207,16 +233,89 @@ bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE time < ?").arg(table));
         query.addBindValue(before);
         if (!query.exec()) {
+            const QSqlError why = query.lastError();
             db.rollback();
-            return false;
+            return refused(why, error);
         }
         rows += query.numRowsAffected();
     }
     if (!db.commit()) {
-        return false;
+        const QSqlError why = db.lastError();
+        db.rollback();
+        return refused(why, error);
     }
     if (deleted) *deleted = rows;
     return true;
+}
+
+bool pruneOldestRows(QSqlDatabase& db, qint64 rows, qint64* deleted, qint64* cut, QString* error) {
+    if (deleted) *deleted = 0;
+    if (rows <= 0) {
+        return true;
+    }
+    // The newest row that goes: (time, table's place, rowid) of the rows-th oldest.
+    QStringList all;
+    for (qsizetype i = 0; i < kTables.size(); ++i) {
+        all << QStringLiteral("SELECT time, %1 AS place, rowid AS id FROM %2").arg(i).arg(kTables[i]);
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT time, place, id FROM (%1) ORDER BY time, place, id LIMIT 1 OFFSET ?")
+                      .arg(all.join(QStringLiteral(" UNION ALL "))));
+    query.addBindValue(rows - 1);
+    if (!query.exec()) {
+        return refused(query.lastError(), error);
+    }
+    if (!query.next()) {
+        // Fewer rows than asked for: the caller counts them first, so this is only a stale count.
+        return !query.lastError().isValid() || refused(query.lastError(), error);
+    }
+    const qint64 time = query.value(0).toLongLong();
+    const qsizetype place = query.value(1).toInt();
+    const qint64 id = query.value(2).toLongLong();
+    query.finish();
+    if (!db.transaction()) {
+        return refused(db.lastError(), error);
+    }
+    qint64 gone = 0;
+    for (qsizetype i = 0; i < kTables.size(); ++i) {
+        const QString where = i < place    ? QStringLiteral("time <= ?")
+                              : i > place ? QStringLiteral("time < ?")
+                                          : QStringLiteral("time < ? OR (time = ? AND rowid <= ?)");
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kTables[i], where));
+        query.addBindValue(time);
+        if (i == place) {
+            query.addBindValue(time);
+            query.addBindValue(id);
+        }
+        if (!query.exec()) {
+            const QSqlError why = query.lastError();
+            db.rollback();
+            return refused(why, error);
+        }
+        gone += query.numRowsAffected();
+    }
+    if (!db.commit()) {
+        const QSqlError why = db.lastError();
+        db.rollback();
+        return refused(why, error);
+    }
+    if (deleted) *deleted = gone;
+    if (cut) *cut = time;
+    return true;
+}
+
+qint64 historyRowCount(QSqlDatabase& db, QString* error) {
+    QSqlQuery query(db);
+    qint64 rows = 0;
+    for (const QString& table : kTables) {
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !query.next()) {
+            refused(query.lastError(), error);
+            return -1;
+        }
+        rows += query.value(0).toLongLong();
+    }
+    return rows;
 }
 
 qint64 historyBytes(QSqlDatabase& db, bool used) {
@@ -229,7 +328,7 @@ qint64 historyBytes(QSqlDatabase& db, bool used) {
     return (pages.toLongLong() - free.toLongLong()) * size.toLongLong();
 }
 
-bool compactHistory(QSqlDatabase& db) {
+bool compactHistory(QSqlDatabase& db, QString* error) {
     constexpr int kIncremental = 2;
     QSqlQuery query(db);
     bool ok = false;
@@ -244,9 +343,15 @@ bool compactHistory(QSqlDatabase& db) {
     } else {
         ok = query.exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL")) && query.exec(QStringLiteral("VACUUM"));
     }
+    if (!ok) {
+        refused(query.lastError(), error);
+    }
     query.finish();
     // In WAL mode the file shrinks only when the pages are checkpointed.
-    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && ok;
+    if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
+        return refused(query.lastError(), error);
+    }
+    return ok;
 }
 
 }  // namespace norr::gui

@@ -4,13 +4,18 @@
 // readers never wait for the writer. A reader's open changes nothing: a missing, damaged or newer file
 // just cannot be read, and its connection refuses every write.
 //
-// Schema 1:
+// Schema 1 (and 2):
 //   log_lines(time, position, text)
 //   figures(time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point, strategy,
 //           population, water_crystal, ready)
-//   outcomes(time, position, chore, success, text)
-// each indexed by (position, time); times in milliseconds since the epoch. New files have incremental
-// auto-vacuum, so the writer can shrink them after it deleted rows.
+//   outcomes(time, position, chore, success, text)   success: 1 success, 0 failure, 2 done already
+// each indexed by (position, time); times in milliseconds since the epoch.
+// Schema 2 adds the day's done chores (DailyDone: daily_done, daily_alerts), and stores a sign-in found
+// done already ("已经签到") as success = 2; the writer's open brings a schema 1 file there (its
+// "已经签到" rows from 1 to 2) in one transaction, and a reader reads either. New files have incremental
+// auto-vacuum, so the writer can shrink them after it deleted rows. Every table of historyTables() has
+// its `time` column: the retention and the cap prune each of them by it, so a table joins them by being
+// listed there (the day's done chores hold today's rows only and are kept apart).
 //
 // Threads: a connection belongs to the thread that opened it (Qt SQL's rule); each HistoryConnection
 // has a name of its own, so any number of threads can each hold one.
@@ -18,10 +23,13 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace norr::gui {
 
-inline constexpr int kHistorySchemaVersion = 1;
+inline constexpr int kHistorySchemaVersion = 2;
+// How long the writer's statements wait for another connection's write lock.
+inline constexpr int kHistoryBusyMs = 1000;
 
 // A named Qt SQL connection, removed from Qt's registry when this goes.
 class HistoryConnection {
@@ -46,9 +54,20 @@ bool openHistoryForWriting(HistoryConnection& connection, const QString& path, q
 // A reader's open. False (with `error`) when the file is missing, unreadable or of a newer schema.
 bool openHistoryForReading(HistoryConnection& connection, const QString& path, QString* error = nullptr);
 
-// Deletes every row older than `before`. False when the database refused; `deleted` (when given)
-// counts the rows that went.
-bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted = nullptr);
+// The tables, in the order in which rows of one time are taken as older by pruneOldestRows.
+const QStringList& historyTables();
+
+// Deletes every row older than `before`. False (with the statement's `error`) when the database
+// refused; `deleted` (when given) counts the rows that went.
+bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted = nullptr, QString* error = nullptr);
+
+// Deletes the `rows` oldest rows of all tables together, by time (ties by the table's place in
+// historyTables(), then by rowid), in one transaction; none when there are fewer. `deleted` counts
+// them, `cut` gets the time of the newest. False (with `error`) when the database refused.
+bool pruneOldestRows(QSqlDatabase& db, qint64 rows, qint64* deleted, qint64* cut, QString* error);
+
+// The rows of every table; -1 (with `error`) when the database refused.
+qint64 historyRowCount(QSqlDatabase& db, QString* error);
 
 // The bytes of the database's pages (`used`: without its free pages), as the writer's connection sees
 // them (the WAL included); -1 when the database does not say.
@@ -56,7 +75,7 @@ qint64 historyBytes(QSqlDatabase& db, bool used);
 
 // Gives the free pages back to the file system: an incremental vacuum, or for a file made without
 // incremental auto-vacuum (before the writer set it on new files) one full VACUUM that switches it on;
-// then the WAL is checkpointed and truncated. False when the database refused.
-bool compactHistory(QSqlDatabase& db);
+// then the WAL is checkpointed and truncated. False (with `error`) when the database refused.
+bool compactHistory(QSqlDatabase& db, QString* error);
 
 }  // namespace norr::gui

@@ -1,5 +1,7 @@
 #include "history/HistoryReader.h"
 
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -34,34 +36,32 @@ FigureRecord figureAt(const QSqlQuery& query) {
     return r;
 }
 
-// A prepared, forward-only query with its values bound in order.
-QSqlQuery run(QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values) {
-    QSqlQuery query(db);
+}  // namespace
+
+HistoryReader::HistoryReader(const QString& path)
+    : m_connection(std::make_unique<HistoryConnection>(QStringLiteral("reader"))), m_path(path) {
+    m_open = openHistoryForReading(*m_connection, path, &m_error);
+    m_missing = !m_open && !QFileInfo::exists(path);
+}
+
+QSqlQuery HistoryReader::select(const QString& sql, std::initializer_list<QVariant> values) {
+    QSqlQuery query(db());
     query.setForwardOnly(true);
     query.prepare(sql);
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }
-    query.exec();
+    if (!query.exec()) {
+        check(query);
+    }
     return query;
 }
 
-std::optional<FigureRecord> oneFigure(QSqlDatabase& db, int position, qint64 since, const char* order) {
-    QSqlQuery query = run(db,
-                          QStringLiteral("SELECT time, %1 FROM figures WHERE position = ? AND time >= ? ORDER BY time %2 LIMIT 1")
-                              .arg(kFigureFields, QLatin1String(order)),
-                          {position, since});
-    if (!query.next()) {
-        return std::nullopt;
+void HistoryReader::check(const QSqlQuery& query) {
+    if (query.lastError().isValid() && !m_failed) {
+        m_failed = true;
+        m_error = QStringLiteral("cannot read %1 (%2)").arg(m_path, query.lastError().text());
     }
-    return figureAt(query);
-}
-
-}  // namespace
-
-HistoryReader::HistoryReader(const QString& path)
-    : m_connection(std::make_unique<HistoryConnection>(QStringLiteral("reader"))) {
-    m_open = openHistoryForReading(*m_connection, path, &m_error);
 }
 
 HistoryReader::~HistoryReader() = default;
@@ -72,36 +72,49 @@ std::vector<FigureRecord> HistoryReader::figureSeries(int position, qint64 since
     std::vector<FigureRecord> series;
     if (!m_open) return series;
     // SQLite takes the other columns of an aggregate row from the row whose time is the MAX.
-    QSqlQuery query = run(db(),
-                          QStringLiteral("SELECT MAX(time), %1 FROM figures WHERE position = ? AND time >= ?"
-                                         " GROUP BY time / ? ORDER BY 1")
-                              .arg(kFigureFields),
-                          {position, since, std::max<qint64>(bucketMs, 1)});
+    QSqlQuery query = select(QStringLiteral("SELECT MAX(time), %1 FROM figures WHERE position = ? AND time >= ?"
+                                            " GROUP BY time / ? ORDER BY 1")
+                                 .arg(kFigureFields),
+                             {position, since, std::max<qint64>(bucketMs, 1)});
     while (query.next()) {
         series.push_back(figureAt(query));
     }
+    check(query);
     return series;
 }
 
+std::optional<FigureRecord> HistoryReader::oneFigure(int position, qint64 since, const char* order) {
+    if (!m_open) return std::nullopt;
+    QSqlQuery query = select(QStringLiteral("SELECT time, %1 FROM figures WHERE position = ? AND time >= ?"
+                                            " ORDER BY time %2 LIMIT 1")
+                                 .arg(kFigureFields, QLatin1String(order)),
+                             {position, since});
+    if (!query.next()) {
+        check(query);
+        return std::nullopt;
+    }
+    return figureAt(query);
+}
+
 std::optional<FigureRecord> HistoryReader::latestFigures(int position, qint64 since) {
-    return m_open ? oneFigure(db(), position, since, "DESC") : std::nullopt;
+    return oneFigure(position, since, "DESC");
 }
 
 std::optional<FigureRecord> HistoryReader::firstFigures(int position, qint64 since) {
-    return m_open ? oneFigure(db(), position, since, "ASC") : std::nullopt;
+    return oneFigure(position, since, "ASC");
 }
 
 std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, qint64 until) {
     std::vector<ChoreCount> counts;
     if (!m_open) return counts;
-    QSqlQuery query = run(db(),
-                          QStringLiteral("SELECT chore, SUM(success), SUM(1 - success), MAX(time) FROM outcomes"
-                                         " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
-                          {position, since, until});
+    QSqlQuery query = select(QStringLiteral("SELECT chore, SUM(success = 1), SUM(success = 0), SUM(success = 2), MAX(time) FROM outcomes"
+                                            " WHERE position = ? AND time >= ? AND time < ? GROUP BY chore"),
+                             {position, since, until});
     while (query.next()) {
         counts.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
-                          query.value(3).toLongLong()});
+                          query.value(4).toLongLong(), query.value(3).toInt()});
     }
+    check(query);
     // The families in the table's order; a family this program does not know (an older table) last.
     const QStringList& families = choreFamilies();
     auto rank = [&](const ChoreCount& c) {
@@ -117,14 +130,14 @@ std::vector<ChoreCount> HistoryReader::choreCounts(int position, qint64 since, q
 std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, int limit) {
     std::vector<OutcomeRecord> rows;
     if (!m_open) return rows;
-    QSqlQuery query = run(db(),
-                          QStringLiteral("SELECT time, chore, success, text FROM outcomes WHERE position = ? AND time >= ?"
-                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
-                          {position, since, limit});
+    QSqlQuery query = select(QStringLiteral("SELECT time, chore, success, text FROM outcomes"
+                                            " WHERE position = ? AND time >= ? ORDER BY time DESC, rowid DESC LIMIT ?"),
+                             {position, since, limit});
     while (query.next()) {
-        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), query.value(2).toInt() != 0,
+        rows.push_back({query.value(0).toLongLong(), position, query.value(1).toString(), storedChoreResult(query.value(2).toInt()),
                         query.value(3).toString()});
     }
+    check(query);
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -132,13 +145,13 @@ std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, i
 std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int limit) {
     std::vector<LogRecord> lines;
     if (!m_open) return lines;
-    QSqlQuery query = run(db(),
-                          QStringLiteral("SELECT time, text FROM log_lines WHERE position = ? AND time >= ?"
-                                         " ORDER BY time DESC, rowid DESC LIMIT ?"),
-                          {position, since, limit});
+    QSqlQuery query = select(QStringLiteral("SELECT time, text FROM log_lines WHERE position = ? AND time >= ?"
+                                            " ORDER BY time DESC, rowid DESC LIMIT ?"),
+                             {position, since, limit});
     while (query.next()) {
         lines.push_back({query.value(0).toLongLong(), position, query.value(1).toString()});
     }
+    check(query);
     std::reverse(lines.begin(), lines.end());
     return lines;
 }
@@ -146,8 +159,12 @@ std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int l
 int HistoryReader::logLineCount(int position, qint64 since) {
     if (!m_open) return 0;
     QSqlQuery query =
-        run(db(), QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ?"), {position, since});
-    return query.next() ? query.value(0).toInt() : 0;
+        select(QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ?"), {position, since});
+    if (!query.next()) {
+        check(query);
+        return 0;
+    }
+    return query.value(0).toInt();
 }
 
 }  // namespace norr::gui

@@ -1,5 +1,6 @@
-// The three kinds of row the history keeps: a position's log line, its player figures at a ready report
-// or player update, and the outcome of one chore (read from the engine's fixed texts, ChoreOutcomes).
+// The kinds of row the history keeps: a position's log line, its player figures at a ready report or
+// player update, the outcome of one chore (read from the engine's fixed texts, ChoreOutcomes), and the
+// day's dailies alert given (DailyDone).
 // Times are milliseconds since the epoch (HistoryTime).
 //
 // Threads: plain values; QString copies are safe to hand between threads.
@@ -7,7 +8,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <iterator>
 #include <variant>
+
+#include "history/ChoreOutcomes.h"
 
 namespace norr::gui {
 
@@ -39,10 +43,20 @@ struct OutcomeRecord {
     qint64 time = 0;
     int position = 0;
     QString chore;       // the chore family (ChoreOutcomes)
-    bool success = false;
+    ChoreResult result = ChoreResult::Failure;
     QString text;        // the engine's line it was read from
 };
 
-using HistoryRecord = std::variant<LogRecord, FigureRecord, OutcomeRecord>;
+// The day's dailies alert was given for a position (DailyDone keeps it, so a restart gives no second).
+struct DailyAlertRecord {
+    qint64 time = 0;
+    int position = 0;
+};
+
+using HistoryRecord = std::variant<LogRecord, FigureRecord, OutcomeRecord, DailyAlertRecord>;
+
+// What the notices call each kind of row, in HistoryRecord's order ("6 log lines, 3 outcomes").
+inline constexpr const char* kHistoryRecordKinds[] = {"log lines", "figure rows", "outcomes", "dailies alerts"};
+static_assert(std::size(kHistoryRecordKinds) == std::variant_size_v<HistoryRecord>, "a name for every kind of row");
 
 }  // namespace norr::gui

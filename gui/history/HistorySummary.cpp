@@ -25,17 +25,25 @@ QString figuresText(const FigureRecord& f) {
 
 QString signedNumber(qint64 n) { return (n >= 0 ? QStringLiteral("+") : QString()) + QString::number(n); }
 
+// " already=N" when some were found done already, else nothing: the lines of the chores that never
+// are stay as they were.
+QString alreadyText(int already) { return already > 0 ? QStringLiteral(" already=%1").arg(already) : QString(); }
+
 // The chore lines and the totals line of a range, each after `head`; `totalTail` ends the totals line.
 QStringList choreLines(const QString& head, const std::vector<ChoreCount>& counts, const QString& totalTail) {
     QStringList lines;
     int success = 0;
     int failure = 0;
+    int already = 0;
     for (const ChoreCount& c : counts) {
-        lines << head + QStringLiteral("chore %1 success=%2 failure=%3").arg(c.chore).arg(c.success).arg(c.failure);
+        lines << head + QStringLiteral("chore %1 success=%2 failure=%3").arg(c.chore).arg(c.success).arg(c.failure) +
+                     alreadyText(c.already);
         success += c.success;
         failure += c.failure;
+        already += c.already;
     }
-    lines << head + QStringLiteral("total success=%1 failure=%2").arg(success).arg(failure) + totalTail;
+    lines << head + QStringLiteral("total success=%1 failure=%2").arg(success).arg(failure) + alreadyText(already) +
+                 totalTail;
     return lines;
 }
 
@@ -52,7 +60,7 @@ QStringList statsLines(HistoryReader& reader, int position, qint64 now) {
     }
     const qint64 today = startOfLocalDay(now);
     lines << choreLines(head, reader.choreCounts(position, today, startOfLocalDayAfter(now, 1)), QString());
-    return lines;
+    return reader.ok() ? lines : QStringList{head + reader.error()};
 }
 
 QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 now) {
@@ -67,7 +75,7 @@ QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 
         end += QStringLiteral(" older lines left out");
     }
     lines << end;
-    return lines;
+    return reader.ok() ? lines : QStringList{head + reader.error()};
 }
 
 QStringList reportLines(HistoryReader& reader, qint64 now) {
@@ -84,7 +92,7 @@ QStringList reportLines(HistoryReader& reader, qint64 now) {
         }
         any = true;
         if (last) {
-            const FigureRecord first = *reader.firstFigures(position, since);
+            const FigureRecord first = reader.firstFigures(position, since).value_or(*last);
             lines << head + figuresText(*last) +
                          QStringLiteral(" gold_change=%1 level_change=%2")
                              .arg(signedNumber(qint64{last->gold} - first.gold), signedNumber(last->level - first.level));
@@ -99,13 +107,17 @@ QStringList reportLines(HistoryReader& reader, qint64 now) {
 
 int printHistoryReport(const QString& path, std::FILE* out) {
     HistoryReader reader(path);
-    const QStringList lines = reader.isOpen() ? reportLines(reader, historyNow()) : QStringList{reader.error()};
+    QStringList lines = reader.isOpen() ? reportLines(reader, historyNow()) : QStringList{};
+    if (!reader.ok()) {
+        // A part of the figures would look like a quiet day: only why there is no report.
+        lines = QStringList{reader.error()};
+    }
     for (const QString& line : lines) {
         const QByteArray bytes = QStringLiteral("report: ").toUtf8() + line.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
     }
     std::fflush(out);
-    return reader.isOpen() ? 0 : 1;
+    return reader.ok() ? 0 : reader.isMissing() ? 1 : 2;
 }
 
 }  // namespace norr::gui

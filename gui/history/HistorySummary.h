@@ -1,6 +1,11 @@
 // The history in plain lines, for the line commands and the --report option (the callers add their
 // prefixes: "control: ", "report: "). Figures read "name=北风 level=12 gold=34000 exp=1200/5000
-// stamina=80 hp=300/300 point=5"; chore counts "chore 内政征收 success=3 failure=0".
+// stamina=80 hp=300/300 point=5"; chore counts "chore 内政征收 success=3 failure=0", with " already=N"
+// after them when a chore was found done already N times ("chore 签到 success=1 failure=0 already=2":
+// signed in once, and two later runs were told so).
+//
+// statsLines and historyLines give one line, the prefix and the reader's error, when the history could
+// not be read.
 //
 // Threads: the thread that owns the reader.
 #pragma once
@@ -35,8 +40,9 @@ QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 
 QStringList reportLines(HistoryReader& reader, qint64 now);
 
 // The whole --report: the report's lines from the database at `path`, each after "report: ", to `out`;
-// or "report: " and why there is none (a missing or unreadable file). The exit code: 0, or 1 without a
-// history. Only reads: it runs beside a running Norrwisp (the file is in WAL mode) and needs no lock.
+// or "report: " and why there is none. The exit code: 0; 1 when there is no history file; 2 when there
+// is one that cannot be read (damaged, of another schema, a read refused), with no figures printed.
+// Only reads: it runs beside a running Norrwisp (the file is in WAL mode) and needs no lock.
 int printHistoryReport(const QString& path, std::FILE* out);
 
 }  // namespace norr::gui

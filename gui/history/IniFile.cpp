@@ -1,6 +1,13 @@
 #include "history/IniFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "platform/DurableFile.h"
 
 namespace norr::gui {
 namespace {
@@ -37,5 +44,65 @@ QString iniRefusal(const QString& path) {
 }
 
 QString readableIniPath(const QString& path) { return iniRefusal(path).isEmpty() ? path : QString(); }
+
+namespace {
+
+QMap<QString, QVariant> allValues(const QString& path) {
+    const QSettings file(path, QSettings::IniFormat);
+    QMap<QString, QVariant> values;
+    for (const QString& key : file.allKeys()) values.insert(key, file.value(key));
+    return values;
+}
+
+QString fromSystem(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+}  // namespace
+
+QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values) {
+    if (const QString why = iniRefusal(path); !why.isEmpty()) {
+        return why;
+    }
+    const QFileInfo target(path);
+    QTemporaryDir scratch(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + "-XXXXXX"));
+    if (!scratch.isValid()) {
+        return scratch.errorString();
+    }
+    const QString copy = scratch.filePath(target.fileName());
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly)) {
+            return old.errorString();
+        }
+        const QByteArray bytes = old.readAll();
+        const std::string error =
+            writeFileWhole(QFile::encodeName(copy).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+        if (!error.empty()) {
+            return fromSystem(error);
+        }
+    }
+    QMap<QString, QVariant> expected = allValues(copy);
+    {
+        QSettings file(copy, QSettings::IniFormat);
+        for (const auto& [key, value] : values) {
+            file.setValue(key, value);
+            expected.insert(key, value);
+        }
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            return QStringLiteral("its new content could not be written");
+        }
+    }
+    // QSettings may have said nothing of a write that failed: only a copy that reads back whole is used.
+    if (allValues(copy) != expected) {
+        return QStringLiteral("its new content could not be written whole (is the disk full?)");
+    }
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadOnly)) {
+        return written.errorString();
+    }
+    const QByteArray bytes = written.readAll();
+    return fromSystem(
+        writeFileWhole(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size())));
+}
 
 }  // namespace norr::gui

@@ -1,14 +1,21 @@
-// norrwisp.ini as every reader opens it. Qt's ini reader turns a value written "@Variant(...)" (or
+// norrwisp.ini as every reader opens it, and as the program writes it. Qt's ini reader turns a value written "@Variant(...)" (or
 // "@DateTime(...)") into an object by deserializing its bytes, and a crafted one makes it ask for
 // gigabytes; the program never writes such a value. So a file that holds one is not read at all: its
 // readers take their defaults and start-up says why (iniRefusal).
 //
-// Lives here because the history is the lowest library that every reader of the file links.
+// QSettings writes its files through QSaveFile, which with Qt 6.4 can rename an empty file over the old one
+// when the disk is full. So the program's writes go through writeIniValues: QSettings writes a scratch
+// copy, which is read back and checked, and the file is then replaced whole (DurableFile).
+//
+// Lives here because the history is the lowest library that every reader and writer of the file links.
 //
 // Threads: any thread.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace norr::gui {
 
@@ -18,5 +25,11 @@ QString readableIniPath(const QString& path);
 
 // Empty when the file may be read; else the reason, e.g. "line 3 holds a serialized value (@Variant)".
 QString iniRefusal(const QString& path);
+
+// Sets each "group/key" of `values` in the ini file at `path`, keeping every other key, in QSettings' own
+// format, and replaces the file whole. Empty when it was written, else why not (the old file is then
+// kept). A file that iniRefusal refuses is left alone. The scratch copy lives beside the file, in a
+// folder of the user's own that is removed at the end.
+QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values);
 
 }  // namespace norr::gui

@@ -18,6 +18,7 @@ add_executable(notify_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SendQueueTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NotifySettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AlertRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ClockJumpTest.cpp
 )
 target_compile_options(notify_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(notify_tests PRIVATE norrwisp_core PkgConfig::NOTIFY_HTTPLIB GTest::gtest)

@@ -1,80 +1,55 @@
 #include "platform/SocketIo.h"
 
-#include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace norr::gui {
 
-SocketWait waitForSocket(int fd, bool forWriting, int timeoutMs) {
-    pollfd watched{fd, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
-    int n = 0;
-    do {
-        n = ::poll(&watched, 1, timeoutMs);
-    } while (n < 0 && errno == EINTR);
-    if (n == 0) return SocketWait::TimedOut;
-    if (n < 0 || (watched.revents & POLLNVAL)) return SocketWait::Failed;
-    // A hang-up or error still lets a reader see the end (recv returns 0 or -1).
-    return SocketWait::Ready;
-}
-
-ssize_t receiveFromSocket(int fd, char* buffer, std::size_t size) {
-    ssize_t n = 0;
-    do {
-        n = ::recv(fd, buffer, size, 0);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-ssize_t sendToSocket(int fd, const char* data, std::size_t size) {
-    ssize_t n = 0;
-    do {
-        n = ::send(fd, data, size, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-bool socketPeerOpen(int fd) {
-    if (waitForSocket(fd, false, 0) != SocketWait::Ready) {
-        return true;  // nothing to read: no end seen
+int openListener(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
+    int fd = -1;
+    for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
-    char byte = 0;
-    ssize_t n = 0;
-    do {
-        n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    } while (n < 0 && errno == EINTR);
-    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    ::freeaddrinfo(found);
+    return fd;
 }
 
-void socketAddress(int fd, bool peer, std::string& ip, int& port) {
+int boundPort(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    const int rc = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                        : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ip.clear();
-    port = -1;
-    if (rc != 0) return;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
-        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
-        port = ntohs(v4->sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
-        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
-        port = ntohs(v6->sin6_port);
-    }
-    ip = text;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return -1;
 }
 
-void setListenerOptions(int fd) {
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+std::string numericAddress(const sockaddr* address) {
+    if (address == nullptr) return {};
+    const socklen_t length = address->sa_family == AF_INET    ? sizeof(sockaddr_in)
+                             : address->sa_family == AF_INET6 ? sizeof(sockaddr_in6)
+                                                              : 0;
+    char text[NI_MAXHOST] = {};
+    if (length == 0 || ::getnameinfo(address, length, text, sizeof(text), nullptr, 0, NI_NUMERICHOST) != 0) return {};
+    return text;
 }
+
+void shutdownSocket(int fd) { ::shutdown(fd, SHUT_RDWR); }
 
 void closeSocket(int fd) {
     ::shutdown(fd, SHUT_RDWR);

@@ -8,9 +8,10 @@ QString glanceText(const GlanceFacts& facts) {
     if (!facts.open) {
         return QStringLiteral("未打开");
     }
-    QString state = !facts.linked ? QStringLiteral("未连接")
-                    : facts.running ? QStringLiteral("挂机中")
-                                    : QStringLiteral("已连接");
+    QString state = !facts.linked           ? QStringLiteral("未连接")
+                    : facts.settingsProblem ? QStringLiteral("配置文件无法读取")
+                    : facts.running         ? QStringLiteral("挂机中")
+                                            : QStringLiteral("已连接");
     if (facts.linked && facts.next) {
         state += QStringLiteral(" · %1 %2").arg(facts.next->label, ScheduleModel::countdownText(facts.next->dueInMs));
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "schedule/ScheduleView.h"
+#include "shell/ConsoleWriter.h"
 
 namespace norr::gui {
 namespace {
@@ -48,7 +49,10 @@ PositionPages::PositionPages(QWidget* gamePage, ScheduleView* schedule, QString 
         const SchedulePlacement other =
             m_placement == SchedulePlacement::Tab ? SchedulePlacement::Side : SchedulePlacement::Tab;
         setPlacement(other);
-        saveSchedulePlacement(m_iniPath, other);
+        if (const QString why = saveSchedulePlacement(m_iniPath, other); !why.isEmpty()) {
+            ConsoleWriter::standardError().push(
+                QStringLiteral("Norrwisp: cannot keep the schedule's place in %1 (%2)\n").arg(m_iniPath, why).toUtf8());
+        }
     });
     setPlacement(m_placement);
 }

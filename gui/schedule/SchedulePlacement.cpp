@@ -19,13 +19,12 @@ SchedulePlacement loadSchedulePlacement(const QString& iniPath) {
                                                                                      : SchedulePlacement::Tab;
 }
 
-void saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement) {
+QString saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement) {
     if (iniPath.isEmpty()) {
-        return;
+        return {};
     }
-    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    file.setValue(kKey, placement == SchedulePlacement::Side ? QStringLiteral("side") : QStringLiteral("tab"));
-    file.sync();
+    return writeIniValues(iniPath, {{kKey, placement == SchedulePlacement::Side ? QStringLiteral("side")
+                                                                                : QStringLiteral("tab")}});
 }
 
 }  // namespace norr::gui

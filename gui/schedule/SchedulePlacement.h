@@ -19,7 +19,7 @@ enum class SchedulePlacement { Tab, Side };
 // Reads the choice from the ini file at `iniPath`; the default when the path is empty or the key absent.
 SchedulePlacement loadSchedulePlacement(const QString& iniPath);
 // Keeps the choice in the ini file at `iniPath` (nothing when the path is empty); the file's other
-// groups stay as they are.
-void saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement);
+// groups stay as they are. Empty when kept, else why not (writeIniValues).
+QString saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement);
 
 }  // namespace norr::gui

@@ -86,6 +86,14 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, QWidget* parent
 
 void NorrConfigDlg::setErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
+void NorrConfigDlg::setErrorEcho(ErrorReporter echo) { m_echoError = std::move(echo); }
+
+void NorrConfigDlg::report(const QString& text) {
+    // The echo first: a message box waits for its OK, and the line must not wait with it.
+    if (m_echoError) m_echoError(text);
+    if (m_reportError) m_reportError(text);
+}
+
 void NorrConfigDlg::showPlayer(const ZDEng::PlayerInfo& player) { m_statePage->showRecord(player); }
 
 void NorrConfigDlg::showEvent(QShowEvent* event) {
@@ -101,12 +109,12 @@ void NorrConfigDlg::LoadSettings() {
     Json::Value document;
     std::string keptAs;
     const SettingsStore::ReadStatus status = m_store.loadPosition(m_position, document, &keptAs);
-    if (status != SettingsStore::ReadStatus::Ok && m_reportError) m_reportError(readErrorText(status, keptAs));
+    if (status != SettingsStore::ReadStatus::Ok) report(readErrorText(status, keptAs));
     // A missing member or section reaches its page as null, which loads as all zeros.
     for (SettingsPage* page : m_pages) page->LoadSection(norr::writeJson(sectionOf(document, page->section())));
 }
 
-bool NorrConfigDlg::SaveSettings() {
+bool NorrConfigDlg::SaveSettings(std::string* writeError) {
     Json::Value document(Json::objectValue);
     for (SettingsPage* page : m_pages) {
         Json::Value section;
@@ -115,8 +123,8 @@ bool NorrConfigDlg::SaveSettings() {
     }
     bool written = false;
     std::string keptAs;
-    const SettingsStore::ReadStatus status = m_store.savePosition(m_position, document, &written, &keptAs);
-    if (status != SettingsStore::ReadStatus::Ok && m_reportError) m_reportError(readErrorText(status, keptAs));
+    const SettingsStore::ReadStatus status = m_store.savePosition(m_position, document, &written, &keptAs, writeError);
+    if (status != SettingsStore::ReadStatus::Ok) report(readErrorText(status, keptAs));
     return written;
 }
 
@@ -124,7 +132,12 @@ void NorrConfigDlg::accept() {
     QDialog::accept();
     // The pages still exist after the window closes; the file is rewritten before anything is sent.
     // A save that could not reach the disk is said out loud: the window has closed, and the user
-    // would otherwise believe the new settings were kept.
-    if (!SaveSettings() && m_reportError) m_reportError(QString::fromUtf8(kSaveError));
+    // would otherwise believe the new settings were kept. The reason follows when the write failed.
+    std::string writeError;
+    if (!SaveSettings(&writeError)) {
+        QString text = QString::fromUtf8(kSaveError);
+        if (!writeError.empty()) text += QStringLiteral("（%1）").arg(QString::fromLocal8Bit(writeError.c_str()));
+        report(text);
+    }
     m_store.sendPositionSettings(m_position);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "ZDEngine.h"
 
@@ -30,12 +31,17 @@ public:
     // whenever it changes).
     void showPlayer(const ZDEng::PlayerInfo& player);
     void setErrorReporter(ErrorReporter reporter);
+    // Also told of every error text the window reports (headless or with line commands the program
+    // writes it on standard error and in the position's log); none by default.
+    void setErrorEcho(ErrorReporter echo);
 
     // Sets the five settings pages from the position's document in the file (creating the file with
     // defaults when it is missing or empty). Runs when the window is first shown.
     void LoadSettings();
-    // Rewrites the position's member of the file from the five pages. True when the file was replaced.
-    bool SaveSettings();
+    // Rewrites the position's member of the file from the five pages. True when the file was replaced;
+    // otherwise `writeError` receives why the write failed (empty when nothing was written because the
+    // file could not be read).
+    bool SaveSettings(std::string* writeError = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     // The settings pages in section order.
@@ -49,11 +55,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void report(const QString& text);
+
     const int m_position;
     SettingsStore& m_store;
     QTabWidget* m_tabs;
     std::array<SettingsPage*, 5> m_pages{};
     PageHangOnState* m_statePage;
     ErrorReporter m_reportError;
+    ErrorReporter m_echoError;
     bool m_loaded = false;
 };

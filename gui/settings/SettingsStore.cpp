@@ -1,16 +1,18 @@
 #include "SettingsStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "Clock.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
+#include "DurableFile.h"
 
 namespace {
 
@@ -80,11 +83,40 @@ std::optional<SettingsStore::FileIdentity> SettingsStore::identityOf(const std::
 
 // The file is read as one whitespace-delimited token, as it always has been: a file written by hand with
 // blanks or line breaks is read only up to the first of them and then fails to parse.
-SettingsStore::TokenStatus SettingsStore::readToken(std::string& token) const {
+SettingsStore::TokenStatus SettingsStore::readToken(std::string& token, std::string& reason) const {
     if (!entryExists(m_path)) return TokenStatus::Missing;
-    std::error_code error;
-    std::ifstream in(m_path, std::ios::in | std::ios::binary);
-    if (!in.is_open() || !std::filesystem::is_regular_file(m_path, error)) return TokenStatus::Unreadable;
+    // Non-blocking: a FIFO under the name must not hold the reader until someone writes to it.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return TokenStatus::Unreadable;
+    }
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        reason = std::strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "不是普通文件";
+    } else if (info.st_size > kMaxSettingsFileBytes) {
+        reason = "文件过大：" + std::to_string(info.st_size) + "字节";
+    } else {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) reason = std::strerror(errno);
+            if (got <= 0 || bytes.size() > static_cast<std::size_t>(kMaxSettingsFileBytes)) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (reason.empty() && bytes.size() > static_cast<std::size_t>(kMaxSettingsFileBytes)) {
+            reason = "文件过大：" + std::to_string(bytes.size()) + "字节以上";  // it grew while read
+        }
+    }
+    ::close(fd);
+    if (!reason.empty()) return TokenStatus::Unreadable;
+    std::istringstream in{bytes, std::ios::in | std::ios::binary};
     token = firstToken(in);
     return token.empty() ? TokenStatus::Empty : TokenStatus::Read;
 }
@@ -142,8 +174,12 @@ bool SettingsStore::readFresh(Json::Value& root, TokenStatus& status) {
     // next call reads again.
     const std::optional<FileIdentity> identity = identityOf(m_path);
     std::string token;
-    status = readToken(token);
-    if (status != TokenStatus::Read || !parseToken(token, root)) {
+    std::string reason;
+    status = readToken(token, reason);
+    if (status == TokenStatus::Empty) reason = "文件为空";
+    if (status == TokenStatus::Read && !parseToken(token, root)) reason = "不是有效的JSON对象";
+    m_lastRead = ReadOutcome{status, reason};
+    if (status != TokenStatus::Read || !reason.empty()) {
         root = Json::Value();
         return false;
     }
@@ -165,7 +201,11 @@ bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
     // Only a file that is not there (or holds nothing) is replaced by defaults; one that cannot be read
     // may hold every position's settings.
     if (status == TokenStatus::Missing || (status == TokenStatus::Empty && emptyMeansDefaults)) {
-        writeDefaultsLocked();
+        if (const std::string error = writeDefaultsLocked(); !error.empty()) {
+            m_lastRead.reason = std::string(status == TokenStatus::Missing ? "文件不存在" : "文件为空") +
+                                "，且无法写入默认设置：" + error;
+            return false;
+        }
         return readFresh(root, status);
     }
     return false;
@@ -173,7 +213,9 @@ bool SettingsStore::readRoot(Json::Value& root, bool emptyMeansDefaults) {
 
 SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
     if (!entryExists(m_path)) return ReadStatus::ParseError;  // nothing to lose
-    const std::optional<std::string> bytes = fileBytes(m_path);
+    // Not read again when the read itself failed (a file too large to read is never copied).
+    const std::optional<std::string> bytes =
+        m_lastRead.status == TokenStatus::Unreadable ? std::nullopt : fileBytes(m_path);
     if (!bytes) {
         if (keptAs) *keptAs = QFileInfo(localPath(m_path)).absoluteFilePath().toStdString();
         return ReadStatus::Unreadable;
@@ -190,12 +232,7 @@ SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         if (QFileInfo::exists(localPath(name))) continue;
-        QSaveFile copy(localPath(name));
-        if (!copy.open(QIODevice::WriteOnly) ||
-            copy.write(bytes->data(), static_cast<qint64>(bytes->size())) != static_cast<qint64>(bytes->size()) ||
-            !copy.commit()) {
-            return ReadStatus::Unkept;
-        }
+        if (!norr::gui::writeFileWhole(name, *bytes).empty()) return ReadStatus::Unkept;
         m_keptBytes = *bytes;
         m_keptPath = name;
         return report(name);
@@ -203,32 +240,30 @@ SettingsStore::ReadStatus SettingsStore::keepUnreadable(std::string* keptAs) {
     return ReadStatus::Unkept;
 }
 
-bool SettingsStore::writeRoot(const Json::Value& root) {
+std::string SettingsStore::writeRoot(const Json::Value& root) {
     // What a robot receives next is read back from the new file, as it always was.
     m_copy.reset();
     const std::string text = settingsText(root);
-    // Write a new file beside the old one and rename it over it: a crash or a full disk leaves either
-    // the old file or the new one, whole.
-    QSaveFile file(QString::fromLocal8Bit(m_path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
+    // A new file beside the old one, renamed over it once every byte is on the disk: a crash or a full
+    // disk leaves either the old file or the new one, whole.
+    norr::gui::DurableFile file(m_path);
+    if (!file.open() || !file.write(text)) return file.error();
     if (m_commitGate && !m_commitGate()) {
-        file.cancelWriting();
-        return false;
+        file.cancel();
+        return "abandoned before the rename";
     }
-    return file.commit();
+    return file.commit() ? std::string() : file.error();
 }
 
-bool SettingsStore::writeDefaultsLocked() {
+std::string SettingsStore::writeDefaultsLocked() {
     return writeRoot(norr::defaultSettingsFile());
 }
 
-bool SettingsStore::writeDefaultSettingsFile() {
+bool SettingsStore::writeDefaultSettingsFile(std::string* error) {
     MutexLock hold(m_fileLock);
-    return writeDefaultsLocked();
+    const std::string why = writeDefaultsLocked();
+    if (error) *error = why;
+    return why.empty();
 }
 
 SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value& document, std::string* keptAs) {
@@ -240,7 +275,7 @@ SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value&
 }
 
 SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::Value& document, bool* written,
-                                                      std::string* keptAs) {
+                                                      std::string* keptAs, std::string* writeError) {
     MutexLock hold(m_fileLock);
     if (written) *written = false;
     Json::Value root;
@@ -250,17 +285,30 @@ SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::
     if (status == ReadStatus::Unkept || status == ReadStatus::Unreadable) return status;
     if (!parsed) root = Json::Value(Json::objectValue);
     root[positionMember(position)] = document;
-    const bool ok = writeRoot(root);
-    if (written) *written = ok;
+    const std::string error = writeRoot(root);
+    if (written) *written = error.empty();
+    if (writeError) *writeError = error;
     return status;
 }
 
-bool SettingsStore::sendPositionSettings(int position) {
+std::string SettingsStore::fileStateText(const std::string& reason) const {
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0) return "absent|" + reason;
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_mode) +
+           ":" + std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
+           std::to_string(info.st_ctim.tv_nsec) + "|" + reason;
+}
+
+bool SettingsStore::sendPositionSettings(int position, SendFailure* failure) {
     std::string message;
     {
         MutexLock hold(m_fileLock);
         Json::Value root;
-        if (!readRoot(root, false)) return false;
+        if (!readRoot(root, false)) {
+            if (failure) *failure = SendFailure{m_lastRead.reason, fileStateText(m_lastRead.reason)};
+            return false;
+        }
         message = norr::settingsMessage(position, positionDocument(root, position));
     }
     // Outside the file lock: the engine takes its own locks, and the file is no longer needed.

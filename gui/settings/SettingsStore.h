@@ -36,6 +36,9 @@
 
 // The settings file's name; the program keeps it in its working directory.
 inline constexpr const char* kSettingsFileName = "data";
+// Five positions' settings take about 15 KB. A bigger file is not read: it is not one the program
+// wrote, and reading it would stall the engine's dispatch thread, which answers the ready reports.
+inline constexpr long long kMaxSettingsFileBytes = 1 << 20;
 
 class SettingsStore {
 public:
@@ -69,17 +72,28 @@ public:
     // SaveSettings' file part: reads the file, replaces the position's member with `document` and
     // keeps every other member; on ParseError only this position's member is written, after the old
     // file was kept (`keptAs`); on Unkept and Unreadable nothing is written. The new file replaces the old one whole
-    // or not at all. `written` tells whether the file was replaced.
+    // or not at all (DurableFile). `written` tells whether the file was replaced; `writeError` receives
+    // why a write failed (the system's text, such as "No space left on device").
     ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr,
-                            std::string* keptAs = nullptr) EXCLUDES(m_fileLock);
+                            std::string* keptAs = nullptr, std::string* writeError = nullptr) EXCLUDES(m_fileLock);
 
-    // Creates or replaces the file with the default document under each of "1" to "5".
-    bool writeDefaultSettingsFile() EXCLUDES(m_fileLock);
+    // Creates or replaces the file with the default document under each of "1" to "5". False, and
+    // `error` the reason, when the new file could not be written (the old one is then kept).
+    bool writeDefaultSettingsFile(std::string* error = nullptr) EXCLUDES(m_fileLock);
+
+    // Why the settings could not be sent: `reason` for the user ("文件为空", "Is a directory", ...) and
+    // the file's state then (its identity and that reason), which stays the same as long as the file
+    // does, so a caller can say it once per state.
+    struct SendFailure {
+        std::string reason;
+        std::string fileState;
+    };
 
     // Reads the file (creating it with defaults when missing; from memory while it is unchanged) and
     // sends {"cmd":4,"confs":<member or null>,"robotId":position} to the engine sink. Sends nothing when
-    // the file is empty or does not parse. True when a message was sent.
-    bool sendPositionSettings(int position) EXCLUDES(m_fileLock);
+    // the file is empty, does not parse, cannot be read or is larger than kMaxSettingsFileBytes. True
+    // when a message was sent; otherwise `failure` says why.
+    bool sendPositionSettings(int position, SendFailure* failure = nullptr) EXCLUDES(m_fileLock);
 
     void setCommitGate(CommitGate gate) EXCLUDES(m_fileLock);
 
@@ -111,9 +125,18 @@ private:
         Json::Value root;
     };
     static std::optional<FileIdentity> identityOf(const std::string& path);
+    // The file's identity as it is now (or that nothing is there) with `reason`: equal texts, the same
+    // failure of the same file.
+    std::string fileStateText(const std::string& reason) const;
 
     enum class TokenStatus { Missing, Empty, Read, Unreadable };
-    TokenStatus readToken(std::string& token) const;
+    // What the last read found, and why it failed (empty when it did not).
+    struct ReadOutcome {
+        TokenStatus status = TokenStatus::Missing;
+        std::string reason;
+    };
+    // `reason` receives why an Unreadable file could not be read.
+    TokenStatus readToken(std::string& token, std::string& reason) const;
     static std::string firstToken(std::istream& in);
     static bool parseToken(const std::string& token, Json::Value& root);
     // Reads and parses the file as it is now and keeps the root in memory; `status` says what the read
@@ -122,8 +145,9 @@ private:
     // Reads and parses, or takes the copy in memory while the file is unchanged; creates the file with
     // defaults first when it is missing (and, when `emptyMeansDefaults`, when it is empty).
     bool readRoot(Json::Value& root, bool emptyMeansDefaults) REQUIRES(m_fileLock);
-    bool writeRoot(const Json::Value& root) REQUIRES(m_fileLock);
-    bool writeDefaultsLocked() REQUIRES(m_fileLock);
+    // Empty when the file was replaced, else the reason.
+    std::string writeRoot(const Json::Value& root) REQUIRES(m_fileLock);
+    std::string writeDefaultsLocked() REQUIRES(m_fileLock);
     // After a failed read: copies the file's bytes to "<path>.bad-<yyyyMMdd-HHmmss>" beside it, unless
     // it holds nothing but blanks or that copy exists already.
     ReadStatus keepUnreadable(std::string* keptAs) REQUIRES(m_fileLock);
@@ -133,6 +157,7 @@ private:
     Mutex m_fileLock;
     CommitGate m_commitGate GUARDED_BY(m_fileLock);
     std::optional<ReadCopy> m_copy GUARDED_BY(m_fileLock);  // the last root read, while the file has it
+    ReadOutcome m_lastRead GUARDED_BY(m_fileLock);          // what the last read of the file found
     std::string m_keptBytes GUARDED_BY(m_fileLock);         // the bytes of the last copy made...
     std::string m_keptPath GUARDED_BY(m_fileLock);          // ...and where it went
 };

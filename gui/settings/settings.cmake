@@ -20,7 +20,7 @@ add_library(norr_settings_store STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.h ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp)
 target_include_directories(norr_settings_store PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/engine/include)
 target_compile_options(norr_settings_store PRIVATE ${NORRWISP_WARNINGS})
-target_link_libraries(norr_settings_store PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core)
+target_link_libraries(norr_settings_store PUBLIC norr_common norr_files PkgConfig::JSONCPP Qt6::Core)
 cmake_language(DEFER CALL target_link_libraries norrwisp_core PUBLIC norr_settings_store)
 
 list(TRANSFORM NORRWISP_SETTINGS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -9,6 +9,7 @@
 
 #include "alerts/Alerts.h"
 #include "alerts/ChoreTally.h"
+#include "history/HistoryWriter.h"
 #include "schedule/PositionGlance.h"
 #include "schedule/ScheduleModel.h"
 #include "settings/SettingsStore.h"
@@ -102,6 +103,9 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         return state ? QString::fromStdString(state->player().nickName) : QString();
     };
     sinks.model = m_context.model;
+    sinks.dailiesAlerted = [this](int position) {
+        if (m_context.history) m_context.history->recordDailiesAlert(position);
+    };
     m_alerts = std::make_unique<Alerts>(m_context.alertSettings, *m_context.chores, std::move(sinks));
     m_context.windows->alerts = m_alerts.get();
     connect(m_context.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
@@ -177,6 +181,7 @@ std::optional<bool> CMainFrame::showGlance(int position) {
         // As `status` counts it: a robot of the page before a reload is no link of this page's.
         facts.linked = model.linked();
         facts.running = model.running();
+        facts.settingsProblem = !model.settingsProblem().isEmpty();
         facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
         facts.level = player.grades;
         facts.gold = player.gold;

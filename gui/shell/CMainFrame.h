@@ -28,6 +28,7 @@ class CChildFrame;
 class ChoreTally;
 class COutputWnd;
 class GameControl;
+class HistoryWriter;
 class LogEcho;
 class NameSlots;
 class ProgramModel;
@@ -49,7 +50,9 @@ public:
         LogEcho* echo = nullptr;  // headless copy of the log lines (the alerts' lines), or null
         SharedPositions* shared = nullptr;
         NameSlots* names = nullptr;    // the positions pane's captions
-        ChoreTally* chores = nullptr;  // today's successful chores, which the alerts read
+        ChoreTally* chores = nullptr;  // today's chores, which the alerts read
+        // Where the alerts keep the day's dailies alert (across restarts); null when the history is off.
+        HistoryWriter* history = nullptr;
         // Handed to every position window; the frame puts its output pane and alerts there.
         PositionWindowContext* windows = nullptr;
         QString instance;     // --instance NAME, shown in the title; empty for the unnamed program

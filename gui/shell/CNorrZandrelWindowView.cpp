@@ -170,6 +170,12 @@ void CNorrZandrelWindowView::openSettings() {
         return;
     }
     NorrConfigDlg dialog(positionNumber(), *m_context.settings, this);
+    if (m_context.sayProblems) {
+        dialog.setErrorEcho([this](const QString& text) {
+            writeProgramLine(m_context.echo, m_context.model, *m_state, text);
+            writeProblemToStandardError(positionNumber(), text);
+        });
+    }
     // The state page shows the position's record as it is now, and follows it while the window is open.
     dialog.showPlayer(m_model->player());
     connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });

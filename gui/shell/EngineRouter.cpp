@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/LogEcho.h"
 #include "shell/NameSlots.h"
+#include "shell/ProgramLine.h"
 #include "shell/SharedPositions.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
@@ -53,8 +54,8 @@ void EngineRouter::countChore(int position, EngineLine kind, const QString& line
         return;
     }
     m_context.chores->count(position, *outcome);
-    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, success = outcome->success] {
-        model->countChore(position, chore, success);
+    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, result = outcome->result] {
+        model->countChore(position, chore, result);
     });
 }
 
@@ -81,9 +82,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
             m_context.history->recordFigures(robotId, player, true);
         }
         m_context.names->setName(robotId, QString::fromStdString(player.nickName));
-        if (m_context.settings) {
-            m_context.settings->sendPositionSettings(robotId);
-        }
+        sendSettings(robotId, *position);
         if (robotId == m_context.shared->currentPosition.load()) {
             position->requestLowerBoxClear();
         }
@@ -123,15 +122,49 @@ void EngineRouter::onLog(int robotId, const char* text) {
     }
     // One line, capped, before anything keeps it: the text may carry whatever a page or the link sent.
     const QString converted = oneLogLine(fromGbkText(text));
-    const QString line = position->appendLog(converted);
+    countChore(robotId, EngineLine::Log, converted);
+    logLine(robotId, *position, converted);
+}
+
+void EngineRouter::logLine(int robotId, PositionState& position, const QString& converted) {
+    const QString line = position.appendLog(converted);
     if (m_context.history) {
         m_context.history->recordLog(robotId, converted);
     }
-    countChore(robotId, EngineLine::Log, converted);
     if (m_context.echo) {
         m_context.echo->push(line);
     }
     queueTo(m_context.model, [model = m_context.model, robotId, converted] { model->appendLog(robotId, converted); });
+}
+
+void EngineRouter::sendSettings(int robotId, PositionState& position) {
+    if (!m_context.settings) {
+        return;
+    }
+    SettingsStore::SendFailure failure;
+    const bool sent = m_context.settings->sendPositionSettings(robotId, &failure);
+    const QString reason = sent ? QString() : QString::fromStdString(failure.reason);
+    queueTo(m_context.model, [model = m_context.model, robotId, reason] {
+        if (ProgramModel::isPosition(robotId) && model->position(robotId).isOpen()) {
+            model->position(robotId).setSettingsOutcome(reason);
+        }
+    });
+    if (!ProgramModel::isPosition(robotId)) {
+        return;
+    }
+    {
+        MutexLock hold(m_saidLock);
+        std::string& said = m_saidSettingsState[static_cast<std::size_t>(robotId)];
+        if (sent || said == failure.fileState) {
+            if (sent) said.clear();
+            return;
+        }
+        said = failure.fileState;
+    }
+    // Nothing went to the robot: it plays with no settings, which are the defaults (every chore off).
+    const QString text = QStringLiteral("配置文件无法读取（%1），本位置按默认设置挂机").arg(reason);
+    logLine(robotId, position, oneLogLine(text));
+    writeProblemToStandardError(robotId, text);
 }
 
 }  // namespace norr::gui

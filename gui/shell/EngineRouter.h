@@ -12,12 +12,16 @@
 // queued, since the engine writes many debug lines.
 //
 // Threads: the engine's threads (and the GUI thread inside ZDEngine::onCommand). Touches only
-// lock-guarded state (the shared positions, the name slots, the chore tally, PositionState) and queues
-// to the model.
+// lock-guarded state (the shared positions, the name slots, the chore tally, PositionState, and its own
+// m_saidLock over what it said of an unreadable settings file) and queues to the model.
 #pragma once
 
 #include <QString>
 
+#include <array>
+#include <string>
+
+#include "Mutex.h"
 #include "ZDEngine.h"
 #include "history/ChoreOutcomes.h"
 
@@ -29,6 +33,7 @@ class ChoreTally;
 class HistoryWriter;
 class LogEcho;
 class NameSlots;
+class PositionState;
 class ProgramModel;
 struct SharedPositions;
 
@@ -54,11 +59,20 @@ public:
     void onLog(int robotId, const char* text);
 
 private:
+    // A line in the position's log, as the engine's own go: the position's log, the history, the
+    // headless echo and the model.
+    void logLine(int robotId, PositionState& position, const QString& converted);
+    // Sends the position's settings at its ready report. When they cannot be sent, the position's log
+    // and standard error say why, once per start and state of the file, and the model keeps the reason.
+    void sendSettings(int robotId, PositionState& position);
     // The chore outcome the line reports, if any, to the day's tally and the model.
     void countChore(int position, EngineLine kind, const QString& line);
     void queuePlayer(int position, const ZDEng::PlayerInfo& player, bool ready);
 
     Context& m_context;
+    Mutex m_saidLock;
+    // Per position, the settings file's state last said to be unreadable; empty: none.
+    std::array<std::string, 6> m_saidSettingsState GUARDED_BY(m_saidLock);  // by position, [1] to [5]
 };
 
 }  // namespace norr::gui

@@ -37,6 +37,9 @@ struct PositionWindowContext {
     Endpoints endpoints;
     WatchdogSettings watchdog;         // each window's watchdog takes these limits when it opens
     bool autoRun = false;              // headless --run: auto-play on when a robot is ready
+    // Headless or with line commands: the settings window's errors are also a line in the position's
+    // log and on standard error, where a script (or nobody, headless) would miss a message box.
+    bool sayProblems = false;
     // False headless: nobody ever sees a page, so the browsers keep theirs hidden and Chromium draws
     // none (their timers run at full speed all the same).
     bool pagesDrawn = true;

@@ -1,6 +1,7 @@
 #include "shell/ProgramLine.h"
 
 #include "history/LogText.h"
+#include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
 #include "shell/PositionState.h"
 #include "state/ProgramModel.h"
@@ -18,6 +19,11 @@ QString writeProgramLine(LogEcho* echo, ProgramModel* model, PositionState& posi
         model->appendLog(position.position(), text);
     }
     return line;
+}
+
+void writeProblemToStandardError(int position, const QString& text) {
+    ConsoleWriter::standardError().push(
+        QStringLiteral("Norrwisp: 位置%1: %2\n").arg(position).arg(oneLogLine(text)).toUtf8());
 }
 
 }  // namespace norr::gui

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "Clock.h"
+
 namespace norr::gui {
 namespace {
 
-// Snapshots are a second apart; a clock set back or far ahead moves no countdown by more than this.
+// Snapshots are a second apart; a look that stalled moves no countdown by more than this.
 constexpr qint64 kMaxSnapshotAgeMs = 60 * 1000;
 
 }  // namespace
@@ -23,6 +25,8 @@ void PositionModel::setOpen(bool open) {
     m_snapshot.reset();
     m_snapshotAtMs = 0;
     m_watchdog = WatchdogFacts();
+    m_settingsSent = false;
+    m_settingsProblem.clear();
     m_log.clear();
     m_lastChoreStartMs = 0;
     emit openChanged(m_position, open);
@@ -40,6 +44,11 @@ void PositionModel::appendLog(const LogEntry& entry) {
     emit logAppended(m_position, entry);
 }
 
+void PositionModel::setSettingsOutcome(const QString& problem) {
+    m_settingsSent = problem.isEmpty();
+    m_settingsProblem = problem;
+}
+
 void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
     m_player = player;
     m_hasPlayer = true;
@@ -52,17 +61,18 @@ void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
     }
 }
 
-std::optional<RobotSnapshot> PositionModel::snapshotAt(qint64 nowMs) const {
+std::optional<RobotSnapshot> PositionModel::currentSnapshot() const {
     if (!m_snapshot) {
         return std::nullopt;
     }
-    const qint64 age = std::clamp<qint64>(nowMs - m_snapshotAtMs, 0, kMaxSnapshotAgeMs);
+    const qint64 age = std::clamp<qint64>(norr::elapsedSince(m_snapshotTick), 0, kMaxSnapshotAgeMs);
     return agedSnapshot(*m_snapshot, static_cast<int>(age));
 }
 
 void PositionModel::setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs) {
     m_snapshot = std::move(snapshot);
     m_snapshotAtMs = atMs;
+    m_snapshotTick = norr::tickCount();
     emit snapshotChanged(m_position);
 }
 

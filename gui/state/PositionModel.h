@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -55,14 +56,19 @@ public:
     // The robot as the engine described it at the last second's look; nullopt: no robot (or closed).
     const std::optional<RobotSnapshot>& snapshot() const { return m_snapshot; }
     qint64 snapshotAtMs() const { return m_snapshotAtMs; }
-    // The snapshot as it reads at `nowMs` (ms since the epoch): its due times and ages moved on by the
-    // time since it was taken, for an answer given between two seconds' looks (agedSnapshot).
-    std::optional<RobotSnapshot> snapshotAt(qint64 nowMs) const;
+    // The snapshot as it reads now: its due times and ages moved on by the time since it was taken (on
+    // the monotonic clock), for an answer given between two seconds' looks (agedSnapshot).
+    std::optional<RobotSnapshot> currentSnapshot() const;
     const WatchdogFacts& watchdog() const { return m_watchdog; }
     // As `status` counts it: the robot is ready and the watchdog saw its ready report since the page
     // last loaded (a robot of the page before a reload is no link of this page's).
     bool linked() const { return m_snapshot && m_snapshot->ready && m_watchdog.freshLink; }
     bool running() const { return m_snapshot && m_snapshot->running; }
+    // Whether the position's settings went to its robot at the last ready report of this opening; when
+    // they could not (the settings file could not be read), why not. A robot without its settings plays
+    // no chore of the user's, so it counts as playing for nobody (the not_playing alert, /readyz).
+    bool settingsSent() const { return m_settingsSent; }
+    const QString& settingsProblem() const { return m_settingsProblem; }
 
     // The newest kRecentLogLines lines, oldest first.
     const std::deque<LogEntry>& recentLog() const { return m_log; }
@@ -82,6 +88,8 @@ public:
     void setPlayer(const ZDEng::PlayerInfo& player, bool ready);
     void setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs);
     void setWatchdog(const WatchdogFacts& facts);
+    // After the answer to a ready report: `problem` empty when the settings were sent.
+    void setSettingsOutcome(const QString& problem);
 
 signals:
     void openChanged(int position, bool open);
@@ -100,7 +108,10 @@ private:
     ZDEng::PlayerInfo m_player;
     std::optional<RobotSnapshot> m_snapshot;
     qint64 m_snapshotAtMs = 0;
+    std::uint32_t m_snapshotTick = 0;  // the clock seam's tick count when it was taken
     WatchdogFacts m_watchdog;
+    bool m_settingsSent = false;
+    QString m_settingsProblem;
     std::deque<LogEntry> m_log;
     qint64 m_lastChoreStartMs = 0;
     quint64 m_logLines = 0;

@@ -71,13 +71,13 @@ void ProgramModel::raiseAlert(int n, const QString& kind, const QString& title, 
     emit alertRaised(alert);
 }
 
-QString ProgramModel::choreKeyText(int n, const QString& family, bool success) {
-    return QStringLiteral("%1|%2|%3").arg(n).arg(family, success ? QStringLiteral("success") : QStringLiteral("failure"));
+QString ProgramModel::choreKeyText(int n, const QString& family, ChoreResult result) {
+    return QStringLiteral("%1|%2|%3").arg(n).arg(family, choreResultName(result));
 }
 
-void ProgramModel::countChore(int n, const QString& family, bool success) {
-    ++m_chores[choreKeyText(n, family, success)];
-    emit choreCounted(n, family, success);
+void ProgramModel::countChore(int n, const QString& family, ChoreResult result) {
+    ++m_chores[choreKeyText(n, family, result)];
+    emit choreCounted(n, family, result);
 }
 
 void ProgramModel::countWatchdogReload(int n) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "history/ChoreOutcomes.h"
 #include "state/PositionModel.h"
 
 namespace norr::gui {
@@ -67,10 +68,11 @@ public:
     void raiseAlert(int position, const QString& kind, const QString& title, const QString& text);
     const std::deque<AlertEntry>& alerts() const { return m_alerts; }
 
-    void countChore(int position, const QString& family, bool success);
-    // Chores counted since the start, by choreKeyText: "POSITION|FAMILY|success" or "...|failure".
+    void countChore(int position, const QString& family, ChoreResult result);
+    // Chores counted since the start, by choreKeyText: "POSITION|FAMILY|success", "...|failure" or
+    // "...|already" (choreResultName).
     const QHash<QString, quint64>& choreCounts() const { return m_chores; }
-    static QString choreKeyText(int position, const QString& family, bool success);
+    static QString choreKeyText(int position, const QString& family, ChoreResult result);
     // Reloads by watchdogs since the start, per position.
     void countWatchdogReload(int position);
     quint64 watchdogReloads(int position) const;
@@ -84,7 +86,7 @@ public:
 signals:
     void snapshotsTaken();
     void alertRaised(const norr::gui::AlertEntry& alert);
-    void choreCounted(int position, const QString& family, bool success);
+    void choreCounted(int position, const QString& family, norr::gui::ChoreResult result);
     void stopping();
 
 private:

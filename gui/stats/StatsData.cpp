@@ -36,6 +36,11 @@ StatsSnapshot loadStatsSnapshot(const QString& databasePath, int position, Stats
             snapshot.today.push_back({p, count});
         }
     }
+    if (!reader.ok()) {
+        // Part of the charts would pass for quiet days: only the reason is shown.
+        StatsSnapshot failed{false, reader.error(), position, range, now, {}, {}, {}, {}};
+        return failed;
+    }
     return snapshot;
 }
 

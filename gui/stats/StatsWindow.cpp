@@ -148,7 +148,8 @@ void showDaily(QChartView* view, const StatsSnapshot& s) {
     showBars(chart, series, days, heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end()));
 }
 
-// Successes against failures per family over the days shown.
+// Successes against failures per family over the days shown, and, when there were any, the chores
+// found done already ("已经签到" after a restart), which are neither.
 void showOutcomes(QChartView* view, const StatsSnapshot& s) {
     QChart* chart = view->chart();
     clearChart(chart, QStringLiteral("成功与失败 (%1天)").arg(kStatsDays));
@@ -158,15 +159,25 @@ void showOutcomes(QChartView* view, const StatsSnapshot& s) {
     success->setColor(QColor(0x30, 0xa0, 0x50));
     failure->setColor(QColor(0xd0, 0x30, 0x30));
     QStringList families;
+    QList<qreal> already;
     int top = 0;
+    int anyAlready = 0;
     for (const ChoreCount& c : s.totals) {
         families << c.chore;
         *success << c.success;
         *failure << c.failure;
-        top = std::max({top, c.success, c.failure});
+        already << c.already;
+        anyAlready += c.already;
+        top = std::max({top, c.success, c.failure, c.already});
     }
     series->append(success);
     series->append(failure);
+    if (anyAlready > 0) {
+        auto* set = new QBarSet(QStringLiteral("已做过"));
+        set->setColor(QColor(0x90, 0x90, 0x90));
+        set->append(already);
+        series->append(set);
+    }
     showBars(chart, series, families, top);
 }
 

@@ -14,6 +14,7 @@ cmake_language(DEFER CALL target_link_libraries norrwisp_gui PUBLIC Qt6::Charts 
 # --report.
 add_executable(stats_tests
   ${CMAKE_CURRENT_LIST_DIR}/../tests/GuiTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../history/tests/DamagedPages.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ReportProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StatsWindowTest.cpp

@@ -104,7 +104,9 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     const QString path = dir.filePath(kEndpointsFileName);
     const Endpoints first = loadEndpoints(path);
     EXPECT_EQ(first.linkPort, 10000);
-    EXPECT_FALSE(QString::fromUtf8(readAll(path)).contains("link_port")) << "a new file is written as it always was";
+    EXPECT_EQ(readAll(path), "[endpoints]\ncontact_url=\nentry_url=\nversion_server=\n")
+        << "a new file is written as it always was";
+    EXPECT_TRUE(first.writeError.isEmpty());
     EXPECT_TRUE(first.versionServer.isEmpty());
     EXPECT_TRUE(first.entryUrl.isEmpty());
     QFile file(path);

@@ -37,6 +37,7 @@ TEST(EarlyOptionsTest, HelpVersionBadOptionsAndWindowRunsWithoutADisplayEndBefor
         {{}, true, std::nullopt, "", ""},
         {{"--headless", "--positions", "1,2"}, false, std::nullopt, "", ""},
         {{"--report"}, false, std::nullopt, "", ""},
+        {{"--web-token-new"}, false, std::nullopt, "", ""},
     };
     for (const Case& c : cases) {
         const QString line = c.options.join(QLatin1Char(' ')) + (c.display ? " (display)" : " (no display)");
@@ -101,7 +102,7 @@ TEST(EarlyOptionsTest, TheHelpNamesEveryOptionTheParserTakesAndNoOther) {
         ++parsed;
         EXPECT_TRUE(named.contains(QStringLiteral("--") + match.captured(1))) << match.captured(1).toStdString();
     }
-    EXPECT_GE(parsed, 13);
+    EXPECT_GE(parsed, 14);
     // Each option is said in both languages: a Chinese line, then an English one.
     static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     static const QRegularExpression english(QStringLiteral("^ +[a-z][a-z ,;:'()./-]+"));

@@ -1,7 +1,9 @@
 // The built program as a process: headless start-up, one instance per user, the ready handshake of a
 // link client answered with the settings and auto-play, a clean exit on SIGTERM, start-up failures said
-// on standard error, a console that carries the program's own lines only, and trace categories chosen
-// by the environment's logging rules (the engine's own trace among them).
+// on standard error, a console that carries the program's own lines only, trace categories chosen by
+// the environment's logging rules (the engine's own trace among them), a settings file that cannot be
+// read said at the ready report, and a save on a full disk (a real one: a small tmpfs) that keeps the
+// old file and says why.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,15 +11,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "CannotRun.h"
 #include "LinkClient.h"
 
 namespace {
@@ -56,14 +66,13 @@ public:
     }
     QProcess& process() { return m_process; }
     // Reads standard output until a line containing `text` came or `timeoutMs` passed.
-    bool waitForOutput(const QString& text, int timeoutMs) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_output.contains(text) && waited.elapsed() < timeoutMs) {
-            m_process.waitForReadyRead(100);
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        }
-        return m_output.contains(text);
+    bool waitForOutput(const QString& text, int timeoutMs) { return waitFor(m_output, text, timeoutMs); }
+    // The same for standard error.
+    bool waitForErrors(const QString& text, int timeoutMs) { return waitFor(m_errors, text, timeoutMs); }
+    // Writes a line command (--control).
+    void send(const QString& line) {
+        m_process.write((line + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(1000);
     }
     // SIGTERM, then the exit code (or -1 when it did not end in time).
     int terminate() {
@@ -83,6 +92,17 @@ public:
     const QString& errors() const { return m_errors; }
 
 private:
+    bool waitFor(const QString& stream, const QString& text, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!stream.contains(text) && waited.elapsed() < timeoutMs) {
+            m_process.waitForReadyRead(100);
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        }
+        return stream.contains(text);
+    }
+
     QProcess m_process;
     QString m_output;
     QString m_errors;
@@ -175,7 +195,7 @@ TEST(ProgramProcessTest, SecondInstanceExitsSilentlyAndFirstStopsCleanlyOnSigter
 // that is not open yet is dropped; so the client hands over again, as a reconnecting movie would.
 // "开始挂机" is the engine's answer to the auto-play switch, which the program sends once the robot is
 // ready and its settings went out.
-bool handOverPositionOne(Program& program, const QString& workDir) {
+bool handOverPositionOne(Program& program, const QString& workDir, quint16 port = kLinkPort) {
     const QString started = QStringLiteral("位置1: 开始挂机");
     // The user's own tool speaks to the link with the run's secret, which only the user can read (it is
     // written before the link opens).
@@ -184,7 +204,7 @@ bool handOverPositionOne(Program& program, const QString& workDir) {
     bool answered = false;
     for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
         norr::gui::test::LinkClient link;
-        if (!link.connectWithin(kLinkPort, 20000)) {
+        if (!link.connectWithin(port, 20000)) {
             return false;
         }
         QFile file(secretFile);
@@ -264,6 +284,13 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[endpoints]\nentry_url=http://127.0.0.1:9/\nlink_port=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)\n");
     }
+    // A web token of four digits.
+    const QString weakToken = work.filePath("weak.token");
+    {
+        QFile token(weakToken);
+        ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+        token.write("1234\n");
+    }
     struct Case {
         const char* name;
         QString workDir;
@@ -284,6 +311,11 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
          "the settings, the history and the browser profiles, so only its owner may write there (chmod go-w)\n"},
         {"working directory open to its group", groupOnly, {"--entry-url", kNoSite},
          "is writable by its group (mode 0770)"},
+        {"a web token easy to guess", work.path(),
+         {"--entry-url", kNoSite, "--web", "127.0.0.1:9", "--web-token-file", weakToken},
+         "Norrwisp: the web token from the web token file " + weakToken +
+             " is refused: it has 4 characters, and a token needs at least 16; make a good one with Norrwisp "
+             "--web-token-new\n"},
         // No fallback to a shared directory such as /tmp/runtime-USER.
         {"no runtime directory", work.path(), {"--entry-url", kNoSite},
          "Norrwisp: no private runtime directory for the instance lock (XDG_RUNTIME_DIR is not set); set "
@@ -300,6 +332,29 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
     EXPECT_EQ(modeOf(shared), 0777);
     EXPECT_EQ(modeOf(groupOnly), 0770);
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// --web-token-new prints a token and ends: without a display, a working directory or anything started.
+TEST(ProgramProcessTest, WebTokenNewPrintsAGoodTokenAndEnds) {
+    QTemporaryDir here;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(name);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(here.path());
+    QStringList tokens;
+    for (int i = 0; i < 2; ++i) {
+        process.start(NORRWISP_BIN, {"--web-token-new"});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]{43}\n$").match(out).hasMatch()) << out.toStdString();
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), QString());
+        tokens << out;
+    }
+    EXPECT_NE(tokens[0], tokens[1]);
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 TEST(ProgramProcessTest, AHeadlessStartPrintsTheProgramsOwnLinesOnly) {
@@ -379,3 +434,165 @@ TEST(ProgramProcessTest, TheEnginesOwnTraceFollowsTheEngineCategory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port on 127.0.0.1 that nothing listens on now: these tests need no particular one, and stay out of
+// the way of whatever holds 10000.
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A tmpfs of `size` mounted on a directory of its own (mode 0700, as a working directory must be), and
+// unmounted at the end. Only root may mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& size) {
+        m_mounted = run("mount", {"-t", "tmpfs", "-o", "size=" + size + ",mode=0700", "tmpfs", m_dir.path()});
+    }
+    ~SmallDisk() {
+        // The web engine's helper processes outlive the program by a moment, their folder on this disk.
+        for (int attempt = 0; m_mounted && attempt < 50; ++attempt) {
+            m_mounted = !run("umount", {m_dir.path()});
+            if (m_mounted) QThread::msleep(100);
+        }
+        if (m_mounted) run("umount", {"-l", m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    // Writes a file until the disk is full; true when it is.
+    bool fill() const {
+        const int fd = ::open(QFile::encodeName(m_dir.filePath("filler")).constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray block(4096, 'f');
+        int error = 0;
+        while (fd >= 0 && error == 0) {
+            if (::write(fd, block.constData(), static_cast<size_t>(block.size())) < 0) error = errno;
+        }
+        if (fd >= 0) ::close(fd);
+        return error == ENOSPC;
+    }
+
+private:
+    // Runs a command quietly; true when it succeeded.
+    static bool run(const QString& command, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(command, arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+}  // namespace
+
+// Each state the settings file may be in at start: what the position's ready report makes of it.
+TEST(ProgramProcessTest, EachStartStateOfTheSettingsFileGivesItsLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& data)> make;
+        const char* reason;  // nullptr: a file made with the defaults, nothing said
+    };
+    const auto write = [](const QByteArray& bytes) {
+        return [bytes](const QString& data) {
+            QFile file(data);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const QString&) {}, nullptr},
+        {"empty", write(""), "文件为空"},
+        {"garbage", write("garbage\n"), "不是有效的JSON对象"},
+        {"a directory", [](const QString& data) { ASSERT_TRUE(QDir().mkdir(data)); }, "Is a directory"},
+        {"100 MB",
+         [](const QString& data) {
+             QFile file(data);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(100 << 20));
+         },
+         "文件过大：104857600字节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work, runtime;
+        const QString data = QDir(work.path()).filePath("data");
+        c.make(data);
+        const quint16 port = freePort();
+        Program program(work.path(), runtime.path(),
+                        {"--positions", "1", "--run", "--entry-url", kNoSite, "--link-port", QString::number(port)});
+        EXPECT_TRUE(handOverPositionOne(program, work.path(), port)) << program.output().toStdString();
+        const QString line = QStringLiteral("配置文件无法读取（%1），本位置按默认设置挂机").arg(QString::fromUtf8(c.reason));
+        if (c.reason) {
+            EXPECT_TRUE(program.waitForOutput(QStringLiteral("位置1: ") + line, 5000)) << program.output().toStdString();
+        }
+        EXPECT_EQ(program.terminate(), 0);
+        if (c.reason) {
+            EXPECT_TRUE(program.errors().contains(QStringLiteral("Norrwisp: 位置1: ") + line + '\n'))
+                << program.errors().toStdString();
+            EXPECT_EQ(program.output().count(line), 1);
+        } else {
+            EXPECT_FALSE(program.output().contains(QStringLiteral("配置文件无法读取")));
+            EXPECT_EQ(bytesOf(data).count('\n'), 1);
+            EXPECT_TRUE(bytesOf(data).startsWith(R"({"1":{)"));
+        }
+    }
+}
+
+// The settings window saves onto a full disk: the old file stays byte for byte, no temporary is left,
+// and the failure with its reason is a line on standard error and in the position's log.
+TEST(ProgramProcessTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    SmallDisk disk(QStringLiteral("8m"));
+    if (!disk.mounted()) {
+        if (norr::e2e::mustRunRealParts()) FAIL() << "cannot mount a tmpfs, and CI=true allows no skip";
+        GTEST_SKIP() << "cannot mount a tmpfs (not root?)";
+    }
+    QTemporaryDir runtime;
+    const QString work = QDir(disk.path()).filePath("work");
+    ASSERT_TRUE(QDir().mkdir(work));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    const QString data = QDir(work).filePath("data");
+    const QByteArray old = R"({"1":{"a":1},"2":{"b":2}})" "\n";
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        QFile ini(QDir(work).filePath("norrwisp.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[browser]\nprivate_profiles=true\n[history]\nenabled=false\n");
+    }
+    Program program(work, runtime.path(),
+                    {"--positions", "1", "--control", "--entry-url", kNoSite, "--link-port", QString::number(freePort())});
+    program.send("settings 1");
+    ASSERT_TRUE(program.waitForOutput("control: settings 1", 20000))
+        << program.output().toStdString() << program.errors().toStdString();
+    bool inFront = false;
+    for (int attempt = 0; attempt < 50 && !inFront; ++attempt) {  // the window opens from the event loop
+        program.send(QStringLiteral("tab 基本/背包"));
+        inFront = program.waitForOutput(QStringLiteral("control: tab 基本/背包"), 200);
+    }
+    ASSERT_TRUE(inFront) << program.output().toStdString();
+    ASSERT_TRUE(disk.fill());
+
+    program.send(QStringLiteral("click 保存"));
+    const QString failed = QStringLiteral("保存配置信息失败！（No space left on device）");
+    EXPECT_TRUE(program.waitForErrors(QStringLiteral("Norrwisp: 位置1: ") + failed + '\n', 10000))
+        << program.errors().toStdString();
+    EXPECT_TRUE(program.waitForOutput(QStringLiteral("位置1: ") + failed, 5000)) << program.output().toStdString();
+    EXPECT_EQ(bytesOf(data), old);
+    EXPECT_EQ(QDir(work).entryList({"data*"}, QDir::AllEntries | QDir::Hidden), QStringList{"data"});
+
+    program.send(QStringLiteral("click OK"));  // the message box, for a window that might be seen
+    EXPECT_TRUE(program.waitForOutput("control: clicked OK", 5000)) << program.output().toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(bytesOf(data), old);
+}

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QTextDocument>
@@ -193,6 +194,48 @@ TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
     panel->refreshCaptions();
     EXPECT_EQ(panel->button(3)->text(), QStringLiteral("位置三： 勇者"));
     EXPECT_EQ(panel->button(4)->text(), QStringLiteral("位置四: "));
+}
+
+// A settings file that cannot be read is said at each position's ready report, once per state of the
+// file, in the position's log (and on standard error); the model keeps the reason until the settings go
+// out again.
+TEST_F(ShellTest, AnUnreadableSettingsFileIsSaidOncePerPositionAndStateOfTheFile) {
+    frame->openPosition(1);
+    frame->openPosition(2);
+    const auto write = [&](const char* bytes) {
+        QFile file(dir.filePath("data"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto said = [&](int position, const char* reason) {
+        view(position)->onTimer();
+        return view(position)->state().logText().count(
+            QStringLiteral("配置文件无法读取（%1），本位置按默认设置挂机").arg(QString::fromUtf8(reason)));
+    };
+    write("garbage");
+    ready(1, "勇者");
+    ready(1, "勇者");  // the page reloaded, the file as it was
+    ready(2, "法师");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said(1, "不是有效的JSON对象"), 1);
+    EXPECT_EQ(said(2, "不是有效的JSON对象"), 1);
+    EXPECT_EQ(model.position(1).settingsProblem(), QStringLiteral("不是有效的JSON对象"));
+    EXPECT_FALSE(model.position(1).settingsSent());
+    EXPECT_TRUE(engine.commands.empty());
+
+    write("");  // another state of the file: said again
+    ready(1, "勇者");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said(1, "文件为空"), 1);
+    EXPECT_EQ(said(1, "不是有效的JSON对象"), 1);
+
+    QFile::remove(dir.filePath("data"));  // missing: made with the defaults, and sent
+    ready(1, "勇者");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.position(1).settingsSent());
+    EXPECT_TRUE(model.position(1).settingsProblem().isEmpty());
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(said(1, "文件为空"), 1);
 }
 
 TEST_F(ShellTest, NamesFromTheGameShowLiterallyInThePositionsPane) {

@@ -133,8 +133,8 @@ TEST(StateModelFeedTest, ReportsFromAnEngineThreadReachTheModelOnlyWhenTheGuiThr
     EXPECT_EQ(position.player().gold, 500);  // the update came after the ready report
     EXPECT_EQ(position.readyReports(), 1u);
     EXPECT_EQ(model.choreCounts(),
-              (QHash<QString, quint64>{{ProgramModel::choreKeyText(3, QStringLiteral("签到"), true), 1},
-                                       {ProgramModel::choreKeyText(3, QStringLiteral("内政征收"), true), 1}}));
+              (QHash<QString, quint64>{{ProgramModel::choreKeyText(3, QStringLiteral("签到"), ChoreResult::Already), 1},
+                                       {ProgramModel::choreKeyText(3, QStringLiteral("内政征收"), ChoreResult::Success), 1}}));
 }
 
 }  // namespace

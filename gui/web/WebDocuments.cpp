@@ -80,6 +80,7 @@ Json::Value positionJson(const ProgramModel& model, int n) {
     facts.open = position.isOpen();
     facts.linked = position.linked();
     facts.running = position.running();
+    facts.settingsProblem = !position.settingsProblem().isEmpty();
     facts.hasPlayer = position.hasPlayer();
     facts.level = position.player().grades;
     facts.gold = position.player().gold;
@@ -91,6 +92,7 @@ Json::Value positionJson(const ProgramModel& model, int n) {
     watchdog["nextPauseS"] = position.watchdog().nextPauseS;
     p["watchdog"] = watchdog;
     p["lastChoreAt"] = msOrNull(position.lastChoreStartMs());
+    p["settingsProblem"] = position.settingsProblem().isEmpty() ? Json::Value() : Json::Value(utf8(position.settingsProblem()));
     p["logLines"] = Json::UInt64(position.logLines());
     Json::Value alerts(Json::arrayValue);
     const auto& all = model.alerts();

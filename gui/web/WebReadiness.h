@@ -1,4 +1,5 @@
-// /readyz's answer: ready when every open position is linked and playing and at least one is open;
+// /readyz's answer: ready when every open position is linked, has its settings (sent at its ready
+// report) and is playing, and at least one is open;
 // otherwise the first reason against, on one line. Decided from the model when asked (on the GUI
 // thread, by the server's queued call), never from published documents, which follow a change only
 // after the publisher's coalescing interval: a probe that acts on the answer must not read the state
@@ -15,7 +16,8 @@ namespace norr::gui {
 
 struct Readiness {
     bool ready = false;
-    QString reason;  // "position 2 is not linked", "position 1 is not playing", "no position is open"
+    QString reason;  // "position 2 is not linked", "position 3 has no settings (文件为空)",
+                     // "position 1 is not playing", "no position is open"
 };
 
 Readiness readinessOf(const ProgramModel& model);

@@ -1,7 +1,5 @@
 #include "web/WebServer.h"
 
-#include <httplib.h>
-
 #include <QDirIterator>
 #include <QFile>
 #include <QMetaObject>
@@ -14,7 +12,8 @@
 #include "history/HistoryReader.h"
 #include "history/HistoryTime.h"
 #include "platform/ProcessUsage.h"
-#include "platform/SocketIo.h"
+#include "shell/ConsoleWriter.h"
+#include "web/LoginPage.h"
 #include "web/WebDocuments.h"
 #include "web/WebMetrics.h"
 #include "web/WebPublisher.h"
@@ -38,19 +37,19 @@ constexpr int kHistoryLogLines = 2000;
 constexpr int kHistoryOutcomes = 5000;
 constexpr qint64 kHistoryFigurePoints = 720;
 
-void answer(httplib::Response& res, int status, const std::string& body, const char* type = kJson) {
+void answer(HttpResponse& res, int status, const std::string& body, const char* type = kJson) {
     res.status = status;
     res.set_content(body, type);
 }
 
-void failure(httplib::Response& res, int status, const std::string& error) {
+void failure(HttpResponse& res, int status, const std::string& error) {
     Json::Value doc(Json::objectValue);
     doc["ok"] = false;
     doc["error"] = error;
     answer(res, status, writeJson(doc));
 }
 
-void document(httplib::Response& res, const WebText& text) {
+void document(HttpResponse& res, const WebText& text) {
     if (!text) {
         failure(res, 503, "the program has published nothing yet");
         return;
@@ -59,7 +58,7 @@ void document(httplib::Response& res, const WebText& text) {
 }
 
 // 1..5 from a route's number; 0 for anything else.
-int positionOf(const httplib::Request& req) {
+int positionOf(const HttpRequest& req) {
     const std::string text = req.matches.size() > 1 ? req.matches[1].str() : std::string();
     if (text.size() != 1 || text[0] < '1' || text[0] > '5') return 0;
     return text[0] - '0';
@@ -92,17 +91,17 @@ bool isLoopbackHost(const std::string& host) {
 
 bool isOpenPath(const std::string& path) {
     const bool stylesheet = path.rfind("/static/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".css") == 0;
-    return path == "/healthz" || path == "/readyz" || path == "/login" || stylesheet;
+    return path == "/healthz" || path == "/readyz" || path == "/login" || path == "/logout" || stylesheet;
 }
 
-qint64 numberParam(const httplib::Request& req, const char* name, qint64 fallback) {
+qint64 numberParam(const HttpRequest& req, const char* name, qint64 fallback) {
     if (!req.has_param(name)) return fallback;
     bool ok = false;
     const qint64 value = QString::fromStdString(req.get_param_value(name)).toLongLong(&ok);
     return ok ? value : fallback;
 }
 
-void writeEvent(httplib::DataSink& sink, const std::string& type, const std::string& data) {
+void writeEvent(HttpDataSink& sink, const std::string& type, const std::string& data) {
     const std::string text = "event: " + type + "\ndata: " + data + "\n\n";
     sink.write(text.data(), text.size());
 }
@@ -114,9 +113,9 @@ WebServer::WebServer(ProgramModel& model, ProgramActions* actions, Options optio
       m_actions(actions),
       m_options(std::move(options)),
       m_instance(instanceLabel(model)),
-      m_access(m_options.token.toStdString()),
+      m_access(m_options.token.toStdString(), std::int64_t{m_options.sessionHours} * 3600 * 1000),
       m_publisher(std::make_unique<WebPublisher>(model, m_store)),
-      m_http(std::make_unique<BoundedHttpServer>(m_options.limits)) {
+      m_http(std::make_unique<HttpServer>(m_options.limits, kMaxBodyBytes, kMaxHeaders)) {
     // The dashboard's files, read once from the resources: nothing is ever served from the disk.
     initDashboardResources();
     QDirIterator files(QStringLiteral(":/web"), QDir::Files, QDirIterator::Subdirectories);
@@ -140,10 +139,7 @@ bool WebServer::start(QString& error) {
                     .arg(m_options.host);
         return false;
     }
-    const std::string host = m_options.host.toStdString();
-    m_port = m_options.port == 0 ? m_http->bind_to_any_port(host)
-             : m_http->bind_to_port(host, m_options.port) ? m_options.port
-                                                          : -1;
+    m_port = m_http->listen(m_options.host.toStdString(), m_options.port);
     if (m_port <= 0) {
         error = QStringLiteral("Norrwisp: the web server cannot listen on %1:%2: another program is using the port, "
                                "or the address is not one of this machine's")
@@ -152,8 +148,9 @@ bool WebServer::start(QString& error) {
         m_port = 0;
         return false;
     }
+    // Access hook: the origins of this server's pages, now that the port is known.
+    m_origins = OriginPolicy(OriginPolicy::originsFor(m_options.host.toStdString(), m_port, m_options.publicUrl.toStdString(), machineNames()));
     m_running = true;
-    m_thread = std::thread([this] { m_http->listen_after_bind(); });
     return true;
 }
 
@@ -163,10 +160,7 @@ void WebServer::stop() {
     }
     m_stopping = true;
     m_store.close();
-    // httplib ignores a stop that comes before its loop has started, so wait for the loop first.
-    while (!m_http->is_running()) std::this_thread::yield();
     m_http->stop();
-    m_thread.join();
 }
 
 WebDocumentSet WebServer::freshDocuments() {
@@ -194,44 +188,119 @@ std::optional<ActionResult> WebServer::onGuiThread(std::function<ActionResult()>
     return std::nullopt;
 }
 
-bool WebServer::authorized(const httplib::Request& req) const {
-    return !m_access.hasToken() ||
-           m_access.allowed(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+bool WebServer::refusedGuess(const HttpRequest& req, HttpResponse& res, bool tokenRight) {
+    if (!m_access.hasToken()) return false;
+    if (const int wait = m_guesses.waitMs(req.remote_addr); wait > 0) {
+        res.set_header("Retry-After", std::to_string((wait + 999) / 1000));
+        if (req.path == "/login") {
+            loginPage(res, 429, tooManyTriesText(wait));
+        } else {
+            failure(res, 429, "too many wrong tokens from this address: try again in " +
+                                  std::to_string((wait + 999) / 1000) + " s");
+        }
+        return true;
+    }
+    if (!tokenRight) {
+        const GuessLimiter::Failure wrong = m_guesses.fail(req.remote_addr);
+        if (wrong.notice) {
+            ConsoleWriter::standardError().push(
+                QByteArray::fromStdString(GuessLimiter::noticeText(req.remote_addr, wrong) + '\n'));
+        }
+    }
+    return false;
+}
+
+void WebServer::loginPage(HttpResponse& res, int status, const std::string& message) const {
+    const auto found = m_files.find("login.html");
+    if (found == m_files.end()) {
+        answer(res, 404, "not found\n", "text/plain; charset=utf-8");
+        return;
+    }
+    answer(res, status,
+           renderLoginPage(found->second.first, m_access.formToken(),
+                           loginHint(m_access.hasToken() ? m_options.tokenSource : WebTokenSource::None), message),
+           found->second.second.c_str());
+}
+
+std::string WebServer::cookie(const std::string& value, std::int64_t maxAgeS) const {
+    const bool secure = OriginPolicy::normalize(m_options.publicUrl.toStdString()).rfind("https://", 0) == 0;
+    return std::string(WebAccess::kCookieName) + '=' + value + "; HttpOnly; SameSite=Strict; Path=/; Max-Age=" +
+           std::to_string(maxAgeS) + (secure ? "; Secure" : "");
+}
+
+void WebServer::login(const HttpRequest& req, HttpResponse& res) {
+    // Only the body: a token in the address would stay in the history, the logs and the proxies.
+    const std::string token = req.get_form_value("token");
+    if (!m_origins.accepts(req.get_header_value("Origin"), m_access.formTokenValid(req.get_form_value("form")))) {
+        loginPage(res, 403, "请求不是来自本服务器的登录页，请重新登录");
+        return;
+    }
+    res.status = 303;
+    if (!m_access.hasToken()) {
+        res.set_header("Location", "/");
+        return;
+    }
+    if (refusedGuess(req, res, m_access.tokenMatches(token))) return;
+    if (!m_access.tokenMatches(token)) {
+        res.set_header("Location", "/login?failed=1");
+        return;
+    }
+    const std::string session = m_access.openSession();
+    if (session.empty()) {
+        failure(res, 503, "no session could be opened");
+        return;
+    }
+    res.set_header("Set-Cookie", cookie(session, m_access.sessionLifetimeMs() / 1000));
+    res.set_header("Location", "/");
+}
+
+void WebServer::logout(const HttpRequest& req, HttpResponse& res) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
+        failure(res, 403, "cross-origin request refused");
+        return;
+    }
+    for (const std::string& id : WebAccess::cookieValues(req.get_header_value("Cookie"), WebAccess::kCookieName)) {
+        m_access.closeSession(id);
+    }
+    res.status = 303;
+    res.set_header("Set-Cookie", cookie("", 0));
+    res.set_header("Location", "/login");
 }
 
 void WebServer::installRoutes() {
-    httplib::Server& http = *m_http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    // httplib's own options would let a second server share the port (SO_REUSEPORT).
-    http.set_socket_options([](socket_t sock) { setListenerOptions(sock); });
-    http.set_payload_max_length(kMaxBodyBytes);
-    http.set_keep_alive_max_count(1);
-    http.set_read_timeout(std::chrono::milliseconds(m_options.limits.readTimeoutMs));
-    http.set_write_timeout(std::chrono::milliseconds(m_options.limits.writeTimeoutMs));
+    HttpServer& http = *m_http;
     http.set_default_headers({
         {"Content-Security-Policy", kContentSecurityPolicy},
         {"X-Content-Type-Options", "nosniff"},
-        {"Referrer-Policy", "no-referrer"},
+        // Same-origin, not none: a browser then names this server's own pages in the Origin of their
+        // POSTs (under no-referrer it sends "null"), while other sites still learn nothing.
+        {"Referrer-Policy", "same-origin"},
         {"Cache-Control", "no-store"},
         {"X-Frame-Options", "DENY"},
     });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        failure(res, 500, "internal error");
-    });
+    // The server's own refusals (a malformed request, a full lane, an exception in a route).
+    http.set_refusal_handler([](int status, const std::string& reason, HttpResponse& res) { failure(res, status, reason); });
+    // New events reach the parked streams at once.
+    m_store.setEventListener([this] { m_http->wakeStreams(); });
 
-    // Before any route: too many headers, and the credentials of every path that needs them.
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.headers.size() > kMaxHeaders) {
-            res.set_header("Connection", "close");
-            failure(res, 431, "too many header fields");
-            return httplib::Server::HandlerResponse::Handled;
-        }
+    // Before any route: the credentials of every path that needs them (too many header fields were
+    // refused before, by the server).
+    http.set_pre_routing_handler([this](const HttpRequest& req, HttpResponse& res) {
         if (!m_access.hasToken() && !isLoopbackHost(req.get_header_value("Host"))) {
             failure(res, 421, "this server answers only for localhost, 127.0.0.1 and [::1] unless a token is set");
-            return httplib::Server::HandlerResponse::Handled;
+            return HttpServer::HandlerResponse::Handled;
         }
-        if (isOpenPath(req.path) || authorized(req)) {
-            return httplib::Server::HandlerResponse::Unhandled;
+        if (isOpenPath(req.path)) {
+            return HttpServer::HandlerResponse::Unhandled;
+        }
+        // Access hook: a bearer token is looked at only while its address may still guess.
+        const WebAccess::Credentials credentials =
+            m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie"));
+        if (credentials.bearerGiven && refusedGuess(req, res, credentials.bearerValid)) {
+            return HttpServer::HandlerResponse::Handled;
+        }
+        if (!m_access.hasToken() || credentials.valid()) {
+            return HttpServer::HandlerResponse::Unhandled;
         }
         if (req.path == "/" && req.method == "GET") {
             res.status = 303;
@@ -239,43 +308,23 @@ void WebServer::installRoutes() {
         } else {
             failure(res, 401, "a token is needed: Authorization: Bearer TOKEN, or log in at /login");
         }
-        return httplib::Server::HandlerResponse::Handled;
+        return HttpServer::HandlerResponse::Handled;
     });
 
-    http.Get("/", [this](const httplib::Request&, httplib::Response& res) { staticFile("index.html", res); });
-    http.Get("/login", [this](const httplib::Request&, httplib::Response& res) { staticFile("login.html", res); });
-    http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/", [this](const HttpRequest&, HttpResponse& res) { staticFile("index.html", res); });
+    http.Get("/login", [this](const HttpRequest& req, HttpResponse& res) {
+        loginPage(res, 200, req.has_param("failed") ? kWrongTokenText : "");
+    });
+    http.Get(R"(/static/([A-Za-z0-9_.-]+))", [this](const HttpRequest& req, HttpResponse& res) {
         staticFile(req.matches[1].str(), res);
     });
-    http.Post("/login", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string origin = req.get_header_value("Origin");
-        if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
-            failure(res, 403, "cross-origin request refused");
-            return;
-        }
-        res.status = 303;
-        if (!m_access.hasToken()) {
-            res.set_header("Location", "/");
-            return;
-        }
-        if (!m_access.tokenMatches(req.get_param_value("token"))) {
-            res.set_header("Location", "/login?failed=1");
-            return;
-        }
-        const std::string session = m_access.openSession();
-        if (session.empty()) {
-            failure(res, 503, "no session could be opened");
-            return;
-        }
-        res.set_header("Set-Cookie",
-                       std::string(WebAccess::kCookieName) + '=' + session + "; HttpOnly; SameSite=Strict; Path=/");
-        res.set_header("Location", "/");
-    });
+    http.Post("/login", [this](const HttpRequest& req, HttpResponse& res) { login(req, res); });
+    http.Post("/logout", [this](const HttpRequest& req, HttpResponse& res) { logout(req, res); });
 
-    http.Get("/api/v1/positions", [this](const httplib::Request&, httplib::Response& res) {
+    http.Get("/api/v1/positions", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().positions);
     });
-    http.Get(R"(/api/v1/positions/(\d+)/schedule)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/api/v1/positions/(\d+)/schedule)", [this](const HttpRequest& req, HttpResponse& res) {
         const int n = positionOf(req);
         if (n == 0) {
             failure(res, 404, "no position " + req.matches[1].str());
@@ -283,7 +332,7 @@ void WebServer::installRoutes() {
         }
         document(res, freshDocuments().schedules[n - 1]);
     });
-    http.Get(R"(/api/v1/positions/(\d+)/history)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Get(R"(/api/v1/positions/(\d+)/history)", [this](const HttpRequest& req, HttpResponse& res) {
         const int n = positionOf(req);
         if (n == 0) {
             failure(res, 404, "no position " + req.matches[1].str());
@@ -291,10 +340,10 @@ void WebServer::installRoutes() {
         }
         history(req, res, n);
     });
-    http.Get("/api/v1/alerts", [this](const httplib::Request&, httplib::Response& res) {
+    http.Get("/api/v1/alerts", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().alerts);
     });
-    http.Get("/api/v1/events", [this](const httplib::Request&, httplib::Response& res) { events(res); });
+    http.Get("/api/v1/events", [this](const HttpRequest& req, HttpResponse& res) { events(req, res); });
 
     // Control: POST only; a GET on one of these paths is told so.
     const auto each = [this](ProgramActions& a, int n, ActionResult (ProgramActions::*act)(int)) { return (a.*act)(n); };
@@ -302,11 +351,11 @@ void WebServer::installRoutes() {
         {"reload", &ProgramActions::reload}, {"open", &ProgramActions::open}, {"close", &ProgramActions::close}};
     for (const auto& [name, act] : perPosition) {
         const std::string pattern = R"(/api/v1/positions/(\d+)/)" + name;
-        http.Post(pattern, [this, each, act = act](const httplib::Request& req, httplib::Response& res) {
+        http.Post(pattern, [this, each, act = act](const HttpRequest& req, HttpResponse& res) {
             control(req, res, [each, act](ProgramActions& a, int n) { return each(a, n, act); }, true);
         });
     }
-    http.Post(R"(/api/v1/positions/(\d+)/autoplay)", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post(R"(/api/v1/positions/(\d+)/autoplay)", [this](const HttpRequest& req, HttpResponse& res) {
         Json::Value body;
         if (!parseJson(req.body, body) || !body.isObject() || !body["on"].isBool()) {
             failure(res, 400, "the body must be {\"on\":true} or {\"on\":false}");
@@ -315,34 +364,42 @@ void WebServer::installRoutes() {
         const bool on = body["on"].asBool();
         control(req, res, [on](ProgramActions& a, int n) { return a.setAutoPlay(n, on); }, true);
     });
-    http.Post("/api/v1/notify-test", [this](const httplib::Request& req, httplib::Response& res) {
+    http.Post("/api/v1/notify-test", [this](const HttpRequest& req, HttpResponse& res) {
         control(req, res, [](ProgramActions& a, int) { return a.notifyTest(); }, false);
     });
     http.Get(R"(/api/v1/positions/(\d+)/(reload|open|close|autoplay)|/api/v1/notify-test)",
-             [](const httplib::Request&, httplib::Response& res) {
+             [](const HttpRequest&, HttpResponse& res) {
                  res.set_header("Allow", "POST");
                  failure(res, 405, "control takes POST only");
              });
 
-    http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+    http.Get("/metrics", [this](const HttpRequest&, HttpResponse& res) {
         const WebText model = freshDocuments().metrics;
-        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()),
+        answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()) +
+                             m_guesses.metricsText("norrwisp_instance=\"" + escapeLabelValue(m_instance.toStdString()) + "\""),
                "text/plain; version=0.0.4; charset=utf-8");
     });
-    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        probe(res, "ok", [this] {
-            return ActionResult{m_model.engineListening(), QStringLiteral("the engine is not listening")};
-        });
-    });
-    http.Get("/readyz", [this](const httplib::Request&, httplib::Response& res) {
-        probe(res, "ready", [this] {
-            const Readiness now = readinessOf(m_model);
-            return ActionResult{now.ready, now.reason};
-        });
-    });
+    // The probes have a lane of their own: no load on the API delays them.
+    http.Get(
+        "/healthz",
+        [this](const HttpRequest&, HttpResponse& res) {
+            probe(res, "ok", [this] {
+                return ActionResult{m_model.engineListening(), QStringLiteral("the engine is not listening")};
+            });
+        },
+        HttpServer::Lane::Probe);
+    http.Get(
+        "/readyz",
+        [this](const HttpRequest&, HttpResponse& res) {
+            probe(res, "ready", [this] {
+                const Readiness now = readinessOf(m_model);
+                return ActionResult{now.ready, now.reason};
+            });
+        },
+        HttpServer::Lane::Probe);
 }
 
-void WebServer::probe(httplib::Response& res, const char* okText, std::function<ActionResult()> check) {
+void WebServer::probe(HttpResponse& res, const char* okText, std::function<ActionResult()> check) {
     const char* const text = "text/plain; charset=utf-8";
     const auto result = onGuiThread(std::move(check), kHealthLimitMs);
     if (!result) {
@@ -354,14 +411,13 @@ void WebServer::probe(httplib::Response& res, const char* okText, std::function<
     }
 }
 
-void WebServer::control(const httplib::Request& req, httplib::Response& res,
+void WebServer::control(const HttpRequest& req, HttpResponse& res,
                         const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition) {
     if (!m_access.hasToken()) {
         failure(res, 403, kNoTokenForControl);
         return;
     }
-    const std::string origin = req.get_header_value("Origin");
-    if (!origin.empty() && origin != "http://" + req.get_header_value("Host")) {
+    if (!m_origins.accepts(req.get_header_value("Origin"), false)) {
         failure(res, 403, "cross-origin request refused");
         return;
     }
@@ -388,7 +444,7 @@ void WebServer::control(const httplib::Request& req, httplib::Response& res,
     answer(res, 200, writeJson(doc));
 }
 
-void WebServer::history(const httplib::Request& req, httplib::Response& res, int n) {
+void WebServer::history(const HttpRequest& req, HttpResponse& res, int n) {
     const qint64 now = historyNow();
     const qint64 hours = std::clamp<qint64>(numberParam(req, "hours", 24), 1, kMaxHistoryHours);
     const qint64 from = std::max(now - hours * kMsPerHour, numberParam(req, "since", 0));
@@ -420,7 +476,9 @@ void WebServer::history(const httplib::Request& req, httplib::Response& res, int
             Json::Value v(Json::objectValue);
             v["at"] = Json::Int64(o.time);
             v["family"] = o.chore.toStdString();
-            v["success"] = o.success;
+            // "success" as before (false for a chore found done already); "result" tells the three apart.
+            v["success"] = o.result == ChoreResult::Success;
+            v["result"] = choreResultName(o.result).toStdString();
             chores.append(v);
         }
         for (const LogRecord& l : reader.logLines(n, from, kHistoryLogLines)) {
@@ -430,17 +488,27 @@ void WebServer::history(const httplib::Request& req, httplib::Response& res, int
             log.append(v);
         }
     }
+    if (!reader.ok() && !reader.isMissing()) {
+        failure(res, 500, reader.error().toStdString());
+        return;
+    }
     doc["figures"] = figures;
     doc["chores"] = chores;
     doc["log"] = log;
     answer(res, 200, writeJson(doc));
 }
 
-void WebServer::events(httplib::Response& res) {
+void WebServer::events(const HttpRequest& req, HttpResponse& res) {
     // Published before the stream counts as demand (an open stream would make the demand look alive).
     freshDocuments();
-    if (!m_store.openStream(kMaxStreams)) {
-        failure(res, 503, "too many event streams are open");
+    // Access hook: the stream is its session's, or its address's for a client without one; it ends
+    // with the session.
+    const std::string session =
+        m_access.credentialsOf(req.get_header_value("Authorization"), req.get_header_value("Cookie")).session;
+    const std::uint64_t id =
+        m_store.openStream(session.empty() ? "address " + req.remote_addr : "session " + session, req.remote_addr);
+    if (id == 0) {
+        failure(res, 503, "the server is stopping");
         return;
     }
     struct Stream {
@@ -452,7 +520,8 @@ void WebServer::events(httplib::Response& res) {
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [this, stream](size_t, httplib::DataSink& sink) {
+        [this, stream, id, session](size_t, HttpDataSink& sink) {
+            // On the server's poll thread: it never waits, and writes nothing when nothing is due.
             const auto now = std::chrono::steady_clock::now();
             if (!stream->started) {
                 const WebSnapshotStore::StreamStart start = m_store.startStream();
@@ -463,25 +532,25 @@ void WebServer::events(httplib::Response& res) {
                 stream->stateDue = now + std::chrono::milliseconds(kStreamStateMs);
                 return true;
             }
-            const int wait = static_cast<int>(
-                std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(stream->stateDue - now).count()));
             std::vector<WebEvent> events;
-            if (!m_store.takeEvents(stream->nextEvent, wait, events)) {
+            if (!m_store.takeEvents(id, stream->nextEvent, 0, events) ||
+                (!session.empty() && !m_access.sessionValid(session))) {
                 sink.done();
                 return true;
             }
             for (const WebEvent& event : events) writeEvent(sink, event.type, *event.data);
-            if (std::chrono::steady_clock::now() >= stream->stateDue) {
+            if (now >= stream->stateDue) {
                 m_store.noteRequest();
                 if (const WebText state = m_store.documents().state) writeEvent(sink, "state", *state);
                 stream->stateDue += std::chrono::milliseconds(kStreamStateMs);
+                if (stream->stateDue < now) stream->stateDue = now + std::chrono::milliseconds(kStreamStateMs);
             }
             return true;
         },
-        [this](bool) { m_store.closeStream(); });
+        [this, id](bool) { m_store.closeStream(id); });
 }
 
-void WebServer::staticFile(const std::string& name, httplib::Response& res) const {
+void WebServer::staticFile(const std::string& name, HttpResponse& res) const {
     const auto found = m_files.find(name);
     if (found == m_files.end()) {
         answer(res, 404, "not found\n", "text/plain; charset=utf-8");

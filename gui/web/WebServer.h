@@ -1,14 +1,17 @@
 // The program's embedded web server (off unless [web] enabled or --web): the dashboard and its login
-// page, the JSON API, the event stream, /metrics, /healthz and /readyz. cpp-httplib runs it on threads
-// of its own (one accepting, a pool of kWorkers answering), so a slow or flooding client never reaches
-// the GUI thread.
+// page, the JSON API, the event stream, /metrics, /healthz and /readyz, on HttpServer (libmicrohttpd's
+// poll thread and two lanes of workers), so an idle, slow or flooding client never reaches the GUI
+// thread and never holds the threads the others need.
 //
 // What crosses threads: the GUI thread publishes the documents into the store (WebPublisher, only while
 // they are wanted) and the handlers read them there; a control request hands its action to the GUI
 // thread with a queued call and waits for the answer a bounded time (503 when none comes); the history
 // is read on the handler's own thread with a reader (a database connection) of its own.
 //
-// Threads: construct, start and stop on the GUI thread; handlers run on httplib's workers.
+// Threads: construct, start and stop on the GUI thread; the routes run on HttpServer's workers (the
+// probes on their lane), the event stream's provider on its poll thread (never waiting: it takes what
+// the store has). The server owns the store, the publisher and the HTTP layer; the store's lock guards
+// what they share.
 #pragma once
 
 #include <QString>
@@ -18,18 +21,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "state/ProgramActions.h"
 #include "state/ProgramModel.h"
-#include "web/BoundedHttpServer.h"
+#include "web/HttpServer.h"
+#include "web/GuessLimiter.h"
+#include "web/OriginPolicy.h"
 #include "web/WebAccess.h"
+#include "web/WebSettings.h"
 #include "web/WebSnapshotStore.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace norr::gui {
 
@@ -37,8 +37,6 @@ class WebPublisher;
 
 class WebServer {
 public:
-    static constexpr int kWorkers = 8;
-    static constexpr int kMaxStreams = 4;
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
     static constexpr std::size_t kMaxHeaders = 64;
     static constexpr int kHealthLimitMs = 2000;
@@ -47,8 +45,11 @@ public:
         QString host = QStringLiteral("127.0.0.1");
         quint16 port = 0;   // 0: any free port (tests)
         QString token;      // empty: reads open, no control
+        WebTokenSource tokenSource = WebTokenSource::IniFile;  // what the login page names
+        QString publicUrl;  // [web] public_url: another origin of the pages, and https makes the cookie Secure
+        int sessionHours = kDefaultSessionHours;
         QString historyPath;
-        BoundedHttpServer::Limits limits;
+        HttpServer::Limits limits;
         int actionLimitMs = 3000;       // a control request's wait for the GUI thread
         int publicationLimitMs = 1000;  // a request's wait for the first documents after a quiet spell
     };
@@ -71,27 +72,34 @@ private:
     WebDocumentSet freshDocuments();
     // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.
     std::optional<ActionResult> onGuiThread(std::function<ActionResult()> action, int limitMs);
-    bool authorized(const httplib::Request& req) const;
+    // Access hooks: the guess limit before a token is looked at (true: answered, 429), the notice of a
+    // wrong one, the login page, the session's cookie.
+    bool refusedGuess(const HttpRequest& req, HttpResponse& res, bool tokenRight);
+    void loginPage(HttpResponse& res, int status, const std::string& message) const;
+    void login(const HttpRequest& req, HttpResponse& res);
+    void logout(const HttpRequest& req, HttpResponse& res);
+    std::string cookie(const std::string& value, std::int64_t maxAgeS) const;
     // /healthz and /readyz: decided on the GUI thread when asked, so they tell of the model as it is;
     // 200 with `okText` when `check` holds, else 503 with its text, or when the GUI thread does not
     // answer within kHealthLimitMs.
-    void probe(httplib::Response& res, const char* okText, std::function<ActionResult()> check);
-    void control(const httplib::Request& req, httplib::Response& res,
+    void probe(HttpResponse& res, const char* okText, std::function<ActionResult()> check);
+    void control(const HttpRequest& req, HttpResponse& res,
                  const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
-    void history(const httplib::Request& req, httplib::Response& res, int position);
-    void events(httplib::Response& res);
-    void staticFile(const std::string& name, httplib::Response& res) const;
+    void history(const HttpRequest& req, HttpResponse& res, int position);
+    void events(const HttpRequest& req, HttpResponse& res);
+    void staticFile(const std::string& name, HttpResponse& res) const;
 
     ProgramModel& m_model;
     ProgramActions* m_actions;
     const Options m_options;
     const QString m_instance;  // the metrics' instance label
     WebAccess m_access;
+    OriginPolicy m_origins{{}};  // set in start(), once the port is known
+    GuessLimiter m_guesses;
     WebSnapshotStore m_store;
     std::unique_ptr<WebPublisher> m_publisher;  // GUI thread; the queued calls' context
-    std::unique_ptr<BoundedHttpServer> m_http;
+    std::unique_ptr<HttpServer> m_http;
     std::map<std::string, std::pair<std::string, std::string>> m_files;  // name -> (content, type)
-    std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopping{false};
     int m_port = 0;

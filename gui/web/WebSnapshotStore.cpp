@@ -14,7 +14,7 @@ std::chrono::steady_clock::time_point after(int ms) {
 }  // namespace
 
 bool WebSnapshotStore::wantedLocked() const {
-    return m_streams > 0 || (m_requested && norr::elapsedSince(m_lastRequest) < kDemandWindowMs);
+    return m_roster.size() > 0 || (m_requested && norr::elapsedSince(m_lastRequest) < kDemandWindowMs);
 }
 
 bool WebSnapshotStore::wanted() const {
@@ -43,6 +43,7 @@ void WebSnapshotStore::pushEvent(const std::string& type, WebText data, int back
         while (m_events.size() > kEventRing) m_events.pop_front();
     }
     m_changed.notifyAll();
+    if (m_eventListener) m_eventListener();
 }
 
 void WebSnapshotStore::setBacklog(int position, std::deque<WebText> lines) {
@@ -78,16 +79,23 @@ WebDocumentSet WebSnapshotStore::documents() const {
     return m_documents;
 }
 
-bool WebSnapshotStore::openStream(int maxStreams) {
-    MutexLock lock(m_mutex);
-    if (m_closed || m_streams >= maxStreams) return false;
-    ++m_streams;
-    return true;
+std::uint64_t WebSnapshotStore::openStream(const std::string& holder, const std::string& address) {
+    std::uint64_t id = 0;
+    {
+        MutexLock lock(m_mutex);
+        if (m_closed) return 0;
+        std::vector<std::uint64_t> closed;
+        id = m_roster.open(holder, address, closed);
+        if (closed.empty()) return id;
+    }
+    // The streams pushed out see it in their wait.
+    m_changed.notifyAll();
+    return id;
 }
 
-void WebSnapshotStore::closeStream() {
+void WebSnapshotStore::closeStream(std::uint64_t id) {
     MutexLock lock(m_mutex);
-    --m_streams;
+    m_roster.close(id);
 }
 
 WebSnapshotStore::StreamStart WebSnapshotStore::startStream() const {
@@ -101,13 +109,14 @@ WebSnapshotStore::StreamStart WebSnapshotStore::startStream() const {
     return start;
 }
 
-bool WebSnapshotStore::takeEvents(std::int64_t& nextEvent, int timeoutMs, std::vector<WebEvent>& out) {
+bool WebSnapshotStore::takeEvents(std::uint64_t id, std::int64_t& nextEvent, int timeoutMs,
+                                  std::vector<WebEvent>& out) {
     const auto deadline = after(timeoutMs);
     MutexLock lock(m_mutex);
-    while (!m_closed && nextEvent >= m_nextEventId) {
+    while (!m_closed && m_roster.holds(id) && nextEvent >= m_nextEventId) {
         if (!m_changed.waitUntil(m_mutex, deadline)) break;
     }
-    if (m_closed) return false;
+    if (m_closed || !m_roster.holds(id)) return false;
     for (const WebEvent& event : m_events) {
         if (event.id >= nextEvent) out.push_back(event);
     }
@@ -121,6 +130,7 @@ void WebSnapshotStore::close() {
         m_closed = true;
     }
     m_changed.notifyAll();
+    if (m_eventListener) m_eventListener();
 }
 
 }  // namespace norr::gui

@@ -8,16 +8,20 @@
 // waits a bounded time for it (waitForPublication).
 //
 // Events (log lines, alerts, the stream's state) go into a bounded ring that every open stream reads at
-// its own pace; a stream that falls more than kEventRing events behind skips what it missed.
+// its own pace; a stream that falls more than kEventRing events behind skips what it missed. Who holds
+// the open streams, and which one a new stream pushes out, is the StreamRoster's.
 //
 // Threads: publish*/push*/wanted on the GUI thread; the rest on the HTTP threads. m_mutex guards every
-// member; m_changed wakes the streams and waitForPublication.
+// member but the event listener (set before any thread uses the store, then only read); m_changed wakes
+// waitForPublication and takeEvents, the listener the streams that do not wait (called after each event
+// and at close, without the lock).
 #pragma once
 
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "CondVar.h"
 #include "Mutex.h"
 #include "ThreadAnnotations.h"
+#include "web/StreamRoster.h"
 
 namespace norr::gui {
 
@@ -51,6 +56,11 @@ public:
     static constexpr std::size_t kEventRing = 1000;
     static constexpr std::size_t kBacklogLines = 50;
 
+    explicit WebSnapshotStore(StreamRoster::Limits streams = {}) : m_roster(streams) {}
+
+    // Before the store is used: called on the GUI thread after every event and at close.
+    void setEventListener(std::function<void()> listener) { m_eventListener = std::move(listener); }
+
     // GUI thread.
     bool wanted() const EXCLUDES(m_mutex);
     void publish(WebDocumentSet documents) EXCLUDES(m_mutex);
@@ -67,9 +77,10 @@ public:
     bool waitForPublication(std::uint64_t generation, int timeoutMs) EXCLUDES(m_mutex);
     WebDocumentSet documents() const EXCLUDES(m_mutex);
 
-    // An event stream: false when `maxStreams` are open already (or the store is closed).
-    bool openStream(int maxStreams) EXCLUDES(m_mutex);
-    void closeStream() EXCLUDES(m_mutex);
+    // An event stream of `holder` (a session, or the address of a client without one) from `address`:
+    // its id, 0 once the store is closed. It may push out older streams (StreamRoster).
+    std::uint64_t openStream(const std::string& holder, const std::string& address) EXCLUDES(m_mutex);
+    void closeStream(std::uint64_t id) EXCLUDES(m_mutex);
     // The state and the backlog a new stream starts with, and the id of the first event it reads next.
     struct StreamStart {
         WebText state;
@@ -78,8 +89,9 @@ public:
     };
     StreamStart startStream() const EXCLUDES(m_mutex);
     // The events from `nextEvent` on, waiting up to `timeoutMs` for one; advances `nextEvent`. Returns
-    // false once the store is closed.
-    bool takeEvents(std::int64_t& nextEvent, int timeoutMs, std::vector<WebEvent>& out) EXCLUDES(m_mutex);
+    // false once the store is closed or a newer stream pushed stream `id` out.
+    bool takeEvents(std::uint64_t id, std::int64_t& nextEvent, int timeoutMs, std::vector<WebEvent>& out)
+        EXCLUDES(m_mutex);
 
     // The server stops: every wait ends, no stream opens.
     void close() EXCLUDES(m_mutex);
@@ -87,6 +99,7 @@ public:
 private:
     bool wantedLocked() const REQUIRES(m_mutex);
 
+    std::function<void()> m_eventListener;
     mutable Mutex m_mutex;
     CondVar m_changed;
     WebDocumentSet m_documents GUARDED_BY(m_mutex);
@@ -94,7 +107,7 @@ private:
     std::deque<WebEvent> m_events GUARDED_BY(m_mutex);
     std::int64_t m_nextEventId GUARDED_BY(m_mutex) = 1;
     std::array<std::deque<WebText>, 5> m_backlog GUARDED_BY(m_mutex);
-    int m_streams GUARDED_BY(m_mutex) = 0;
+    StreamRoster m_roster GUARDED_BY(m_mutex);
     bool m_requested GUARDED_BY(m_mutex) = false;  // a request came (m_lastRequest is meaningful)
     std::uint32_t m_lastRequest GUARDED_BY(m_mutex) = 0;
     bool m_closed GUARDED_BY(m_mutex) = false;

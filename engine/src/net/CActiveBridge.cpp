@@ -35,6 +35,7 @@ struct CActiveBridge::Connection {
     std::unique_ptr<CActiveSocket> socket;
     const int sock;
     std::atomic<bool> watched{true};
+    std::atomic<bool> heard{false};  // a byte has come from the peer; set by the network thread
     FrameReader reader;
     // Per connection, so a peer that does not read holds up the release of no other connection.
     Mutex writeLock;
@@ -204,6 +205,7 @@ CActiveBridge::ReadResult CActiveBridge::readFrom(const std::shared_ptr<Connecti
         const CActiveSocket::IoResult result = connection->socket->recvSome(buffer, sizeof buffer);
         switch (result.status) {
             case CActiveSocket::IoStatus::Done:
+                connection->heard.store(true, std::memory_order_relaxed);
                 connection->reader.append(buffer, result.bytes);
                 total += result.bytes;
                 if (queueFrames(connection) == ReadResult::InvalidLength) return ReadResult::InvalidLength;
@@ -284,6 +286,11 @@ void CActiveBridge::wakeWaiters() {
 int CActiveBridge::socketCount() const {
     ScopedLock guard(m_setLock);
     return (m_listening ? 1 : 0) + static_cast<int>(m_sockets.size());
+}
+
+bool CActiveBridge::heardFrom(int sock) const {
+    const std::shared_ptr<Connection> connection = findConnection(sock);
+    return connection && connection->heard.load(std::memory_order_relaxed);
 }
 
 int CActiveBridge::boundPort() const {

@@ -22,8 +22,8 @@
 // clang checks them.
 //
 // Threads: construction, start(), stop() and destruction on the host's thread (never from a listener
-// callback: stop() waits for the threads). send(), closeSocket(), socketCount(), boundPort() and
-// queuedBytes() are safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the
+// callback: stop() waits for the threads). send(), closeSocket(), socketCount(), heardFrom(), boundPort()
+// and queuedBytes() are safe from any thread. addSelectSocket, delSelectSocket and readPacket belong to the
 // network thread (delSelectSocket called elsewhere does what closeSocket does). Each thread's own
 // methods check at their entry that they run on it (ThreadAffinity; before start() and after stop() the
 // host's thread may call them); a wrong caller ends the process.
@@ -120,6 +120,9 @@ public:
 
     // Watched sockets, the listening one included.
     int socketCount() const;
+    // Whether any byte has come from the watched connection `sock` (a whole frame or not); false for a
+    // socket that is not a watched connection. Safe from any thread.
+    bool heardFrom(int sock) const;
     // Frame bytes received and not yet dispatched (diagnostics and tests).
     std::size_t queuedBytes() const { return m_queuedBytes.load(); }
     // The port actually listened on (after start() with m_port 0); 0 when not listening.

@@ -16,7 +16,9 @@ namespace ZD::Net {
 
 namespace {
 
-constexpr int kListenBacklog = 64;
+// The system's most: a local program that keeps opening connections while every place is taken must not
+// fill the queue of completed connections, or the kernel drops a movie's connect and it never links.
+constexpr int kListenBacklog = SOMAXCONN;
 constexpr int kSendRetryWaitMs = 10;
 constexpr const char* kLoopback = "127.0.0.1";
 

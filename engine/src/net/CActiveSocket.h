@@ -48,7 +48,8 @@ public:
 class CActiveServerSocket : public CActiveSocket {
 public:
     // Creates a TCP socket, binds it to `host` (dotted IPv4 or a name that resolves to IPv4) and `port`
-    // (0: any free port), and listens with backlog 64. 0 on success, -1 on failure (nothing left open).
+    // (0: any free port), and listens with the system's largest backlog. 0 on success, -1 on failure
+    // (nothing left open).
     int listenOn(const std::string& host, int port);
     // The port actually bound (useful after listenOn with port 0); 0 when not listening.
     int boundPort() const;

@@ -1,7 +1,8 @@
 // The strict link against what another local program can say on it. Once the host has set a link
-// secret, a connection reaches its robot only through a ready handshake that carries the secret; until
-// then its packets are dropped and, after 30 s of that, the connection is closed. Without a secret the
-// link takes every connection as before.
+// secret, a connection reaches its robot only through a ready handshake that carries the secret; a
+// connection whose first frame is anything else is closed at once, one that has sent part of a frame
+// and no handshake within 5 s is closed then, and a silent one after 30 s (a movie is silent until its
+// game shows its first scene). Without a secret the link takes every connection as before.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -16,7 +17,6 @@ namespace ZDEng::test {
 namespace {
 
 const std::string kSecret = "8f3a0c5e91d24b7a6e0f1c2d3b4a5968778695a4b3c2d1e0f9e8d7c6b5a49382";
-const std::string kTimerLine = "onTimer finish";
 
 std::string secretCommand(const std::string& value) {
     return R"({"robotId":0,"cmd":7,"linkSecret":)" + value + "}";
@@ -24,17 +24,22 @@ std::string secretCommand(const std::string& value) {
 
 // What one connection does, in order.
 struct Step {
-    enum What { Hello, Packet, Wait, StillOpen } what;
+    enum What { Hello, Packet, Frame, Bytes, Wait, StillOpen } what;
     std::string secret;  // Hello: the "linkSecret" member's JSON text; empty: no such member
     int readyId = 1;     // Hello
-    int code = 0;        // Packet: a player-information body (4098) or a status body
+    int code = 0;        // Packet: a player-information body (4098) or a status body; Frame: its code
     std::uint32_t ms = 0;  // Wait: the clock moves on, then one loop pass runs
+    std::string bytes;     // Frame: its body; Bytes: written as they are, nothing waited for
 };
 
-Step hello(const std::string& secret, int readyId = 1) { return {Step::Hello, secret, readyId}; }
-Step packet(int code) { return {Step::Packet, "", 0, code}; }
-Step wait(std::uint32_t ms) { return {Step::Wait, "", 0, 0, ms}; }
-const Step kStillOpen{Step::StillOpen, "", 0, 0, 0};
+Step hello(const std::string& secret, int readyId = 1) { return {Step::Hello, secret, readyId, 0, 0, ""}; }
+Step packet(int code) { return {Step::Packet, "", 0, code, 0, ""}; }
+Step frame(int code, const std::string& body) { return {Step::Frame, "", 0, code, 0, body}; }
+Step bytes(const std::string& raw) { return {Step::Bytes, "", 0, 0, 0, raw}; }
+Step wait(std::uint32_t ms) { return {Step::Wait, "", 0, 0, ms, ""}; }
+const Step kStillOpen{Step::StillOpen, "", 0, 0, 0, ""};
+// A ready handshake's header and the start of its body: the rest never comes.
+const std::string kPartialFrame = frameBytes(4097, 120, R"({"cmd":4097,"data":{"isRe)");
 
 struct Case {
     const char* name;  // also what gtest prints for the case
@@ -50,31 +55,46 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const std::string kRefusedNone = "ready handshake refused: no link secret";
 const std::string kRefusedWrong = "ready handshake refused: wrong link secret";
+const std::string kRefusedClaim = "ready handshake refused: readyId 9 is not a position";
 const std::string kClosedLate = "link closed: no accepted handshake within 30 s";
+const std::string kClosedUnfinished = "link closed: no whole handshake within 5 s";
+const std::string kClosedBytes = "link closed: not a ready handshake";
 std::string dropped(int code) { return "packet " + std::to_string(code) + " dropped: no accepted handshake"; }
+const std::uint32_t kDeadline = LinkGate::kHandshakeDeadlineMs;
+const std::uint32_t kUnfinishedDeadline = LinkGate::kUnfinishedFrameDeadlineMs;
 
 const Case kCases[] = {
     {"NoSecretSetTakesAHandshakeWithoutOne", false, {hello(""), packet(4098)}, {}, 1, 1, false},
     {"NoSecretSetTakesAHandshakeWithOne", false, {hello(jsonText("anything")), packet(4098)}, {}, 1, 1, false},
     {"NoSecretSetLeavesASilentConnectionOpen", false, {wait(60000)}, {}, 0, 0, false},
-    {"NoSecretSetLetsARefusedClaimReachItsRobot", false, {hello("", 9), packet(4098)},
-     {"ready handshake refused: readyId 9 is not a position"}, 0, 1, false},
-    {"MissingSecretIsRefused", true, {hello(""), packet(4098)}, {kRefusedNone, dropped(4098)}, 0, 0, false},
-    {"WrongSecretsAreRefused", true,
-     {hello(jsonText(kSecret.substr(0, 63) + "3")), hello(jsonText(kSecret.substr(0, 63))),
-      hello(jsonText(kSecret + "0")), hello(jsonText("")), hello("12"), hello(jsonText(kSecret.substr(0, 1))),
-      packet(4098)},
-     {kRefusedWrong, kRefusedWrong, kRefusedWrong, kRefusedWrong, kRefusedNone, kRefusedWrong, dropped(4098)}, 0, 0,
-     false},
+    {"NoSecretSetLetsARefusedClaimReachItsRobot", false, {hello("", 9), packet(4098)}, {kRefusedClaim}, 0, 1, false},
+    {"NoSecretSetLeavesPacketsBeforeAHandshakeAndAPartialFrameOpen", false,
+     {packet(4113), frame(4097, "not json"), bytes(kPartialFrame), wait(60000)}, {}, 0, 0, false},
+    {"MissingSecretIsClosedAtOnce", true, {hello("")}, {kRefusedNone, kClosedBytes}, 0, 0, true},
+    {"SecretOneDigitOffIsClosed", true, {hello(jsonText(kSecret.substr(0, 63) + "3"))}, {kRefusedWrong, kClosedBytes},
+     0, 0, true},
+    {"SecretOneDigitShortIsClosed", true, {hello(jsonText(kSecret.substr(0, 63)))}, {kRefusedWrong, kClosedBytes}, 0,
+     0, true},
+    {"SecretOneDigitLongIsClosed", true, {hello(jsonText(kSecret + "0"))}, {kRefusedWrong, kClosedBytes}, 0, 0, true},
+    {"EmptySecretIsClosed", true, {hello(jsonText(""))}, {kRefusedWrong, kClosedBytes}, 0, 0, true},
+    {"SecretAsANumberIsClosed", true, {hello("12")}, {kRefusedNone, kClosedBytes}, 0, 0, true},
+    {"SecretsFirstDigitIsClosed", true, {hello(jsonText(kSecret.substr(0, 1)))}, {kRefusedWrong, kClosedBytes}, 0, 0,
+     true},
+    {"HandshakeThatIsNotJsonIsClosed", true, {frame(4097, "not json")}, {kRefusedNone, kClosedBytes}, 0, 0, true},
     {"RightSecretIsAccepted", true, {hello(jsonText(kSecret)), packet(4098), wait(60000)}, {}, 1, 1, false},
-    {"PacketsBeforeTheHandshakeAreDropped", true,
-     {packet(4098), packet(4113), hello(jsonText(kSecret)), packet(4098)}, {dropped(4098), dropped(4113)}, 1, 1,
-     false},
-    {"ARefusedClaimWithTheSecretStaysAStranger", true, {hello(jsonText(kSecret), 9), packet(4098)},
-     {"ready handshake refused: readyId 9 is not a position", dropped(4098)}, 0, 0, false},
-    {"SilencePastTheDeadlineIsClosed", true, {wait(29900), kStillOpen, wait(100)}, {kClosedLate}, 0, 0, true},
-    {"RefusedHandshakesDoNotStopTheDeadline", true, {hello(""), wait(15000), hello(jsonText("x")), wait(15000)},
-     {kRefusedNone, kRefusedWrong, kClosedLate}, 0, 0, true},
+    {"APacketBeforeTheHandshakeIsClosedAtOnce", true, {packet(4098)}, {dropped(4098), kClosedBytes}, 0, 0, true},
+    {"ARefusedClaimWithTheSecretIsClosed", true, {hello(jsonText(kSecret), 9)}, {kRefusedClaim, kClosedBytes}, 0, 0,
+     true},
+    {"AHandshakeNotReadyWithTheSecretIsClosed", true,
+     {frame(4097, withLinkSecret(readyBody(0, 1), jsonText(kSecret)))}, {kClosedBytes}, 0, 0, true},
+    // A header that is no frame of the link (an HTTP request's first bytes) is the link's own error.
+    {"BytesThatAreNoFrameAreClosed", true, {bytes("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")}, {}, 0, 0, true},
+    {"SilencePastTheDeadlineIsClosed", true, {wait(kDeadline - 100), kStillOpen, wait(100)}, {kClosedLate}, 0, 0,
+     true},
+    {"APartialFramePastItsShortDeadlineIsClosed", true,
+     {bytes(kPartialFrame), wait(kUnfinishedDeadline - 100), kStillOpen, wait(100)}, {kClosedUnfinished}, 0, 0,
+     true},
+
 };
 
 class StrictLinkFixture : public EngineFixture {
@@ -92,23 +112,6 @@ protected:
     int commands(int type, int robotId) const {
         return host.count([&](const Event& e) { return e.kind == Kind::Command && e.type == type && e.robotId == robotId; });
     }
-    // The dispatch thread's first timer call only records the time, and the test cannot see when that
-    // happened: moves the clock until a pass reports itself (bounded), so that every later pass() is one.
-    void primeTimer() {
-        bool passed = false;
-        for (int i = 0; i < 200 && !passed; ++i) {
-            clock.advance(100);
-            passed = host.waitForLine(Kind::Debug, kTimerLine, std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(passed);
-    }
-    // Moves the clock on by at least the loop's interval and waits for the dispatch thread's pass.
-    void pass(std::uint32_t ms) {
-        const int before = host.countLines(Kind::Debug, 0, kTimerLine);
-        clock.advance(ms);
-        ASSERT_TRUE(host.waitForCount(
-            [](const Event& e) { return e.kind == Kind::Debug && e.robotId == 0 && e.text == kTimerLine; }, before + 1));
-    }
     void run(LinkClient& client, const Step& step) {
         switch (step.what) {
         case Step::Hello: {
@@ -121,6 +124,8 @@ protected:
                     step.code == 4098 ? ZDEngLoad::playerInfoBody(7)
                                       : R"({"cmd":)" + std::to_string(step.code) + R"(,"result":0})");
             break;
+        case Step::Frame: deliver(client, step.code, step.bytes); break;
+        case Step::Bytes: client.write(step.bytes); break;
         case Step::Wait: pass(step.ms); break;
         case Step::StillOpen: EXPECT_FALSE(client.seesClose(50)); break;
         }
@@ -158,6 +163,26 @@ TEST_P(StrictLinkTest, HandshakeSequence) {
 INSTANTIATE_TEST_SUITE_P(Sequences, StrictLinkTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+using UnfinishedFrameTest = StrictLinkFixture;
+
+// A handshake whose frame arrives in two pieces, the second just within the short deadline, is taken.
+TEST_F(UnfinishedFrameTest, AHandshakeFinishedInTimeIsAccepted) {
+    ASSERT_TRUE(ZDEngine::onCommand(secretCommand(jsonText(kSecret)).c_str()));
+    primeTimer();
+    LinkClient client(port);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(host.waitForLine(Kind::Debug, "recv a connection"));
+    const std::string body = withLinkSecret(readyBody(1, 1), jsonText(kSecret));
+    const std::string whole = frameBytes(4097, static_cast<std::int32_t>(body.size()), body);
+    client.write(whole.substr(0, 30));
+    pass(kUnfinishedDeadline - 100);
+    client.write(whole.substr(30));
+    ASSERT_TRUE(host.waitForReady(1));
+    pass(kDeadline);
+    EXPECT_EQ(gateLines(), std::vector<std::string>{});
+    EXPECT_FALSE(client.seesClose(50));
+}
+
 using LinkSecretCommandTest = EngineFixture;
 
 TEST_F(LinkSecretCommandTest, OnlyANonEmptyTextIsTakenAndAnyRobotIdWillDo) {
@@ -177,9 +202,9 @@ TEST_F(LinkSecretCommandTest, OnlyANonEmptyTextIsTakenAndAnyRobotIdWillDo) {
     EXPECT_TRUE(ZDEngine::onCommand(R"({"robotId":2,"cmd":1,"isRun":true})"));
 }
 
-// Another local program, speaking the movie's handshake for the position a real movie plays, gets
-// nothing through: no ready, no player figures, no game messages, no log lines, nothing the host would
-// hand to the active position, and its place on the link is freed after the deadline.
+// Other local programs, speaking the movie's handshake for the position a real movie plays, get nothing
+// through: no ready, no player figures, no game messages, no log lines, nothing the host would hand to
+// the active position; each is closed at its first wrong word, and a silent one at the deadline.
 using ForeignProgramTest = StrictLinkFixture;
 
 TEST_F(ForeignProgramTest, BesideTheMovieItChangesNothingTheUserSees) {
@@ -192,15 +217,23 @@ TEST_F(ForeignProgramTest, BesideTheMovieItChangesNothingTheUserSees) {
     const std::string robotBefore = ZDEngine::describeRobot(1);
     const std::vector<Event> before = host.events();
 
-    LinkClient foreign(port);
-    ASSERT_TRUE(foreign.connected());
-    deliver(foreign, 4097, ZDEngLoad::readyBody(1));
-    deliver(foreign, 4097, withLinkSecret(ZDEngLoad::readyBody(1), jsonText(std::string(64, '0'))));
-    deliver(foreign, 4097, withLinkSecret(ZDEngLoad::readyBody(2), jsonText(std::string(64, 'f'))));
-    for (int seq = 0; seq < 3; ++seq) deliver(foreign, 4098, ZDEngLoad::playerInfoBody(900 + seq));
-    deliver(foreign, 4131, R"({"cmd":4131,"result":0,"data":{"gold":1}})");
+    LinkClient silent(port);
+    ASSERT_TRUE(silent.connected());
+    const std::vector<std::pair<int, std::string>> attempts = {
+        {4097, ZDEngLoad::readyBody(1)},
+        {4097, withLinkSecret(ZDEngLoad::readyBody(1), jsonText(std::string(64, '0')))},
+        {4097, withLinkSecret(ZDEngLoad::readyBody(2), jsonText(std::string(64, 'f')))},
+        {4098, ZDEngLoad::playerInfoBody(900)},
+        {4131, R"({"cmd":4131,"result":0,"data":{"gold":1}})"},
+    };
+    for (const auto& [code, body] : attempts) {
+        LinkClient foreign(port);
+        ASSERT_TRUE(foreign.connected());
+        deliver(foreign, code, body);
+        EXPECT_TRUE(foreign.seesClose()) << code << " " << body;
+    }
 
-    // Everything the foreign program caused is a debug line of robot 0 (the sender may still be
+    // Everything the foreign programs caused is a debug line of robot 0 (the sender may still be
     // writing the movie's requests of the pass before); the movie's robot is as it was.
     const std::vector<Event> after = host.events();
     for (std::size_t i = before.size(); i < after.size(); ++i) {
@@ -211,12 +244,13 @@ TEST_F(ForeignProgramTest, BesideTheMovieItChangesNothingTheUserSees) {
     }
     EXPECT_EQ(ZDEngine::describeRobot(1), robotBefore);
     EXPECT_EQ(engine->withRobot(1, [](TaskRobot* robot) { return robot->m_playerInfo.exp; }), 5);
-    EXPECT_EQ(engine->robots().size(), 2u);
+    EXPECT_EQ(host.countLines(Kind::Debug, 0, kClosedBytes), static_cast<int>(attempts.size()));
 
-    // The movie plays on; the stranger is closed once its 30 s are up, the movie's link is not.
+    // The movie plays on; the silent stranger is closed once its time is up, the movie's link is not.
     pass(LinkGate::kHandshakeDeadlineMs);
-    EXPECT_TRUE(foreign.seesClose());
-    ASSERT_TRUE(host.waitFor([&](const Event& e) { return e.kind == Kind::Debug && e.text == "disconnect"; }));
+    EXPECT_TRUE(silent.seesClose());
+    ASSERT_TRUE(host.waitForCount([&](const Event& e) { return e.kind == Kind::Debug && e.text == "disconnect"; },
+                                  static_cast<int>(attempts.size()) + 1));
     ScopedLock hold(engine->engineLock());
     EXPECT_EQ(engine->robots().size(), 1u);
     EXPECT_EQ(host.countLines(Kind::Debug, 0, kClosedLate), 1);

@@ -116,6 +116,27 @@ protected:
         ScopedLock hold(engine->engineLock());
     }
 
+    // The dispatch thread's first timer call only records the time, and the test cannot see when that
+    // happened: moves the clock until a pass reports itself (bounded), so that every later pass() is one.
+    // Each step waits long enough for a pass on a busy machine: a pass seen only after the next step
+    // would leave one more pass due, and every later pass() would wait for the one before.
+    void primeTimer() {
+        bool passed = false;
+        for (int i = 0; i < 20 && !passed; ++i) {
+            clock.advance(100);
+            passed = host.waitForLine(Kind::Debug, kTimerLine, std::chrono::seconds(1));
+        }
+        ASSERT_TRUE(passed);
+    }
+    // Moves the clock on by at least the loop's interval and waits for the dispatch thread's pass.
+    void pass(std::uint32_t ms) {
+        const int before = host.countLines(Kind::Debug, 0, kTimerLine);
+        clock.advance(ms);
+        ASSERT_TRUE(host.waitForCount(
+            [](const Event& e) { return e.kind == Kind::Debug && e.robotId == 0 && e.text == kTimerLine; }, before + 1));
+    }
+
+    static constexpr const char* kTimerLine = "onTimer finish";  // the debug line of every loop pass
     norr::ManualClock clock;
     norr::ScopedClock useClock{clock};
     RecordingListener host;

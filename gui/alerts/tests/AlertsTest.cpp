@@ -3,6 +3,7 @@
 // the wiring from the engine's lines and the page's messages to the position's log.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <json/value.h>
@@ -17,6 +18,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/DailyChores.h"
 #include "history/ChoreOutcomes.h"
+#include "history/HistoryWriter.h"
 #include "settings/SettingsStore.h"
 #include "shell/CChildFrame.h"
 #include "shell/CMainFrame.h"
@@ -157,7 +159,7 @@ TEST_F(AlertsTest, ASwitchedOffKindSaysNothing) {
                           Case{{false, false, false}, 0}}) {
         logged.clear();
         notified.clear();
-        clock.setLocalTime({2026, 3, ++day, 22, 0, 0, 0, 0});  // a day of its own: the tally starts afresh
+        clock.setLocalTime({2026, 3, 0, ++day, 22, 0, 0, 0});  // a day of its own: the tally starts afresh
         auto alerts = make(c.settings);
         alerts->pageMessage(1, kLoginRefused);
         alerts->observeLink(2, true);
@@ -258,22 +260,41 @@ TEST(DailyChoresTest, NamesFamiliesOfTheOutcomeTable) {
     EXPECT_TRUE(switchedOnDailies(norr::defaultSettingsDocument()).empty());
 }
 
+// The program's parts wired as the application wires them (the history, when given, first), with the
+// sign-in switched on for position 1 in the settings file of `dir`, and position 1 open.
+struct WiredProgram {
+    WiredProgram(const QTemporaryDir& dir, HistoryWriter* history = nullptr)
+        : settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine)) {
+        settings.savePosition(1, settingsWith(true, false, false));
+        shell.setHistory(history);
+        shell.setEngine(&engine);
+        shell.setSettings(&settings);
+        shell.setModel(&model);
+        // The parts that read the contexts come once these are set.
+        router = std::make_unique<EngineRouter>(shell.routing);
+        browsers = std::make_unique<test::MessagingBrowsers>(shell.windows);
+        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
+        frame->openPosition(1);
+    }
+
+    test::FakeEngine engine;
+    SettingsStore settings;
+    ProgramModel model{QString(), QStringLiteral("2.02")};
+    ShellParts shell;
+    std::unique_ptr<EngineRouter> router;
+    std::unique_ptr<test::MessagingBrowsers> browsers;
+    std::unique_ptr<CMainFrame> frame;
+};
+
 TEST(AlertsWiringTest, PageMessagesAndEngineLinesReachThePositionsLog) {
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
     QTemporaryDir dir;
-    test::FakeEngine engine;
-    SettingsStore settings(dir.filePath(QStringLiteral("data")).toStdString(), commandSink(engine));
-    settings.savePosition(1, settingsWith(true, false, false));
-    ProgramModel model(QString(), QStringLiteral("2.02"));
-    ShellParts shell;
-    shell.setEngine(&engine);
-    shell.setSettings(&settings);
-    shell.setModel(&model);
-    EngineRouter router{shell.routing};
-    test::MessagingBrowsers browsers{shell.windows};
-    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
-    frame.openPosition(1);
+    WiredProgram program(dir);
+    ProgramModel& model = program.model;
+    EngineRouter& router = *program.router;
+    CMainFrame& frame = *program.frame;
+    test::MessagingBrowsers& browsers = *program.browsers;
     ASSERT_NE(browsers.last, nullptr);
 
     emit browsers.last->pageMessage(kLoginRefused);
@@ -331,6 +352,42 @@ TEST(AlertsWiringTest, AUserReloadIsNoAlertWhileAWatchdogReloadStillIs) {
     ASSERT_EQ(model.alerts().size(), 1u);
     EXPECT_EQ(model.alerts()[0].kind, QStringLiteral("stopped_playing"));
     EXPECT_EQ(model.alerts()[0].text, QStringLiteral("已停止挂机（等待回复4131已超过600秒）"));
+}
+
+// Restarts that reuse one history file: the engine asks for the day's sign-in after every start (its
+// counts are in memory) and is told "已经签到"; the day's alert came with the first run and does not
+// come again that day, whatever the later runs hear, and comes again the next day.
+TEST(AlertsWiringTest, TheDailyAlertComesOncePerDayAcrossRestartsOfOneHistory) {
+    norr::ManualClock clock{1000, {2026, 3, 0, 2, 9, 0, 0, 0}};
+    norr::ScopedClock scopedClock{clock};
+    QTemporaryDir dir;
+    int alerts = 0;
+    // One run of the program: its parts wired as the application wires them, the history reused.
+    auto run = [&](std::initializer_list<const char*> lines) {
+        HistoryWriter::Options options;
+        options.path = dir.filePath(QStringLiteral("history.db"));
+        HistoryWriter history(options);
+        WiredProgram program(dir, &history);
+        for (const char* line : lines) {
+            program.router->onLog(1, norr::toGbk(line).c_str());
+            QCoreApplication::processEvents();
+            program.model.takeSnapshots();
+            clock.advance(60 * 1000);
+        }
+        for (const AlertEntry& alert : program.model.alerts()) {
+            alerts += alert.kind == QLatin1String("dailies_done") ? 1 : 0;
+        }
+    };
+    run({"正在执行: 执行签到任务"});
+    EXPECT_EQ(alerts, 1);
+    run({"已经签到"});
+    run({"已经签到", "正在执行: 执行签到任务"});  // even a second sign-in reported the same day
+    EXPECT_EQ(alerts, 1);
+    clock.setLocalTime({2026, 3, 0, 3, 9, 0, 0, 0});
+    run({"正在执行: 执行签到任务"});
+    EXPECT_EQ(alerts, 2);
+    run({"已经签到"});
+    EXPECT_EQ(alerts, 2);
 }
 
 }  // namespace

@@ -15,14 +15,19 @@ namespace ZDEng::test {
 namespace {
 
 using norr::gui::ChoreOutcome;
+using norr::gui::ChoreResult;
 using norr::gui::EngineLine;
+
+constexpr ChoreResult S = ChoreResult::Success;
+constexpr ChoreResult F = ChoreResult::Failure;
+constexpr ChoreResult A = ChoreResult::Already;
 
 struct ReplyCase {
     int code;
     std::string body;           // empty: a well-formed envelope with `result`
     int result;
     const char* chore;          // null: no outcome
-    bool success;
+    ChoreResult outcome;
 };
 
 std::string envelope(int code, int result) {
@@ -47,51 +52,51 @@ protected:
 
 TEST_F(ChoreOutcomesTest, EachReplyYieldsItsOneOutcome) {
     const std::vector<ReplyCase> cases = {
-        {4113, R"({"cmd":4113,"data":{"hasSigned":true}})", 0, "签到", true},
-        {4130, "", 0, "活跃奖励", true},
-        {4130, "", 1, "活跃奖励", true},  // taken whatever the result, as the engine takes it
-        {4131, "", 0, "内政征收", true},
-        {4131, "", 2, "内政征收", false},
-        {4531, R"({"cmd":4531,"data":{"leftTime":3}})", 0, nullptr, false},
-        {4530, "", 0, "祈福", true},
-        {4530, "", 1, "祈福", false},
-        {4529, "", 0, "贡献", true},
-        {4529, "", 1, "贡献", false},
-        {4513, "", 0, "占星", true},
-        {4513, "", 1, "占星", false},
-        {4514, "", 0, nullptr, false},
-        {4514, "", 1, nullptr, false},
-        {4561, "", 0, "清理背包", true},
-        {4561, "", 1, "清理背包", false},
-        {4562, "", 0, nullptr, false},
-        {4417, "", 0, "世界boss", true},
-        {4417, "", 1, "世界boss", false},
-        {4241, "", 0, "多人竞技", true},
-        {4241, "", 3, "多人竞技", false},
-        {4178, "", 0, "单人竞技", true},
-        {4178, "", 1, nullptr, false},
-        {4545, "", 0, "战场拉矿", true},
-        {4545, "", -1, "战场拉矿", false},
-        {4274, "", 0, "地下迷宫", true},
-        {4274, "", 1, "地下迷宫", false},
-        {4273, "", 0, nullptr, false},
-        {4433, "", 0, "公会秘境", true},
-        {4433, "", 1, "公会秘境", false},
-        {4449, "", 0, "修行神殿", true},
-        {4449, "", 1, "修行神殿", false},
-        {4450, "", 0, nullptr, false},
-        {4450, "", 1, nullptr, false},
-        {4225, "", 0, "单人副本", true},
-        {4225, "", 1, "单人副本", false},
-        {4226, "", 2, "单人副本", false},
-        {4259, "", 0, "农场", true},
-        {4259, "", 1, "农场", false},
-        {4482, "", 0, "任务奖励", true},
-        {4482, "", 1, "任务奖励", false},
-        {4465, "", 0, "矿场", true},
-        {4465, "", 1, "矿场", false},
-        {4098, R"({"cmd":4098,"data":{"gold":5}})", 0, nullptr, false},
-        {4417, "{}", 0, nullptr, false},  // malformed: only the format error
+        {4113, R"({"cmd":4113,"data":{"hasSigned":true}})", 0, "签到", A},  // signed before: no second sign-in
+        {4130, "", 0, "活跃奖励", S},
+        {4130, "", 1, "活跃奖励", S},  // taken whatever the result, as the engine takes it
+        {4131, "", 0, "内政征收", S},
+        {4131, "", 2, "内政征收", F},
+        {4531, R"({"cmd":4531,"data":{"leftTime":3}})", 0, nullptr, F},
+        {4530, "", 0, "祈福", S},
+        {4530, "", 1, "祈福", F},
+        {4529, "", 0, "贡献", S},
+        {4529, "", 1, "贡献", F},
+        {4513, "", 0, "占星", S},
+        {4513, "", 1, "占星", F},
+        {4514, "", 0, nullptr, F},
+        {4514, "", 1, nullptr, F},
+        {4561, "", 0, "清理背包", S},
+        {4561, "", 1, "清理背包", F},
+        {4562, "", 0, nullptr, F},
+        {4417, "", 0, "世界boss", S},
+        {4417, "", 1, "世界boss", F},
+        {4241, "", 0, "多人竞技", S},
+        {4241, "", 3, "多人竞技", F},
+        {4178, "", 0, "单人竞技", S},
+        {4178, "", 1, nullptr, F},
+        {4545, "", 0, "战场拉矿", S},
+        {4545, "", -1, "战场拉矿", F},
+        {4274, "", 0, "地下迷宫", S},
+        {4274, "", 1, "地下迷宫", F},
+        {4273, "", 0, nullptr, F},
+        {4433, "", 0, "公会秘境", S},
+        {4433, "", 1, "公会秘境", F},
+        {4449, "", 0, "修行神殿", S},
+        {4449, "", 1, "修行神殿", F},
+        {4450, "", 0, nullptr, F},
+        {4450, "", 1, nullptr, F},
+        {4225, "", 0, "单人副本", S},
+        {4225, "", 1, "单人副本", F},
+        {4226, "", 2, "单人副本", F},
+        {4259, "", 0, "农场", S},
+        {4259, "", 1, "农场", F},
+        {4482, "", 0, "任务奖励", S},
+        {4482, "", 1, "任务奖励", F},
+        {4465, "", 0, "矿场", S},
+        {4465, "", 1, "矿场", F},
+        {4098, R"({"cmd":4098,"data":{"gold":5}})", 0, nullptr, F},
+        {4417, "{}", 0, nullptr, F},  // malformed: only the format error
     };
     // The farm's handler answers only while its series is queued.
     queue().add(std::make_unique<FarmTask>(&robot, taskLabel(catalogue::Farm)));
@@ -108,7 +113,7 @@ TEST_F(ChoreOutcomesTest, EachReplyYieldsItsOneOutcome) {
         }
         ASSERT_EQ(found.size(), 1u) << label;
         EXPECT_EQ(found[0].chore, QString::fromUtf8(c.chore)) << label;
-        EXPECT_EQ(found[0].success, c.success) << label;
+        EXPECT_EQ(found[0].result, c.outcome) << label;
         met.insert(found[0].chore);
     }
 
@@ -125,7 +130,7 @@ TEST_F(ChoreOutcomesTest, TheSigninRequestGoingOutIsTheSigninDone) {
     const std::vector<ChoreOutcome> found = outcomes();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].chore, QStringLiteral("签到"));
-    EXPECT_TRUE(found[0].success);
+    EXPECT_EQ(found[0].result, ChoreResult::Success);
 }
 
 }  // namespace

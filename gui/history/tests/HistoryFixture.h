@@ -21,6 +21,19 @@ namespace norr::gui::test {
 
 inline norr::LocalTime mondayMorning() { return norr::LocalTime{2024, 5, 1, 6, 10, 0, 0, 0}; }
 
+// Writes `lines` log lines of about 600 bytes for position 1, 200 a minute.
+inline void writeLines(HistoryWriter& history, norr::ManualClock& clock, int from, int lines) {
+    const QString filler(200, QChar(0x884C));  // "行", three bytes in UTF-8
+    for (int i = from; i < from + lines; ++i) {
+        history.recordLog(1, QStringLiteral("%1 ").arg(i) + filler);
+        if ((i + 1) % 200 == 0) {
+            history.flush();
+            clock.advance(60 * 1000);
+        }
+    }
+    history.flush();
+}
+
 class HistoryFixture : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath(QStringLiteral("history.db")); }

@@ -1,7 +1,10 @@
 // What the readers make of a small history: the line commands' and the report's lines, the figure
 // series, and the CSV export with its quoting.
 #include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
 
+#include "DamagedPages.h"
 #include "HistoryFixture.h"
 #include "history/CsvExport.h"
 #include "history/HistoryReader.h"
@@ -107,19 +110,70 @@ TEST_F(HistorySummaryTest, TheReportPrintsItsLinesOrWhyThereAreNone) {
     struct Case {
         QString path;
         int exitCode;
-        QString firstLine;
+        QString firstLine;  // a pattern
+        int lines;
     };
     const QString missing = dir.filePath(QStringLiteral("none.db"));
-    for (const Case& c : {Case{path(), 0, QStringLiteral("report: from 2024-05-05 10:00:00 to 2024-05-06 10:00:00\n")},
-                          Case{missing, 1, QStringLiteral("report: no history in ") + missing + QLatin1Char('\n')}}) {
-        std::FILE* out = std::tmpfile();
-        EXPECT_EQ(printHistoryReport(c.path, out), c.exitCode);
-        std::rewind(out);
-        char line[512] = {};
-        ASSERT_TRUE(std::fgets(line, sizeof line, out));
-        EXPECT_EQ(QString::fromUtf8(line), c.firstLine);
-        std::fclose(out);
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    ASSERT_TRUE(copyWithDamagedPages(path(), damaged));
+    const QString newer = dir.filePath(QStringLiteral("newer.db"));
+    ASSERT_TRUE(QFile::copy(path(), newer));
+    {
+        HistoryConnection connection(QStringLiteral("bump"));
+        connection.db().setDatabaseName(newer);
+        ASSERT_TRUE(connection.db().open());
+        ASSERT_TRUE(QSqlQuery(connection.db()).exec(QStringLiteral("PRAGMA user_version = 99")));
     }
+    const Case cases[] = {
+        {path(), 0, QStringLiteral("report: from 2024-05-05 10:00:00 to 2024-05-06 10:00:00"), 6},
+        {missing, 1, QStringLiteral("report: no history in ") + QRegularExpression::escape(missing), 1},
+        // Not a quiet day: no figures, only why.
+        {damaged, 2, QStringLiteral("report: cannot read ") + QRegularExpression::escape(damaged) + QStringLiteral(" \\(database disk image is malformed.*\\)"), 1},
+        {newer, 2, QRegularExpression::escape(QStringLiteral("report: ") + newer + QStringLiteral(" has schema 99, this program reads %1").arg(kHistorySchemaVersion)), 1},
+    };
+    for (const Case& c : cases) {
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(printHistoryReport(c.path, out), c.exitCode) << c.path.toStdString();
+        std::rewind(out);
+        QStringList lines;
+        char line[512] = {};
+        while (std::fgets(line, sizeof line, out)) lines << QString::fromUtf8(line).chopped(1);
+        std::fclose(out);
+        ASSERT_EQ(lines.size(), c.lines) << lines.join('\n').toStdString();
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + c.firstLine + QLatin1Char('$')).match(lines[0]).hasMatch())
+            << lines[0].toStdString();
+    }
+}
+
+TEST_F(HistorySummaryTest, ADamagedHistoryIsNotTakenForAQuietOne) {
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    ASSERT_TRUE(copyWithDamagedPages(path(), damaged));
+    const QRegularExpression why(QStringLiteral("^cannot read ") + QRegularExpression::escape(damaged) +
+                                 QStringLiteral(" \\(database disk image is malformed.*\\)$"));
+    struct Case {
+        const char* reader;
+        QString head;
+        QStringList (*read)(HistoryReader& reader);
+    };
+    const Case cases[] = {
+        {"stats", QStringLiteral("stats 1 "), [](HistoryReader& r) { return statsLines(r, 1, historyNow()); }},
+        {"history", QStringLiteral("history 1 "), [](HistoryReader& r) { return historyLines(r, 1, 3, historyNow()); }},
+    };
+    for (const Case& c : cases) {
+        HistoryReader reader(damaged);
+        ASSERT_TRUE(reader.isOpen()) << c.reader;  // the file's first page is whole
+        const QStringList lines = c.read(reader);
+        EXPECT_FALSE(reader.ok()) << c.reader;
+        ASSERT_EQ(lines.size(), 1) << c.reader << ": " << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(c.head)) << lines[0].toStdString();
+        EXPECT_TRUE(why.match(lines[0].mid(c.head.size())).hasMatch()) << lines[0].toStdString();
+    }
+    QString error;
+    HistoryReader reader(damaged);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(exportHistoryCsv(reader, out, 0, &error), -1);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("database disk image is malformed"))) << error.toStdString();
 }
 
 TEST_F(HistorySummaryTest, FigureSeriesKeepTheLastRowOfEachBucket) {

@@ -193,7 +193,7 @@ TEST_F(HistoryWriterTest, RetentionDeletesOldRowsAtStartAndOnceADay) {
     }
 }
 
-TEST_F(HistoryWriterTest, AFullQueueDropsRowsAndSaysSo) {
+TEST_F(HistoryWriterTest, AFullQueueDropsTheOldestRowsAndSaysSo) {
     HistoryWriter::Options options;
     options.path = path();
     options.batchRows = 1000;
@@ -205,8 +205,10 @@ TEST_F(HistoryWriterTest, AFullQueueDropsRowsAndSaysSo) {
     for (int i = 0; i < 25; ++i) history->recordLog(1, QString::number(i));
     history->flush();
     history.reset();
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM log_lines")), QStringList{QStringLiteral("10")});
-    EXPECT_EQ(notices, QStringList{QStringLiteral("history: the disk fell behind; 15 rows were not kept")});
+    EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY rowid")).join(','),
+              QStringLiteral("15,16,17,18,19,20,21,22,23,24"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral(
+                           "history: more than 10 rows or 32 MiB waited to be written; the oldest were not kept: 15 log lines")});
 }
 
 TEST_F(HistoryWriterTest, FiguresAreWrittenOnceAMinuteUnlessTheyChange) {
@@ -249,19 +251,6 @@ TEST_F(HistoryWriterTest, FiguresAreWrittenOnceAMinuteUnlessTheyChange) {
               expected);
 }
 
-// Writes `lines` log lines of about 600 bytes for position 1, 200 a minute.
-void writeLines(HistoryWriter& history, norr::ManualClock& clock, int from, int lines) {
-    const QString filler(200, QChar(0x884C));  // "行", three bytes in UTF-8
-    for (int i = from; i < from + lines; ++i) {
-        history.recordLog(1, QStringLiteral("%1 ").arg(i) + filler);
-        if ((i + 1) % 200 == 0) {
-            history.flush();
-            clock.advance(60 * 1000);
-        }
-    }
-    history.flush();
-}
-
 class SizeCapTest : public HistoryFixture, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SizeCapTest, OldestRowsGoFirstAndTheFileStaysUnderItsCap) {
@@ -287,14 +276,15 @@ TEST_P(SizeCapTest, OldestRowsGoFirstAndTheFileStaysUnderItsCap) {
     writeLines(*history, clock, 0, kLines);
     history.reset();
 
+    // Pruned to nine tenths at each pass, it grew by at most a batch since the last.
     EXPECT_LE(QFileInfo(path()).size(), kCap);
+    EXPECT_GE(QFileInfo(path()).size(), kCap * 8 / 10);
     EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")) && QFileInfo(path() + QStringLiteral("-wal")).size() > kCap);
-    // What is left is the newest lines, each of them, in whole minutes.
+    // What is left is the newest lines, each of them.
     const QStringList kept = column(QStringLiteral("SELECT CAST(text AS INTEGER) FROM log_lines WHERE position = 1 ORDER BY rowid"));
     ASSERT_FALSE(kept.isEmpty());
     const int first = kept.front().toInt();
     EXPECT_GT(first, 0);
-    EXPECT_EQ(first % 200, 0) << first;
     EXPECT_EQ(kept.size(), kLines - first);
     EXPECT_EQ(kept.back().toInt(), kLines - 1);
     ASSERT_FALSE(notices.isEmpty());

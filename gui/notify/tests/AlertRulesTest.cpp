@@ -40,6 +40,9 @@ TEST(AlertRulesTest, APositionWithoutAChoreStartForTheLimitIsToldOnceUntilItPlay
     ZDEng::PlayerInfo player;
     player.nickName = "阿明";
     f.model.position(1).setPlayer(player, true);
+    // Both robots reported ready and got their settings.
+    f.model.position(1).setSettingsOutcome(QString());
+    f.model.position(3).setSettingsOutcome(QString());
 
     f.clock.advance(20 * kMinute - 1);
     f.model.takeSnapshots();
@@ -70,6 +73,7 @@ TEST(AlertRulesTest, APositionWithoutAChoreStartForTheLimitIsToldOnceUntilItPlay
     f.clock.advance(60 * kMinute);
     watch.check();
     f.model.position(3).setOpen(true);
+    f.model.position(3).setSettingsOutcome(QString());
     f.clock.advance(29 * kMinute);
     watch.check();
     EXPECT_EQ(f.model.alerts().size(), 3u);
@@ -81,6 +85,29 @@ TEST(AlertRulesTest, APositionWithoutAChoreStartForTheLimitIsToldOnceUntilItPlay
     f.clock.advance(600 * kMinute);
     off.check();
     EXPECT_EQ(f.model.alerts().size(), 4u);
+}
+
+// A robot whose settings could not be sent still starts a chore of its own now and then (the player
+// refresh): those starts are not the user's chores, so the position is told as not playing.
+TEST(AlertRulesTest, ChoreStartsWithoutTheSettingsDoNotCountAsPlaying) {
+    Fixture f;
+    PlayWatch watch(f.model, 30, f.sink());
+    PositionModel& position = f.model.position(2);
+    position.setOpen(true);
+    position.setSettingsOutcome(QStringLiteral("文件为空"));
+    for (int minute = 0; minute < 30; ++minute) {
+        f.model.appendLog(2, QStringLiteral("正在执行 刷新玩家信息"));
+        f.clock.advance(kMinute);
+        watch.check();
+    }
+    EXPECT_EQ(f.alertTexts(), QStringList{QStringLiteral("2|not_playing|Norrwisp 位置2|已30分钟未执行任务")});
+
+    // The file mended and the page reloaded: its settings go out at the next ready report.
+    position.setSettingsOutcome(QString());
+    f.model.appendLog(2, QStringLiteral("正在执行 自动签到"));
+    f.clock.advance(29 * kMinute);
+    watch.check();
+    EXPECT_EQ(f.model.alerts().size(), 1u);
 }
 
 TEST(AlertRulesTest, AWatchdogAtItsLongestPauseIsToldOncePerSeries) {

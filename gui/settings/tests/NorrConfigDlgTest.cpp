@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <optional>
+
+#include "DurableFile.h"
 #include "NorrConfigDlg.h"
 #include "SettingsPage.h"
 #include "SettingsTestSupport.h"
@@ -136,13 +140,36 @@ TEST_F(NorrConfigDlgTest, AMissingSectionLoadsAsZeros) {
     EXPECT_EQ(control<QLineEdit>(*dialog, 1, "1036")->text(), "0");
 }
 
-TEST_F(NorrConfigDlgTest, ASaveThatCannotReachTheDiskIsReported) {
-    SettingsStore store(m_dir.filePath(QStringLiteral("missing/data")).toStdString(),
-                        [this](const std::string& message) { m_sent.push_back(message); });
-    NorrConfigDlg dialog(1, store);
-    dialog.setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
-    dialog.show();
-    m_errors.clear();
-    dialog.findChild<QPushButton*>("IDOK")->click();
-    EXPECT_TRUE(m_errors.contains(QStringLiteral("保存配置信息失败！")));
+TEST_F(NorrConfigDlgTest, ASaveThatCannotReachTheDiskIsReportedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::string data;           // the settings file's path
+        std::optional<int> fault;   // an error the disk gives while the new file is written
+        QString text;
+    };
+    const Case cases[] = {
+        {"a full disk", path(), ENOSPC, QStringLiteral("保存配置信息失败！（No space left on device）")},
+        {"no such folder", m_dir.filePath(QStringLiteral("missing/data")).toStdString(), std::nullopt,
+         QStringLiteral("保存配置信息失败！（No such file or directory）")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(g(R"({"1":{"a":1},"2":{"b":2}})"));
+        const std::string before = fileBytes();
+        SettingsStore store(c.data, [this](const std::string& message) { m_sent.push_back(message); });
+        NorrConfigDlg dialog(1, store);
+        QStringList echoed;
+        m_errors.clear();
+        dialog.setErrorReporter([this](const QString& text) { m_errors.push_back(text); });
+        dialog.setErrorEcho([&](const QString& text) { echoed.push_back(text); });
+        dialog.show();
+        std::optional<norr::gui::ScopedWriteFault> fault;
+        if (c.fault) fault.emplace(norr::gui::WriteStep::Write, *c.fault);
+        dialog.findChild<QPushButton*>("IDOK")->click();
+        ASSERT_FALSE(m_errors.isEmpty());
+        EXPECT_EQ(m_errors.back(), c.text);  // after the read errors of a file that is not there
+        EXPECT_EQ(echoed, m_errors);
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"data"});  // no temporary left
+    }
 }

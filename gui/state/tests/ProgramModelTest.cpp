@@ -80,7 +80,7 @@ TEST(ProgramModelTest, ReopeningClearsTheLastOpeningButKeepsTheCounters) {
     player.nickName = "Ada";
     position.setPlayer(player, true);
     model.appendLog(3, QStringLiteral("正在执行签到"));
-    model.countChore(3, QStringLiteral("签到"), true);
+    model.countChore(3, QStringLiteral("签到"), ChoreResult::Success);
     position.setOpen(false);
     position.setOpen(true);
     EXPECT_FALSE(position.hasPlayer());
@@ -88,7 +88,7 @@ TEST(ProgramModelTest, ReopeningClearsTheLastOpeningButKeepsTheCounters) {
     EXPECT_EQ(position.lastChoreStartMs(), 0);
     EXPECT_EQ(position.readyReports(), 1u);
     EXPECT_EQ(position.logLines(), 1u);
-    EXPECT_EQ(model.choreCounts().value(ProgramModel::choreKeyText(3, QStringLiteral("签到"), true)), 1u);
+    EXPECT_EQ(model.choreCounts().value(ProgramModel::choreKeyText(3, QStringLiteral("签到"), ChoreResult::Success)), 1u);
 }
 
 }  // namespace

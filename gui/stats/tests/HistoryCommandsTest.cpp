@@ -1,8 +1,11 @@
 // The line commands that read the history (stats N, history N [hours]) against a fixture database, with
 // the real main window and channel.
+#include <QFile>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "FakeEngine.h"
+#include "DamagedPages.h"
 #include "HistoryFixture.h"
 #include "app/ControlChannel.h"
 #include "shell/CMainFrame.h"
@@ -94,6 +97,23 @@ TEST_F(HistoryCommandsTest, TheAnswersIncludeRowsTheWriterStillHolds) {
               (QStringList{QStringLiteral("control: stats 1 chore 贡献 success=1 failure=0"),
                            QStringLiteral("control: stats 1 total success=1 failure=0")}));
     shell.setHistory(nullptr);
+}
+
+TEST_F(HistoryCommandsTest, ADamagedHistoryIsAnsweredAsUnreadable) {
+    writer()->recordLog(1, QStringLiteral("贡献成功"));
+    const QString good = dir.filePath(QStringLiteral("good.db"));
+    ASSERT_TRUE(QFile::rename(path(), good));
+    ASSERT_TRUE(copyWithDamagedPages(good, path()));
+    for (const char* command : {"stats", "history"}) {
+        const QStringList answers = ask(QStringLiteral("%1 1").arg(QLatin1String(command)));
+        ASSERT_EQ(answers.size(), 1) << answers.join('\n').toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^control: %1 1 cannot read ").arg(QLatin1String(command)) +
+                                       QRegularExpression::escape(path()) +
+                                       QStringLiteral(" \\(database disk image is malformed.*\\)$"))
+                        .match(answers[0])
+                        .hasMatch())
+            << answers[0].toStdString();
+    }
 }
 
 TEST_F(HistoryCommandsTest, WithoutADatabaseTheAnswerSaysSo) {

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include "DamagedPages.h"
 #include "HistoryFixture.h"
 
 namespace norr::gui::test {
@@ -56,6 +58,24 @@ TEST_F(ReportProcessTest, PrintsTheLastDayAndLeavesEverythingAsItWas) {
     EXPECT_EQ(lines[3], QStringLiteral("report: position 3 total success=1 failure=0 log_lines=1"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     EXPECT_TRUE(QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));  // no instance lock taken
+}
+
+TEST_F(ReportProcessTest, OnAHistoryWithDamagedPagesItSaysWhyAndExits2) {
+    {
+        auto history = writer();
+        for (int position = 1; position <= 5; ++position) history->recordLog(position, QStringLiteral("贡献成功"));
+    }
+    const QString good = dir.filePath(QStringLiteral("good.db"));
+    ASSERT_TRUE(QFile::rename(path(), good));
+    ASSERT_TRUE(copyWithDamagedPages(good, path()));
+    QString output;
+    EXPECT_EQ(report(output), 2) << output.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^report: cannot read ") +
+                                   QRegularExpression::escape(QDir(dir.path()).absoluteFilePath(QStringLiteral("history.db"))) +
+                                   QStringLiteral(" \\(database disk image is malformed[^\n]*\\)\n$"))
+                    .match(output)
+                    .hasMatch())
+        << output.toStdString();
 }
 
 TEST_F(ReportProcessTest, WithoutAHistoryItSaysSoAndFails) {

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "DamagedPages.h"
 #include "HistoryFixture.h"
 #include "history/HistoryTime.h"
 #include "stats/StatsWindow.h"
@@ -150,6 +151,17 @@ TEST_F(StatsWindowTest, TheRangeAndThePositionChooseWhatIsRead) {
 TEST_F(StatsWindowTest, AMissingHistoryShowsWhyAndEmptyCharts) {
     auto window = openWindow(dir.filePath(QStringLiteral("none.db")));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("statsStatus"))->text().startsWith(QStringLiteral("no history in ")));
+    EXPECT_EQ(points(*window, "goldChart"), QStringList{});
+    EXPECT_EQ(tableRows(*window), QStringList{});
+}
+
+TEST_F(StatsWindowTest, ADamagedHistoryShowsWhyAndNoQuietCharts) {
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    ASSERT_TRUE(copyWithDamagedPages(path(), damaged));
+    auto window = openWindow(damaged);
+    const QString status = window->findChild<QLabel*>(QStringLiteral("statsStatus"))->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("cannot read ") + damaged + QStringLiteral(" (database disk image is malformed")))
+        << status.toStdString();
     EXPECT_EQ(points(*window, "goldChart"), QStringList{});
     EXPECT_EQ(tableRows(*window), QStringList{});
 }

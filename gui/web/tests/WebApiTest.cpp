@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "JsonWriter.h"
+#include "DamagedPages.h"
 #include "PrometheusScrape.h"
 #include "WebFixture.h"
 #include "history/ChoreOutcomes.h"
@@ -44,7 +45,7 @@ TEST_F(WebApiTest, PositionsAndSchedule) {
         "hasPlayer":true,"linked":true,"robot":1,"ready":true,"running":true,"state":"挂机中","stateName":"playing",
         "await":null,"next":{"label":"内政征收","dueInMs":299000,"state":"waiting"},
         "glance":"等级 35  金币 120000\n挂机中 · 内政征收 4:59",
-        "watchdog":{"state":"linked","restarts":0,"nextPauseS":0},"logLines":1,
+        "watchdog":{"state":"linked","restarts":0,"nextPauseS":0},"logLines":1,"settingsProblem":null,
         "alerts":[{"seq":1,"position":1,"kind":"login_failed","title":"登录失败","text":"密码错误"}]})");
     first["lastChoreAt"] = Json::Int64(chore.atMs);
     first["alerts"][0]["at"] = Json::Int64(model.alerts().front().atMs);
@@ -52,7 +53,7 @@ TEST_F(WebApiTest, PositionsAndSchedule) {
     const Json::Value closed = parsedLiteral(R"({"position":2,"open":false,"name":"","level":0,"gold":0,
         "hasPlayer":false,"linked":false,"robot":null,"ready":false,"running":false,"state":"未打开",
         "stateName":"closed","await":null,"next":null,"glance":"未打开",
-        "watchdog":{"state":"loading","restarts":0,"nextPauseS":0},"lastChoreAt":null,"logLines":0,"alerts":[]})");
+        "watchdog":{"state":"loading","restarts":0,"nextPauseS":0},"lastChoreAt":null,"logLines":0,"settingsProblem":null,"alerts":[]})");
     EXPECT_EQ(doc["positions"][1], closed) << writeJson(doc["positions"][1]);
 
     const auto schedule = get("/api/v1/positions/1/schedule");
@@ -110,11 +111,37 @@ TEST_F(WebApiTest, HistoryOfAPosition) {
     EXPECT_EQ(doc["log"][1]["text"].asString(), "第二行");
     ASSERT_EQ(doc["chores"].size(), 1u);
     EXPECT_EQ(doc["chores"][0]["family"].asString(), "签到");
-    EXPECT_TRUE(doc["chores"][0]["success"].asBool());
+    // A sign-in found done already: no success, a result of its own.
+    EXPECT_FALSE(doc["chores"][0]["success"].asBool());
+    EXPECT_EQ(doc["chores"][0]["result"].asString(), "already");
     // Only what came after `since`.
     const auto later = get("/api/v1/positions/2/history?since=" + std::to_string(doc["to"].asInt64() + 1));
     ASSERT_TRUE(later);
     EXPECT_EQ(parsed(later->body)["log"].size(), 0u);
+}
+
+TEST_F(WebApiTest, AHistoryThatCannotBeReadIsAServerError) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.db");
+    {
+        HistoryWriter::Options writerOptions;
+        writerOptions.path = good;
+        HistoryWriter writer(writerOptions);
+        writer.recordLog(2, QStringLiteral("贡献成功"));
+    }
+    const QString damaged = dir.filePath("history.db");
+    ASSERT_TRUE(test::copyWithDamagedPages(good, damaged));
+    WebServer::Options options;
+    options.historyPath = damaged;
+    startServer(QString::fromLatin1(kToken), options);
+    const auto res = get("/api/v1/positions/2/history");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 500);
+    const Json::Value doc = parsed(res->body);
+    EXPECT_FALSE(doc["ok"].asBool());
+    EXPECT_EQ(doc.getMemberNames(), (std::vector<std::string>{"error", "ok"}));
+    EXPECT_EQ(doc["error"].asString().rfind("cannot read " + damaged.toStdString() + " (database disk image is malformed", 0), 0u)
+        << res->body;
 }
 
 TEST_F(WebApiTest, ControlEndpointsCallTheActions) {
@@ -235,8 +262,8 @@ TEST_F(WebApiTest, MetricsParseAndCountersGrow) {
 
     model.appendLog(2, QStringLiteral("一行"));
     model.appendLog(2, QStringLiteral("又一行"));
-    model.countChore(2, QStringLiteral("签\"到\\"), true);
-    model.countChore(2, choreFamilies().front(), false);
+    model.countChore(2, QStringLiteral("签\"到\\"), ChoreResult::Success);
+    model.countChore(2, choreFamilies().front(), ChoreResult::Failure);
     model.countWatchdogReload(2);
     model.position(2).setOpen(false);  // closed: its figures go, its counts stay
     model.takeSnapshots();
@@ -319,6 +346,9 @@ TEST_F(WebApiTest, ReadinessFollowsTheModelAtOnce) {
     const std::vector<Step> steps = {
         {"position 2 opens", [&] { model.position(2).setOpen(true); }, 503, "position 2 is not linked\n"},
         {"position 2 closes", [&] { model.position(2).setOpen(false); }, 200, "ready\n"},
+        {"position 1's settings could not be sent", [&] { model.position(1).setSettingsOutcome("文件为空"); }, 503,
+         "position 1 has no settings (文件为空)\n"},
+        {"position 1's settings went out", [&] { model.position(1).setSettingsOutcome(QString()); }, 200, "ready\n"},
         {"position 1 stops playing", stopPlaying, 503, "position 1 is not playing\n"},
         {"position 1 closes", [&] { model.position(1).setOpen(false); }, 503, "no position is open\n"},
     };

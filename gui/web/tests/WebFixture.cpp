@@ -63,6 +63,7 @@ void WebFixture::openPlayingPosition(int n, const std::string& name, int level, 
     player.grades = level;
     player.gold = gold;
     p.setPlayer(player, true);
+    p.setSettingsOutcome(QString());  // the answer to the ready report: its settings went out
     RobotSnapshot snapshot;
     snapshot.robotId = n;
     snapshot.ready = true;

@@ -148,7 +148,7 @@ TEST_F(WebSecurityTest, LoginSetsASessionCookie) {
     ASSERT_EQ(cookie.find("norrwisp_session="), 0u) << cookie;
     const std::string id = cookie.substr(0, cookie.find(';'));
     EXPECT_EQ(id.size(), std::string("norrwisp_session=").size() + 64);
-    EXPECT_EQ(cookie.substr(cookie.find(';')), "; HttpOnly; SameSite=Strict; Path=/");
+    EXPECT_EQ(cookie.substr(cookie.find(';')), "; HttpOnly; SameSite=Strict; Path=/; Max-Age=86400");
 
     const auto reload = run([&](httplib::Client& c) {
         return c.Post("/api/v1/positions/2/reload", {{"Cookie", "other=1; " + id}}, "", "text/plain");

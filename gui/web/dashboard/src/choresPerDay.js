@@ -1,4 +1,5 @@
-// The history's chores counted per local day and family, success and failure apart, for the chores
+// The history's chores counted per local day and family, success, failure and "already" (found done
+// before: a restart asking for the day's sign-in again) apart, for the chores
 // chart and table. Days are the browser's local calendar days, as the program's statistics count
 // them on the user's own machine.
 
@@ -16,10 +17,11 @@ function dayStart(ms) {
   return new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime();
 }
 
-// chores: [{at, family, success}] in any order; from/to: the range asked for (ms), so that days
-// without a chore still get a column.
-// Returns {days: [{key, start}], families: [name], counts: Map(family -> [{success, failure}] per day),
-// totals: [{success, failure}] per day}; families in order of first appearance.
+// chores: [{at, family, success, result}] in any order (result "success", "failure" or "already";
+// without it, success decides); from/to: the range asked for (ms), so that days without a chore still
+// get a column.
+// Returns {days: [{key, start}], families: [name], counts: Map(family -> [{success, failure, already}]
+// per day), totals: [{success, failure, already}] per day}; families in order of first appearance.
 export function choresPerDay(chores, from, to) {
   const starts = new Map();
   if (Number.isFinite(from) && Number.isFinite(to) && from <= to) {
@@ -38,7 +40,7 @@ export function choresPerDay(chores, from, to) {
   }
   const days = [...starts].map(([key, start]) => ({ key, start })).sort((a, b) => a.start - b.start);
   const index = new Map(days.map((day, i) => [day.key, i]));
-  const empty = () => days.map(() => ({ success: 0, failure: 0 }));
+  const empty = () => days.map(() => ({ success: 0, failure: 0, already: 0 }));
   const counts = new Map();
   const totals = empty();
   for (const chore of chores) {
@@ -46,7 +48,7 @@ export function choresPerDay(chores, from, to) {
       counts.set(chore.family, empty());
     }
     const i = index.get(dayKey(chore.at));
-    const outcome = chore.success ? 'success' : 'failure';
+    const outcome = chore.result === 'already' ? 'already' : chore.success ? 'success' : 'failure';
     counts.get(chore.family)[i][outcome] += 1;
     totals[i][outcome] += 1;
   }

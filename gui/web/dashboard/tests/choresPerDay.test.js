@@ -20,10 +20,21 @@ test('chores count per local day and family, success and failure apart', () => {
   assert.deepEqual(perDay.days.map((d) => d.key), ['2026-05-16', '2026-05-17', '2026-05-18', '2026-05-19']);
   assert.equal(perDay.days[1].start, at('2026-05-16T16:00:00Z'));
   assert.deepEqual(perDay.families, ['签到', '祈祷']);
-  const none = { success: 0, failure: 0 };
-  assert.deepEqual(perDay.counts.get('签到'), [none, { success: 1, failure: 0 }, { success: 1, failure: 1 }, none]);
-  assert.deepEqual(perDay.counts.get('祈祷'), [none, none, { success: 2, failure: 0 }, none]);
-  assert.deepEqual(perDay.totals, [none, { success: 1, failure: 0 }, { success: 3, failure: 1 }, none]);
+  const none = { success: 0, failure: 0, already: 0 };
+  assert.deepEqual(perDay.counts.get('签到'), [none, { success: 1, failure: 0, already: 0 }, { success: 1, failure: 1, already: 0 }, none]);
+  assert.deepEqual(perDay.counts.get('祈祷'), [none, none, { success: 2, failure: 0, already: 0 }, none]);
+  assert.deepEqual(perDay.totals, [none, { success: 1, failure: 0, already: 0 }, { success: 3, failure: 1, already: 0 }, none]);
+});
+
+test('a chore found done already is counted apart, not as a second success', () => {
+  const chores = [
+    { at: at('2026-05-18T01:00:00Z'), family: '签到', success: true, result: 'success' },
+    { at: at('2026-05-18T03:00:00Z'), family: '签到', success: false, result: 'already' },
+    { at: at('2026-05-18T05:00:00Z'), family: '签到', success: false, result: 'already' },
+  ];
+  const perDay = choresPerDay(chores, at('2026-05-18T00:00:00Z'), at('2026-05-18T06:00:00Z'));
+  assert.deepEqual(perDay.counts.get('签到'), [{ success: 1, failure: 0, already: 2 }]);
+  assert.deepEqual(perDay.totals, [{ success: 1, failure: 0, already: 2 }]);
 });
 
 test('a chore outside the range asked for still gets its day, in order', () => {
@@ -36,5 +47,5 @@ test('a chore outside the range asked for still gets its day, in order', () => {
     at('2026-05-15T03:00:00Z'),
   );
   assert.deepEqual(perDay.days.map((d) => d.key), ['2026-05-10', '2026-05-15', '2026-05-20']);
-  assert.deepEqual(perDay.totals, [{ success: 0, failure: 1 }, { success: 0, failure: 0 }, { success: 1, failure: 0 }]);
+  assert.deepEqual(perDay.totals, [{ success: 0, failure: 1, already: 0 }, { success: 0, failure: 0, already: 0 }, { success: 1, failure: 0, already: 0 }]);
 });
