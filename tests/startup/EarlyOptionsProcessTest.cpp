@@ -1,10 +1,12 @@
 // The built program asked for its help and version, with a display and on a machine without any (no
 // DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM: Qt could load no platform plugin there): both print and
 // end with 0 and touch nothing. A window run without a display ends with one line and exit code 2,
-// before the program makes any file; with a display the same command line starts the program.
+// before the program makes any file (a new web token, which shows none, is printed); with a display the
+// same command line starts the program.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ProcessOutput.h"
@@ -76,6 +78,13 @@ TEST(EarlyOptionsProcessTest, AWindowRunWithoutADisplaySaysSoInOneLineAndEndsWit
     EXPECT_EQ(error.count(QLatin1Char('\n')), 1) << error.toStdString();
     EXPECT_TRUE(refused.output().isEmpty());
     EXPECT_TRUE(QDir(work.path()).isEmpty()) << "the working directory was written";
+
+    // A new web token shows no window: it is printed without a display too.
+    ChildProcess token;
+    ASSERT_TRUE(token.start(QStringLiteral(NORRWISP_BIN), {"--web-token-new"}, environment(false, runtime.path())));
+    EXPECT_EQ(token.waitForExit(kExitLimitMs), 0) << token.errorTail(10).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}\n$")).match(token.output()).hasMatch())
+        << token.output().toStdString();
 
     // With a display the same command line starts: it makes its endpoint file and answers line commands.
     ChildProcess started;
