@@ -26,4 +26,5 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/PositionWindowContext.h
   shell/ProgramIcon.h shell/ProgramIcon.cpp shell/icons/icons.qrc
   shell/ShellActions.h shell/ShellActions.cpp
+  shell/ShellSettingsActions.h shell/ShellSettingsActions.cpp
 )
