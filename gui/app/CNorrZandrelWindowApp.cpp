@@ -18,6 +18,7 @@
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
 #include "app/LinkSecret.h"
+#include "app/QtTranslations.h"
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
@@ -40,6 +41,7 @@
 #include "shell/LogEcho.h"
 #include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
+#include "shell/ProgramIcon.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"
@@ -95,6 +97,8 @@ void CNorrZandrelWindowApp::prepareEnvironment(int argc, char** argv) {
 CNorrZandrelWindowApp::CNorrZandrelWindowApp(int& argc, char** argv, EngineFactory engineFactory)
     : QApplication(argc, argv), m_engineFactory(std::move(engineFactory)) {
     setApplicationName(QStringLiteral("Norrwisp"));
+    installQtTranslations(*this);
+    setWindowIcon(programIcon());
 }
 
 CNorrZandrelWindowApp::~CNorrZandrelWindowApp() { exitInstance(); }
@@ -354,7 +358,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
     }
     if (!sandboxOff.isEmpty()) {
-        m_mainFrame->outputPane()->showNotice(sandboxWarning(sandboxOff));
+        m_mainFrame->outputPane()->showNotice(sandboxNotice(SandboxInputs::current()));
     }
     // Headless, nobody could see the main window: never shown, it has no backing store, and the
     // position windows' browser views allocate no frame buffers (an image the size of each view).

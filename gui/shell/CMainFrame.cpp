@@ -23,6 +23,7 @@
 #include "shell/ShellSettingsActions.h"
 #include "shell/NameSlots.h"
 #include "shell/PositionWindowContext.h"
+#include "shell/ProgramIcon.h"
 #include "shell/SharedPositions.h"
 #include "state/ProgramModel.h"
 #include "stats/StatsWindow.h"
@@ -40,7 +41,7 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
       m_positions(new GameControl(*context.names, this)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(m_baseTitle);
-    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(programIcon());
     setCentralWidget(m_mdi);
     setDockNestingEnabled(true);
     addDockWidget(Qt::LeftDockWidgetArea, m_positions);

@@ -24,6 +24,7 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/COutputWnd.h shell/COutputWnd.cpp
   shell/GameControl.h shell/GameControl.cpp
   shell/PositionWindowContext.h
+  shell/ProgramIcon.h shell/ProgramIcon.cpp shell/icons/icons.qrc
   shell/ShellActions.h shell/ShellActions.cpp
   shell/ShellSettingsActions.h shell/ShellSettingsActions.cpp
 )

@@ -617,8 +617,9 @@ TEST(ProgramProcessTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(bytesOf(data), old);
     EXPECT_EQ(QDir(work).entryList({"data*"}, QDir::AllEntries | QDir::Hidden), QStringList{"data"});
 
-    program.send(QStringLiteral("click OK"));  // the message box, for a window that might be seen
-    EXPECT_TRUE(program.waitForOutput("control: clicked OK", 5000)) << program.output().toStdString();
+    // The message box, for a window that might be seen; its button speaks Qt's Chinese.
+    program.send(QStringLiteral("click 确定"));
+    EXPECT_TRUE(program.waitForOutput(QStringLiteral("control: clicked 确定"), 5000)) << program.output().toStdString();
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_EQ(bytesOf(data), old);
 }

@@ -28,6 +28,7 @@
 #include "shell/GameControl.h"
 #include "shell/ProgramLine.h"
 #include "app/ShellParts.h"
+#include "shell/ProgramIcon.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -393,6 +394,19 @@ TEST_F(ShellTest, TrayClickTogglesTheMainWindow) {
     frame->toggleShown();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->isShown());
+}
+
+TEST_F(ShellTest, TheMainWindowAndThePositionWindowsCarryTheProgramsOwnIcon) {
+    frame->openPosition(1);
+    // The resources' drawing, as an icon of those files draws it at 32 px.
+    const QImage drawn = programIcon().pixmap(QSize(32, 32)).toImage();
+    ASSERT_EQ(drawn.size(), QSize(32, 32));
+    ASSERT_EQ(QImage(QStringLiteral(":/norrwisp/icon/32.png")).size(), QSize(32, 32));
+    const auto shows = [&](const QIcon& icon) { return icon.pixmap(QSize(32, 32)).toImage() == drawn; };
+    EXPECT_TRUE(shows(frame->windowIcon()));
+    // Not the style's stock icon (the Qt logo on a position window's title bar).
+    EXPECT_TRUE(shows(frame->findFrame(1)->windowIcon()));
+    EXPECT_EQ(programIcon().availableSizes().size(), 8);
 }
 
 }  // namespace
