@@ -29,6 +29,7 @@
 #include "history/IniFile.h"
 #include "notify/Notifier.h"
 #include "notify/NotifySettings.h"
+#include "platform/DurableFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
@@ -187,6 +188,16 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
         m_instance.reset();
         return false;
+    }
+    // What a crash in the middle of a save left beside the files written whole; the lock says no other
+    // copy of this instance is writing them now.
+    for (const QString& file : {QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kEndpointsFileName),
+                                QString::fromLatin1(kLinkSecretFileName)}) {
+        for (const std::string& left :
+             removeLeftTemporaries(QFile::encodeName(QDir(workDir).absoluteFilePath(file)).toStdString())) {
+            printError(QStringLiteral("Norrwisp: removed %1, left by a write that did not finish")
+                           .arg(QString::fromLocal8Bit(left.c_str())));
+        }
     }
     if (!m_shell.windows.endpoints.badLinkPort.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")

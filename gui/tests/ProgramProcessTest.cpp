@@ -548,6 +548,32 @@ TEST(ProgramProcessTest, EachStartStateOfTheSettingsFileGivesItsLine) {
     }
 }
 
+// A crash in the middle of a save leaves its temporary beside the file; the next start removes those
+// of the files it writes whole, says so, and keeps everything else.
+TEST(ProgramProcessTest, AStartRemovesTheTemporariesACrashLeftAndNothingElse) {
+    QTemporaryDir work, runtime;
+    const QDir dir(work.path());
+    const QStringList left = {"data.tmp-Ab3dE9", "norrwisp.ini.tmp-q1W2e3", "link-secret.tmp-ZZZ000"};
+    const QStringList kept = {"data.bad-20270103-225000", "notes.tmp-Ab3dE9", "data.tmp-short"};
+    for (const QString& name : left + kept) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"1\":{");
+    }
+    const quint16 port = freePort();
+    Program program(work.path(), runtime.path(),
+                    {"--positions", "1", "--run", "--entry-url", kNoSite, "--link-port", QString::number(port)});
+    EXPECT_TRUE(handOverPositionOne(program, work.path(), port)) << program.output().toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    for (const QString& name : left) {
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(program.errors().contains(
+            QStringLiteral("Norrwisp: removed %1, left by a write that did not finish\n").arg(name)))
+            << program.errors().toStdString();
+    }
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+}
+
 // The settings window saves onto a full disk: the old file stays byte for byte, no temporary is left,
 // and the failure with its reason is a line on standard error and in the position's log.
 TEST(ProgramProcessTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
