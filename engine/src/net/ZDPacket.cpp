@@ -12,26 +12,26 @@ namespace {
 
 // Parsed bodies are reused through the thread's cache, where there is one, so a body shaped like an
 // earlier one allocates little more than its strings.
-std::unique_ptr<Json::Value> takeSpare() {
+std::unique_ptr<Json::Value> takeSpare(int code) {
     ThreadCache* cache = ThreadCache::current();
-    return cache ? cache->takeSpare() : std::make_unique<Json::Value>();
+    return cache ? cache->takeSpare(code) : std::make_unique<Json::Value>();
 }
 
-void keepSpare(std::unique_ptr<Json::Value> value) {
-    if (ThreadCache* cache = ThreadCache::current()) cache->keepSpare(std::move(value));
+void keepSpare(int code, std::unique_ptr<Json::Value> value) {
+    if (ThreadCache* cache = ThreadCache::current()) cache->keepSpare(code, std::move(value));
 }
 
 }  // namespace
 
 ZDPacketImpl::~ZDPacketImpl() {
-    if (m_pJson) keepSpare(std::move(m_pJson));
+    if (m_pJson) keepSpare(m_code, std::move(m_pJson));
 }
 
 Json::Value* ZDPacketImpl::getJson() {
     if (m_pJson) return m_pJson.get();
-    std::unique_ptr<Json::Value> parsed = takeSpare();
+    std::unique_ptr<Json::Value> parsed = takeSpare(m_code);
     if (!parseBody(m_body, *parsed)) {
-        keepSpare(std::move(parsed));
+        keepSpare(m_code, std::move(parsed));
         return nullptr;
     }
     m_pJson = std::move(parsed);
