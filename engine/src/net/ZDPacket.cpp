@@ -30,7 +30,7 @@ ZDPacketImpl::~ZDPacketImpl() {
 Json::Value* ZDPacketImpl::getJson() {
     if (m_pJson) return m_pJson.get();
     std::unique_ptr<Json::Value> parsed = takeSpare(m_code);
-    if (!parseBody(m_body, *parsed)) {
+    if (!parseBody(bodyView(), *parsed)) {
         keepSpare(m_code, std::move(parsed));
         return nullptr;
     }
@@ -41,13 +41,30 @@ Json::Value* ZDPacketImpl::getJson() {
 void ZDPacketImpl::setBody(const char* data, int len) {
     if (data == nullptr || len <= 0) return;
     m_body.assign(data, static_cast<std::size_t>(len));
+    m_room = 0;
     m_pJson.reset();  // a cached parse belongs to the old body
 }
 
 void ZDPacketImpl::takeBody(std::string&& body) {
     if (body.empty()) return;
     m_body = std::move(body);
+    m_room = 0;
     m_pJson.reset();
+}
+
+void ZDPacketImpl::setReceivedBody(std::string_view body) {
+    if (body.empty()) return;
+    m_body.reserve(kLineRoom + body.size());
+    m_body.assign(kLineRoom, ' ').append(body);
+    m_room = kLineRoom;
+    m_pJson.reset();
+}
+
+const char* ZDPacketImpl::prefixedBody(std::string_view prefix) {
+    if (prefix.size() > m_room) return nullptr;
+    const std::size_t at = m_room - prefix.size();
+    m_body.replace(at, prefix.size(), prefix);
+    return m_body.c_str() + at;
 }
 
 }  // namespace ZD::Net

@@ -1,6 +1,7 @@
 // The engine's outputs for a recorded stream of replies: every seed of the robot fuzz target (every reply
 // shape the robots handle, malformed ones included) is played to a ready, playing robot through the
-// server's listener, as the server's dispatch thread hands frames over (each frame, then a timer call),
+// server's listener, as the server's dispatch thread hands frames over (each frame a batch of its own:
+// the frame, then a timer call),
 // and everything the engine reports (host commands with their records, debug lines, log lines, trace
 // lines) is written as text and compared with the stored expectation, byte for byte.
 //
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineHarness.h"
 #include "RecordedStreamData.h"
@@ -126,11 +129,28 @@ protected:
         clock.setTimeOfDay(hour % 24, 0);
     }
 
-    void receive(int code, const std::string& body) {
-        const std::unique_ptr<ZD::Net::ZDPacket> packet = makePacket(code, body, kSock);
-        server().onRecv(kSock, packet.get());
-        server().onTimer();
+    // A frame as the server receives it, made as the server makes it.
+    static std::unique_ptr<ZD::Net::ZDPacketImpl> received(int code, const std::string& body) {
+        auto packet = std::make_unique<ZD::Net::ZDPacketImpl>();
+        packet->setSock(kSock);
+        packet->setCode(code);
+        packet->setReceivedBody(body);
+        return packet;
     }
+
+    // Frames handed over as the server's dispatch thread does with one batch: within one onRecvBatch,
+    // each frame, then a timer call.
+    void receiveBatch(const std::vector<std::pair<int, std::string>>& frames) {
+        server().onRecvBatch([&] {
+            for (const auto& [code, body] : frames) {
+                const auto packet = received(code, body);
+                server().onRecv(kSock, packet.get());
+                server().onTimer();
+            }
+        });
+    }
+
+    void receive(int code, const std::string& body) { receiveBatch({{code, body}}); }
 
     void advance(std::uint32_t ms) {
         clock.advance(ms);
@@ -211,6 +231,27 @@ TEST_F(RecordedStreamTest, EveryOutputIsAsRecorded) {
         if (!moreNow) break;
     }
     FAIL() << "the texts differ";
+}
+
+// A batch's timer calls are one, after the batch: a loop pass that falls due while a batch is handled
+// comes after all of the batch's packets, and one pass, not one per packet.
+TEST_F(RecordedStreamTest, ALoopPassDueWithinABatchComesAfterIt) {
+    resetClock(10);
+    server().m_lastTime = 0;
+    server().onConnect(kSock);
+    server().onTimer();
+    receive(4097, readyBody(1, kRobotId));
+    clock.advance(1000);  // a pass is due from the batch's first timer call on
+    const std::string body = R"({"cmd":4098,"result":0,"scene":"","sceneType":0,"data":{}})";
+    receiveBatch({{4098, body}, {4098, body}, {4098, body}});
+    std::vector<std::string> lines;
+    std::istringstream text(host.text());
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("recv from network : {\"cmd\":4098") != std::string::npos) lines.push_back("packet");
+        if (line == "debug 0 onTimer finish") lines.push_back("pass");
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"packet", "packet", "packet", "pass"}));
+    server().onDisconnect(kSock);
 }
 
 }  // namespace
