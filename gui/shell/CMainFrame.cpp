@@ -78,7 +78,11 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_hint->setStyleSheet(QStringLiteral("QLabel { background: #fbfbf4; color: #202020; border: 1px solid #b8b8b0;"
                                          " border-radius: 6px; padding: 14px 22px; font-size: 15px; }"));
-    m_mdi->installEventFilter(this);
+    m_hint->ensurePolished();
+    m_hintWidth = m_hint->sizeHint().width();  // the two lines unbroken
+    m_hint->setWordWrap(true);
+    // The area's viewport has its size only once the area has laid it out.
+    m_mdi->viewport()->installEventFilter(this);
 
     connect(m_positions->panel(), &NorrGameControlDlg::positionRequested, this, &CMainFrame::openPosition);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::activePositionChanged);
@@ -176,14 +180,16 @@ void CMainFrame::updateHint() {
 }
 
 void CMainFrame::placeHint() {
+    // Two lines where the area is wide enough; a narrow one wraps them rather than cut them.
     const QRect area = m_mdi->viewport()->geometry();
-    QRect box(QPoint(), m_hint->sizeHint().boundedTo(area.size()));
+    const int width = qMax(1, qMin(m_hintWidth, area.width() - 16));
+    QRect box(QPoint(), QSize(width, qMin(area.height(), m_hint->heightForWidth(width))));
     box.moveCenter(area.center());
     m_hint->setGeometry(box);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_mdi && event->type() == QEvent::Resize) {
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
         placeHint();
     }
     return QMainWindow::eventFilter(watched, event);

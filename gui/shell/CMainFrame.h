@@ -131,6 +131,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;  // null where there is no notification area
     QMenu* m_trayMenu = nullptr;
     QLabel* m_hint = nullptr;
+    int m_hintWidth = 0;
     bool m_exiting = false;  // the question was answered: the close that follows ends the program
     std::optional<OpenPositions> m_atClose;
     bool m_shown = true;

@@ -86,8 +86,25 @@ TEST_F(DesktopManners, TheEmptyAreaSaysWhatToDoUntilAPositionOpens) {
     for (const char* step : {"左侧", "挂机设置", "开始挂机"}) {
         EXPECT_TRUE(hint->text().contains(QString::fromUtf8(step))) << step;
     }
-    // Within the empty area.
-    EXPECT_TRUE(frame->mdiArea()->viewport()->geometry().contains(hint->geometry()));
+    // Whole, in the middle of the empty area, also once the window changed its size.
+    // Unbroken where there is room (a wide window), wrapped but whole in a narrow one.
+    const QSize wide(1900, 700);
+    frame->setMinimumSize(wide);
+    frame->resize(wide);
+    settle();
+    const int lineHeight = hint->fontMetrics().lineSpacing();
+    const QMargins margins = hint->contentsMargins();
+    EXPECT_LT(hint->heightForWidth(hint->width()), lineHeight * 3 + margins.top() + margins.bottom());
+    frame->setMinimumSize(QSize());
+    for (const QSize size : {QSize(), QSize(700, 560)}) {
+        if (size.isValid()) frame->resize(size);
+        settle();
+        const QRect area = frame->mdiArea()->viewport()->geometry();
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+        EXPECT_GT(hint->width(), 100);
+        EXPECT_TRUE(area.contains(hint->geometry()));
+        EXPECT_LE((hint->geometry().center() - area.center()).manhattanLength(), 2);
+    }
 
     frame->openPosition(2);
     EXPECT_FALSE(hint->isVisible());
