@@ -28,4 +28,5 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/PositionWindowContext.h
   shell/ScreenFit.h shell/ScreenFit.cpp
   shell/ShellActions.h shell/ShellActions.cpp
+  shell/ShellSettingsActions.h shell/ShellSettingsActions.cpp
 )
