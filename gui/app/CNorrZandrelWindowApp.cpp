@@ -44,6 +44,7 @@
 #include "shell/ProgramIcon.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
+#include "shell/ViewSettings.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
 #include "web/WebToken.h"
@@ -179,6 +180,8 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;
+    m_view = loadViewSettings(endpointsFile);
+    m_shell.frame.closeToTray = m_view.closeToTray && !m_options.headless;
 
     // A second copy (of the same instance) ends here, silently.
     m_instance = std::make_unique<InstanceGuard>(m_options.instance);
@@ -366,7 +369,10 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!m_options.headless) {
         m_mainFrame->show();
     }
-    for (int position : m_options.positions) {
+    // --positions wins; a desktop run otherwise opens again what its last exit left open.
+    const StartPositions start = startPositions(m_options, m_view);
+    m_shell.windows.playWhenReady = start.playWhenReady;
+    for (int position : start.open) {
         m_mainFrame->openPosition(position);
     }
     if (m_options.control) {
@@ -393,6 +399,12 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_web.reset();
     m_input.reset();
     m_control.reset();
+    // What the next start opens again: kept by every desktop run that started, at its end.
+    if (m_started && m_mainFrame && !m_options.headless) {
+        if (const QString why = saveOpenPositions(m_shell.windows.iniPath, m_mainFrame->openPositions()); !why.isEmpty()) {
+            printError(QStringLiteral("Norrwisp: cannot keep the open positions in %1 (%2)").arg(m_shell.windows.iniPath, why));
+        }
+    }
     m_mainFrame.reset();
     if (m_instance) {
         m_instance->release();
