@@ -19,8 +19,6 @@
 
 namespace norr::gui {
 
-class HistoryReader;
-
 // The most log lines `history N` prints (the newest of the range).
 inline constexpr int kHistoryLineLimit = 2000;
 

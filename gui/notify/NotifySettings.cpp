@@ -137,8 +137,11 @@ NotifySettings loadNotifySettings(const QString& path) {
         }
     }
 
-    settings.telegramCommands = iniSwitch(file, QStringLiteral("telegram_commands"), false) &&
-                                !settings.telegramToken.isEmpty();
+    settings.telegramCommands = iniSwitch(file, QStringLiteral("telegram_commands"), false);
+    if (settings.telegramCommands && settings.telegramToken.isEmpty()) {
+        notices << QStringLiteral("Norrwisp: [notify] telegram_commands needs the Telegram channel; commands from it are off");
+        settings.telegramCommands = false;
+    }
     settings.ntfyCommandUrl = webAddress(file, QStringLiteral("ntfy_command_url"), notices);
     settings.ntfyCommandToken = secret(file, QStringLiteral("ntfy_command_token"), ok, notices);
     if (!ok) {

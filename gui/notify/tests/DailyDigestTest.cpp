@@ -217,11 +217,12 @@ TEST(ChatSettingsTest, TheKeysTurnCommandsKindsAndTheDigestOn) {
              EXPECT_TRUE(s.channelSendsKind(QStringLiteral("webhook"), QStringLiteral("login_failed")));
              EXPECT_TRUE(s.notices.isEmpty()) << s.notices.join('\n').toStdString();
          }},
-        // Commands without the bot's token stay off; a bad time and a bad kind are named.
+        // Commands without the bot's token stay off; they, a bad time and a bad kind are named.
         {"telegram_commands=true\ndigest_at=25:00\nwebhook_kinds=nonsense\n", [](const NotifySettings& s) {
              EXPECT_FALSE(s.telegramCommands);
              EXPECT_EQ(s.digestAtMinute, -1);
-             EXPECT_EQ(s.notices.size(), 2) << s.notices.join('\n').toStdString();
+             EXPECT_EQ(s.notices.size(), 3) << s.notices.join('\n').toStdString();
+             EXPECT_TRUE(s.notices.join('\n').contains(QStringLiteral("telegram_commands needs the Telegram channel")));
              EXPECT_TRUE(s.notices.join('\n').contains(QStringLiteral("webhook_kinds names no alert kind: nonsense")));
          }},
     };
