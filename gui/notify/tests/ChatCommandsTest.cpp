@@ -61,10 +61,8 @@ std::vector<ChatMessage> untagged(const std::vector<ChatMessage>& topic, bool an
     return out;
 }
 
-class ChatCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.running());
+// Position 1 open with 北风 playing and one task due in 4:59; position 2 open without a robot.
+void openTwoPositions(ProgramModel& model) {
         PositionModel& one = model.position(1);
         one.setOpen(true);
         ZDEng::PlayerInfo player;
@@ -80,6 +78,13 @@ protected:
         snapshot.tasks = {tax};
         one.setSnapshot(snapshot, 0);
         model.position(2).setOpen(true);
+}
+
+class ChatCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        openTwoPositions(model);
     }
 
     ChatFeeds feeds(bool telegram, bool ntfy) const {
@@ -164,8 +169,9 @@ TEST_F(ChatCommandsTest, EveryTelegramCommandIsAnsweredInTheChatThroughTheAction
     auto chat = start(true, false);
     ASSERT_TRUE(chat->running());
     const std::vector<std::pair<std::string, QString>> commands = {
-        {"状态", QStringLiteral("位置1 北风：挂机中，下一项 内政征收（4:59）\n位置2 -：未连接，下一项 无")},
-        {"日程 1", QStringLiteral("位置1 日程（1项，挂机中）\n内政征收 4:59 等待")},
+        // The countdowns move on while the test runs (the exact texts: the runner's test on the manual clock).
+        {"状态", QStringLiteral("位置1 北风：挂机中，下一项 内政征收（4:5")},
+        {"日程 1", QStringLiteral("位置1 日程（1项，挂机中）\n内政征收 4:5")},
         {"开始 1", QStringLiteral("autoplay 1 on")},
         {"stop 2", QStringLiteral("autoplay 2 off")},
         {"重载 1", QStringLiteral("reloaded 1")},
@@ -284,6 +290,24 @@ TEST(CommandRateLimitTest, RunsAgainOnceTheWindowHasMoved) {
     clock.advance(500);  // the first one left the window
     EXPECT_EQ(limit.admit(), V::Run);
     EXPECT_EQ(limit.admit(), V::RefuseAndSay);
+}
+
+TEST(ChatCommandRunnerTest, StatusAndScheduleNameEachOpenPosition) {
+    norr::ManualClock clock;
+    norr::ScopedClock use(clock);
+    ProgramModel model{QString(), QStringLiteral("1.0")};
+    FakeActions actions;
+    ChatCommandRunner runner(actions, model, nullptr, [](int n) { return n == 2 ? QStringLiteral("休息中，18:00 开始") : QString(); });
+    EXPECT_EQ(runner.run(QStringLiteral("status")), QStringLiteral("没有打开的位置"));
+    openTwoPositions(model);
+    clock.advance(1000);
+    EXPECT_EQ(runner.run(QStringLiteral("状态")),
+              QStringLiteral("位置1 北风：挂机中，下一项 内政征收（4:58）\n位置2 -：未连接，休息中，18:00 开始，下一项 无"));
+    EXPECT_EQ(runner.run(QStringLiteral("日程 1")), QStringLiteral("位置1 日程（1项，挂机中）\n内政征收 4:58 等待"));
+    EXPECT_EQ(runner.run(QStringLiteral("schedule 4")), QStringLiteral("no position 4"));
+    EXPECT_TRUE(runner.run(QStringLiteral("pause 1 1h")).startsWith(QStringLiteral("autoplay 1 off，")));
+    EXPECT_TRUE(runner.run(QStringLiteral("status")).startsWith(QStringLiteral("位置1 北风：挂机中，暂停至")));
+    EXPECT_TRUE(actions.calls == std::vector<std::string>{"autoplay-off 1"});
 }
 
 TEST(ChatCommandRunnerTest, APauseEndsOnTheMonotonicClock) {
