@@ -9,6 +9,8 @@
 
 #include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
+#include "alerts/GiveUpWatch.h"
+#include "state/SettingsActions.h"
 #include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
@@ -299,8 +301,8 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
-    // A jump of the calendar time is the program's own line: among the log lines when headless, on
-    // standard error with a window, and in the history (position 0), whose times jump with it.
+    // The program's own lines (a jump of the calendar time, the chat commands'): among the log lines when
+    // headless, on standard error with a window, and in the history (position 0), whose times jump with it.
     const auto programLine = [this](const QString& text) {
         const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
         if (m_echo) {
@@ -313,7 +315,9 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
     };
     m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, programLine);
-    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog);
+    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
+                                                    m_shell.windows.watchdog.giveUpAfter);
+    m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
     m_shell.frame.notifyTest = [this] {
         const int sent = m_notifier ? m_notifier->sendTest() : 0;
@@ -333,6 +337,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
         m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
+        m_web->setSettingsActions(&m_mainFrame->settingsActions());
         if (!m_web->start(error)) {
             m_web.reset();
             showMessage(error);
@@ -404,6 +409,7 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_shell.frame.notifyTest = nullptr;
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
+    m_giveUpWatch.reset();
     m_clockJumpWatch.reset();
     m_playWatch.reset();
     m_shell.setModel(nullptr);
