@@ -14,6 +14,7 @@
 #include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
+#include "app/ChatParts.h"
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
@@ -318,9 +319,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
-    // A jump of the calendar time is the program's own line: among the log lines when headless, on
-    // standard error with a window, and in the history (position 0), whose times jump with it.
-    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) {
+    // The program's own lines (a jump of the calendar time, the chat commands'): among the log lines when
+    // headless, on standard error with a window, and in the history (position 0), whose times jump with it.
+    const auto programLine = [this](const QString& text) {
         const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
         if (m_echo) {
             m_echo->push(line);
@@ -330,7 +331,8 @@ bool CNorrZandrelWindowApp::initInstance() {
         if (m_history) {
             m_history->recordLog(0, text);
         }
-    });
+    };
+    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, programLine);
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
                                                     m_shell.windows.watchdog.giveUpAfter);
     m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
@@ -360,6 +362,23 @@ bool CNorrZandrelWindowApp::initInstance() {
             return false;
         }
     }
+    // Commands from the chat and the daily digest, when [notify] asks for them; the chat's own lines are
+    // the program's (position 0), a position's (a pause that ended) go to that position's log.
+    ChatParts::Context chat;
+    chat.settings = &notify;
+    chat.instance = m_options.instance;
+    chat.workDir = workDir;
+    chat.historyPath = historyFile;
+    chat.actions = &m_mainFrame->actions();
+    chat.model = m_model.get();
+    chat.notifier = m_notifier.get();
+    chat.flushHistory = [this] {
+        if (m_history) m_history->flush();
+    };
+    chat.log = [programLine, alertLog](int position, const QString& text) {
+        position == 0 ? programLine(text) : alertLog(position, text);
+    };
+    m_chat = ChatParts::make(chat);
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxNotice(SandboxInputs::current()));
     }
@@ -390,6 +409,8 @@ void CNorrZandrelWindowApp::exitInstance() {
     if (m_started && m_model && m_model->engineListening()) {
         m_model->announceStopping();
     }
+    // No command is read once the program is stopping; the digest's link to the notifier goes with it.
+    m_chat.reset();
     if (m_notifier) {
         // The push channels get their bounded drain, so "the program is stopping" goes out.
         m_notifier->shutdown();

@@ -25,6 +25,7 @@
 namespace norr::gui {
 
 class BackoffWatch;
+struct ChatParts;
 class GiveUpWatch;
 class CMainFrame;
 class ControlChannel;
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     WebSettings m_webSettings;
     ViewSettings m_view;  // norrwisp.ini's [view] as it was at start
+    std::unique_ptr<ChatParts> m_chat;        // chat commands and the digest ([notify]); go before the main frame
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
     bool m_started = false;  // start-up went through: only then is the end announced
