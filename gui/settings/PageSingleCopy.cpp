@@ -77,7 +77,12 @@ PageSingleCopy::PageSingleCopy(QWidget* parent) : SettingsPage(keys::kSectionSin
 
 void PageSingleCopy::enableDungeons(bool enabled) {
     const QList<QAbstractButton*> buttons = m_dungeons->buttons();
-    for (QAbstractButton* button : buttons) button->setEnabled(enabled);
+    // A grey dungeon says how it becomes a choice.
+    const QString why = enabled ? QString() : kSweepFirst;
+    for (QAbstractButton* button : buttons) {
+        button->setEnabled(enabled);
+        button->setToolTip(why);
+    }
 }
 
 void PageSingleCopy::saveMore(Json::Value& section) const {
@@ -88,4 +93,9 @@ void PageSingleCopy::saveMore(Json::Value& section) const {
 void PageSingleCopy::loadMore(const Json::Value& section) {
     // "CampaignId" is not read: it is derived from the selected button on every save.
     enableDungeons(storedInt(section, keys::kUseSweep) != 0);
+}
+
+std::optional<std::string> PageSingleCopy::checkMore(const std::string& key, const Json::Value& value) const {
+    if (key != keys::kCampaignId) return std::nullopt;
+    return value.isInt() && !value.isBool() ? std::string() : std::string("must be a whole number");
 }

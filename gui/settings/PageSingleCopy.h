@@ -19,10 +19,14 @@ public:
     };
     // The dungeon buttons in index order, parallel to the game's identifiers.
     static const std::array<Dungeon, 45> kDungeons;
+    // The tooltip of a grey dungeon button.
+    static inline const QString kSweepFirst = QStringLiteral("勾选「自动扫荡功能」后才能选择副本");
 
 protected:
     void saveMore(Json::Value& section) const override;
     void loadMore(const Json::Value& section) override;
+    // "CampaignId": any whole number; a save writes the one of the chosen dungeon, as the window does.
+    std::optional<std::string> checkMore(const std::string& key, const Json::Value& value) const override;
 
 private:
     void enableDungeons(bool enabled);

@@ -77,6 +77,13 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
         if (m_browser) m_browser->reloadPage();
     };
     hooks.log = [this](const QString& text) { log(text); };
+    hooks.pausePlay = [this] {
+        m_pausedRun = m_running || m_resumeRun;
+        m_resumeRun = false;
+        if (m_running) toggleRun();
+        // The run button resumes it, linked or not.
+        m_runButton->setEnabled(true);
+    };
     m_watchdog = std::make_unique<PositionWatchdog>(position, m_context.watchdog, std::move(hooks));
     // The watchdog looks once a second, at the snapshot the model took for everyone.
     connect(m_model, &PositionModel::snapshotChanged, m_watchdog.get(),
@@ -130,10 +137,27 @@ void CNorrZandrelWindowView::onTimer() {
 void CNorrZandrelWindowView::reloadPage() {
     // The user's reload: the link it drops is no alert (the watchdog's own reloads go another way).
     if (m_context.alerts) m_context.alerts->userReloaded(positionNumber());
+    if (m_watchdog->paused()) {
+        m_resumeRun = std::exchange(m_pausedRun, false);
+    }
     if (m_browser) {
         m_browser->reloadPage();
     }
     m_watchdog->pageReloaded();
+}
+
+void CNorrZandrelWindowView::resumePlay() {
+    if (!m_watchdog->paused()) {
+        return;
+    }
+    m_pausedRun = false;
+    if (m_model->linked()) {
+        m_watchdog->resume();
+        if (!m_running) toggleRun();
+        return;
+    }
+    reloadPage();
+    m_resumeRun = true;
 }
 
 void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_context.echo, m_context.model, *m_state, text); }
@@ -151,12 +175,21 @@ void CNorrZandrelWindowView::enterReady() {
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
     m_watchdog->linkReported();
-    if (m_context.autoRun || resume) {
+    // Said once per link: each ready report is a movie that connected anew.
+    log(QStringLiteral("已连上游戏"));
+    // A position that was playing at the last exit plays again at its first link after the start.
+    const bool restored = m_context.playWhenReady.erase(positionNumber()) > 0;
+    // A paused position waits for a command, whatever --run (or the last exit) says.
+    if ((m_context.autoRun || resume || restored) && !m_watchdog->paused()) {
         toggleRun();
     }
 }
 
 void CNorrZandrelWindowView::toggleRun() {
+    if (!m_running && m_watchdog->paused()) {
+        resumePlay();
+        return;
+    }
     m_running = !m_running;
     m_runButton->setText(m_running ? kStopCaption : kRunCaption);
     if (m_context.engine) {
@@ -179,6 +212,8 @@ void CNorrZandrelWindowView::openSettings() {
     // The state page shows the position's record as it is now, and follows it while the window is open.
     dialog.showPlayer(m_model->player());
     connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });
+    // The window closes on "保存": the log says that the choice was kept.
+    connect(&dialog, &NorrConfigDlg::saved, this, [this] { log(QStringLiteral("已保存")); });
     dialog.exec();
 }
 
