@@ -19,6 +19,7 @@
 #include "app/EngineHandle.h"
 #include "shell/EngineRouter.h"
 #include "app/ShellParts.h"
+#include "plan/PlanSettings.h"
 #include "web/WebSettings.h"
 
 namespace norr::gui {
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     WebSettings m_webSettings;
+    PlanSettings m_planSettings;  // [plan]: the positions' play windows and the pacing
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
     bool m_started = false;  // start-up went through: only then is the end announced

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Clock.h"
+#include "schedule/ScheduleModel.h"
 
 namespace norr::gui {
 
@@ -13,6 +14,11 @@ std::optional<std::int32_t> PlanKeeper::startWaitMs() const {
     if (!m_startAt || m_done) return std::nullopt;
     const std::int32_t left = -elapsedSince(*m_startAt);
     return left > 0 ? std::optional<std::int32_t>(left) : std::nullopt;
+}
+
+QString PlanKeeper::shownStatus() const {
+    const auto wait = startWaitMs();
+    return wait ? statusText() + QStringLiteral(" · 延迟开始 ") + ScheduleModel::countdownText(*wait) : statusText();
 }
 
 PlanKeeper::Action PlanKeeper::look(bool ready, bool running) {

@@ -39,6 +39,8 @@ public:
     bool overriddenNow() const { return m_override; }
     // "计划中，HH:MM 结束" / "休息中，HH:MM 开始" as of the last look.
     QString statusText() const { return planStatusText(m_moment); }
+    // The status, and while a put-off start waits " · 延迟开始 0:42" after it.
+    QString shownStatus() const;
     // Milliseconds until a put-off start, while one waits.
     std::optional<std::int32_t> startWaitMs() const;
 

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "history/IniFile.h"
+#include "schedule/ScheduleModel.h"
 
 namespace norr::gui {
 namespace {
@@ -49,6 +50,15 @@ QString PlanSettings::problemText(int position) const {
     const size_t i = static_cast<size_t>(position - 1);
     if (ruleProblems[i].isEmpty()) return {};
     return QStringLiteral("计划: 位置%1 的规则无法读取: %2 (%3)").arg(position).arg(ruleTexts[i], ruleProblems[i]);
+}
+
+QString pacingText(int paceMaxS, int waiting, int nextInMs) {
+    if (paceMaxS <= 0) return {};
+    QString text = QStringLiteral("请求随机等待 0-%1秒").arg(paceMaxS);
+    if (waiting > 0) {
+        text += QStringLiteral(" · %1个请求等待中，下一个 %2").arg(waiting).arg(ScheduleModel::countdownText(nextInMs));
+    }
+    return text;
 }
 
 PlanSettings loadPlanSettings(const QString& path) {

@@ -38,6 +38,10 @@ struct PlanSettings {
     QString problemText(int position) const;
 };
 
+// What the schedule shows of a position's pacing: "请求随机等待 0-3秒", then " · 2个请求等待中，下一个 0:01"
+// while requests wait; empty without pacing.
+QString pacingText(int paceMaxS, int waiting, int nextInMs);
+
 // Reads group [plan] of the ini file at `path` (which need not exist). Without pace_seed the seed comes
 // from the system's random source.
 PlanSettings loadPlanSettings(const QString& path);
