@@ -183,12 +183,13 @@ void CNorrZandrelWindowView::enterReady() {
 
 void CNorrZandrelWindowView::followPlan() {
     if (m_plan) {
+        // The plan's line first, then the engine's answer to the switch ("开始挂机" / "停止挂机").
         const PlanKeeper::Action action = m_plan->look(m_ready, m_running);
-        if (action.run && *action.run != m_running) {
-            toggleRun();
-        }
         if (!action.log.isEmpty()) {
             log(action.log);
+        }
+        if (action.run && *action.run != m_running) {
+            toggleRun();
         }
     }
     const PositionState::PacedWait wait = m_state->pacedWait();
