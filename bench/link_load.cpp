@@ -13,7 +13,7 @@
 //               takes them: the mix a playing robot gets (ZDEngLoad::robotReply: player information of
 //               about 480 bytes and of about 3 KB, the chores' states and outcomes of several codes);
 //               then the same bytes through each of the two plain readers below
-// The plain readers: one thread, epoll, 64 KiB reads, headers parsed, every body parsed, nothing queued,
+// The plain readers: one thread, epoll (WSAPoll on Windows), 64 KiB reads, headers parsed, every body parsed, nothing queued,
 // no robot and no reply handler. They differ only in the parse:
 //   reference    jsoncpp's reader set as the link's, into a fresh Json::Value a frame: what the link did
 //                before the engine had a parser of its own; `ratio` is the engine over it, so it mixes
@@ -28,14 +28,7 @@
 //   link-load: conns=C frames=N engine_fps=X reference_fps=Y ratio=Z p50_us=A p99_us=B idle_cpu_pct=I
 //              rss_kib_per_robot=R engine_cpu_us=E reference_cpu_us=F same_parser_fps=S
 //              ratio_same_parser=Q same_parser_cpu_us=G
-#include <arpa/inet.h>
 #include <json/reader.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +37,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -56,10 +48,14 @@
 #include "CWinCriticalLock.h"
 #include "Gbk.h"
 #include "LinkLoad.h"
+#include "LinkLoadPlatform.h"
+#include "SocketSystem.h"
 #include "ZDEngine.h"
 #include "ZDEngineImpl.h"
 #include "net/Frame.h"
 #include "net/JsonBody.h"
+#include "net/SocketLibrary.h"
+#include "net/ThreadCache.h"
 #include "robot/ReadyIds.h"
 #include "robot/TaskRobot.h"
 #include "task/WatingTaskQueue.h"
@@ -159,21 +155,22 @@ public:
     }
 };
 
+using ZD::Net::sys::closeSocket;
+
 int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ZD::Net::sys::openStreamSocket(false);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) fail("cannot connect");
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    LinkLoadPlatform::setNoDelay(fd);
     return fd;
 }
 
 void writeAll(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const long n = ZD::Net::sys::sendBytes(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) fail("write failed");
         done += static_cast<std::size_t>(n);
     }
@@ -188,21 +185,8 @@ void waitFor(Pred done, const char* what, std::chrono::seconds limit = std::chro
     }
 }
 
-long residentKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using LinkLoadPlatform::cpuSeconds;
+using LinkLoadPlatform::residentKib;
 
 // An engine started on a free port with `n` handshaken movies.
 struct RunningEngine {
@@ -222,7 +206,7 @@ struct RunningEngine {
         waitFor([&] { return host.ready.load() == n; }, "the handshakes");
     }
     ~RunningEngine() {
-        for (int fd : fds) ::close(fd);
+        for (int fd : fds) closeSocket(fd);
         engine.reset();
     }
 };
@@ -249,7 +233,7 @@ long memoryPerRobot(const Options& o) {
     for (int i = 2; i <= o.robots + 1; ++i) ZDEng::ZDEngine::onCommand(ZDEngLoad::setConfsCommand(i, full).c_str());
     waitFor([&] { return engine->taskSetsBuilt(static_cast<std::size_t>(o.robots) + 1, 2); }, "the task sets");
     const long after = residentKib();
-    for (int fd : fds) ::close(fd);
+    for (int fd : fds) closeSocket(fd);
     engine.reset();
     return (after - before) / o.robots;
 }
@@ -346,15 +330,15 @@ Throughput engineThroughput(const Options& o, const std::vector<std::string>& da
     return result;
 }
 
-// A plain reader: one thread, epoll, 64 KiB reads, headers parsed, bodies parsed by `parse` (true when
+// A plain reader: one thread, epoll (WSAPoll on Windows), 64 KiB reads, headers parsed, bodies parsed by `parse` (true when
 // the body is a JSON object), nothing queued.
 template <class Parse>
 Throughput readerThroughput(const Options& o, const std::vector<std::string>& data, Parse parse) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ZD::Net::sys::openStreamSocket(false);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
+    ZD::Net::sys::SocketLength size = sizeof addr;
     if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 64) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
         fail("the reference cannot listen");
@@ -362,29 +346,22 @@ Throughput readerThroughput(const Options& o, const std::vector<std::string>& da
     std::vector<int> peers;
     for (int c = 0; c < o.conns; ++c) {
         clients.push_back(connectTo(ntohs(addr.sin_port)));
-        peers.push_back(::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        peers.push_back(ZD::Net::sys::acceptNonBlocking(listener, nullptr, nullptr));
     }
     const long total = static_cast<long>(o.conns) * o.frames;
     const PhaseMeter meter(total);
     std::thread writer([&] { writeStreams(clients, data); });
 
-    const int poll = ::epoll_create1(EPOLL_CLOEXEC);
+    LinkLoadPlatform::ReadableWait poll(peers);
     std::vector<std::string> pending(peers.size());
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u64 = i;
-        ::epoll_ctl(poll, EPOLL_CTL_ADD, peers[i], &event);
-    }
     std::vector<char> buffer(64 * 1024);
     long frames = 0;
     long parsed = 0;
-    epoll_event events[64];
+    std::vector<std::size_t> ready;
     while (frames < total) {
-        const int n = ::epoll_wait(poll, events, 64, 1000);
-        for (int e = 0; e < n; ++e) {
-            const std::size_t i = events[e].data.u64;
-            const ssize_t got = ::recv(peers[i], buffer.data(), buffer.size(), 0);
+        poll.wait(1000, ready);
+        for (const std::size_t i : ready) {
+            const long got = ZD::Net::sys::receiveBytes(peers[i], buffer.data(), buffer.size());
             if (got <= 0) continue;
             std::string& in = pending[i];
             in.append(buffer.data(), static_cast<std::size_t>(got));
@@ -404,10 +381,9 @@ Throughput readerThroughput(const Options& o, const std::vector<std::string>& da
     const Throughput result = meter.done();
     writer.join();
     if (parsed != total) fail("a plain reader parsed " + std::to_string(parsed) + " of " + std::to_string(total));
-    ::close(poll);
-    for (int fd : clients) ::close(fd);
-    for (int fd : peers) ::close(fd);
-    ::close(listener);
+    for (int fd : clients) closeSocket(fd);
+    for (int fd : peers) closeSocket(fd);
+    closeSocket(listener);
     return result;
 }
 
@@ -423,8 +399,11 @@ Throughput referenceThroughput(const Options& o, const std::vector<std::string>&
     });
 }
 
-// The same-parser reader: the engine's body parser into one value reused from frame to frame.
+// The same-parser reader: the engine's body parser into one value reused from frame to frame, with
+// parsers kept from one frame to the next as an engine thread keeps them.
 Throughput sameParserThroughput(const Options& o, const std::vector<std::string>& data) {
+    ZD::Net::ThreadCache cache;
+    const ZD::Net::ThreadCache::Binding bound(cache);
     Json::Value reused;
     return readerThroughput(o, data, [&](std::string_view body) {
         return ZD::Net::parseBody(body, reused) && reused.isObject();
@@ -451,6 +430,7 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    const ZD::Net::SocketLibrary sockets;  // the plain readers' sockets live outside any engine
     // Every movie here reports an id of its own, far more than the program's five positions.
     const ZDEng::ScopedHighestReadyId manyMovies(std::numeric_limits<int>::max());
     const long rssPerRobot = memoryPerRobot(o);

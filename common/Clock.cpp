@@ -9,21 +9,6 @@ namespace {
 SystemClock g_systemClock;
 std::atomic<Clock*> g_clock{&g_systemClock};
 
-LocalTime fromTimeT(std::time_t when, int milliseconds) {
-    std::tm out{};
-    localtime_r(&when, &out);
-    LocalTime r;
-    r.year = out.tm_year + 1900;
-    r.month = out.tm_mon + 1;
-    r.dayOfWeek = out.tm_wday;
-    r.day = out.tm_mday;
-    r.hour = out.tm_hour;
-    r.minute = out.tm_min;
-    r.second = out.tm_sec;
-    r.milliseconds = milliseconds;
-    return r;
-}
-
 // Adds milliseconds to a calendar time through mktime, which normalises days, months and years.
 LocalTime addMilliseconds(const LocalTime& t, std::uint32_t ms) {
     std::tm tm{};
@@ -37,22 +22,22 @@ LocalTime addMilliseconds(const LocalTime& t, std::uint32_t ms) {
     std::uint64_t totalMs = static_cast<std::uint64_t>(t.milliseconds) + ms;
     tm.tm_sec += static_cast<int>(totalMs / 1000);
     std::time_t when = std::mktime(&tm);
-    return fromTimeT(when, static_cast<int>(totalMs % 1000));
+    return localCalendar(when, static_cast<int>(totalMs % 1000));
 }
 
 }  // namespace
 
-std::uint32_t SystemClock::tickCount() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
-}
-
-LocalTime SystemClock::localTime() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return fromTimeT(ts.tv_sec, static_cast<int>(ts.tv_nsec / 1000000));
+LocalTime localCalendar(const std::tm& fields, int milliseconds) {
+    LocalTime r;
+    r.year = fields.tm_year + 1900;
+    r.month = fields.tm_mon + 1;
+    r.dayOfWeek = fields.tm_wday;
+    r.day = fields.tm_mday;
+    r.hour = fields.tm_hour;
+    r.minute = fields.tm_min;
+    r.second = fields.tm_sec;
+    r.milliseconds = milliseconds;
+    return r;
 }
 
 ManualClock::ManualClock(std::uint32_t startTicks, LocalTime start) : m_ticks(startTicks), m_local(start) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 namespace norr {
@@ -29,7 +30,8 @@ public:
     virtual LocalTime localTime() = 0;
 };
 
-// The operating system's clocks: CLOCK_MONOTONIC and localtime_r.
+// The operating system's clocks: CLOCK_MONOTONIC and the real-time clock in the local zone
+// (Clock_posix.cpp); timeGetTime and GetLocalTime on Windows (Clock_win.cpp).
 class SystemClock : public Clock {
 public:
     std::uint32_t tickCount() override;
@@ -54,6 +56,12 @@ private:
     std::uint32_t m_ticks;
     LocalTime m_local;
 };
+
+// The calendar fields of `when` in the machine's time zone (localtime_r, or localtime_s on Windows),
+// with `milliseconds` as given.
+LocalTime localCalendar(std::time_t when, int milliseconds);
+// The same from the C library's broken-down time.
+LocalTime localCalendar(const std::tm& fields, int milliseconds);
 
 // Installs `clock` for the whole process (not owned); null restores the system clock.
 void setClock(Clock* clock);

@@ -5,6 +5,7 @@
 
 #include "JsonReader.h"
 #include "LinkLoad.h"
+#include "net/ThreadCache.h"
 #include "robot/JsonRead.h"
 
 namespace ZDEngFuzz {
@@ -62,6 +63,9 @@ norr::ManualClock& fuzzClock() {
 }
 
 ZDEng::ZDEngine& engine() {
+    // The one thread plays the server's threads, with a cache of its own as each of those has.
+    static ZD::Net::ThreadCache cache;
+    static const ZD::Net::ThreadCache::Binding bound(cache);
     static CheckingHost host;
     static ZDEng::ZDEngine* theEngine = [] {
         fuzzClock();

@@ -15,6 +15,7 @@
 
 #include "LinkLoad.h"
 #include "net/JsonBody.h"
+#include "net/ThreadCache.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ void require(bool condition, const std::string& what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The parsers kept from one input to the next, as an engine thread keeps them.
+    static ZD::Net::ThreadCache cache;
+    static const ZD::Net::ThreadCache::Binding bound(cache);
     static const std::string reply = ZDEngLoad::playerInfoBody(7);
     Json::Value expected;
     Json::Value value;

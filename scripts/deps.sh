@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build, the tests and the run need and this machine lacks.
+# Installs, with apt-get, whatever the build, the tests and the run need and this machine lacks; or,
+# given package names, those of them it lacks (scripts/windows-engine.sh).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -9,11 +10,15 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2 sqlite3
   fonts-wqy-microhei chromium faketime
+  # The engine's Windows build (scripts/windows-engine.sh): the mingw-w64 cross compilers, Wine to run
+  # its tests, dpkg-dev (dpkg-source) and perl to unpack and configure the libraries' Debian sources.
+  mingw-w64 wine wine64 dpkg-dev perl
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
 # (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.
 # So are the web dashboard's (gui/web/dashboard/package.json: uplot, esbuild, linkedom).
 command -v npm >/dev/null || packages+=(npm)
+(($#)) && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test: the full build first (and its lock
 # annotations checked by clang), then the engine and shared code again under
-# AddressSanitizer+UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# AddressSanitizer+UndefinedBehaviorSanitizer and under ThreadSanitizer, and last cross-built for Windows
+# with its tests under Wine (scripts/windows-engine.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -27,4 +28,7 @@ for san in address,undefined thread; do
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$dir" --output-on-failure -j2 --timeout 900
 done
+
+echo "== engine for Windows, tests under Wine"
+bash scripts/windows-engine.sh "$root-windows"
 echo "== all tests passed"

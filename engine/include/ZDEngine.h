@@ -8,7 +8,17 @@
 #include <memory>
 #include <string>
 
-#if defined(ZDENG_BUILDING)
+// What the library exports, this header's classes and nothing else: on Windows the DLL's exports
+// (dllexport while the DLL is built, ZDENG_BUILDING; dllimport in the program that links it), elsewhere
+// the symbols left visible in a library built with -fvisibility=hidden. ZDENG_STATIC: the same sources
+// linked statically (the tests), which export nothing.
+#if defined(ZDENG_STATIC)
+#define ZDENG_API
+#elif defined(_WIN32) && defined(ZDENG_BUILDING)
+#define ZDENG_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define ZDENG_API __declspec(dllimport)
+#elif defined(ZDENG_BUILDING)
 #define ZDENG_API __attribute__((visibility("default")))
 #else
 #define ZDENG_API

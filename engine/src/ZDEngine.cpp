@@ -10,6 +10,8 @@
 #include "ZDEngineImpl.h"
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
+#include "net/JsonBody.h"
+#include "net/ThreadCache.h"
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
 #include "robot/JsonRead.h"
@@ -24,12 +26,15 @@ namespace {
 const char kVersion[] = "2.02";
 const char kListenHost[] = "127.0.0.1";
 
-// A host command as a JSON value; null for text that is not JSON.
+// A host command as a JSON value; null for text that is not JSON. With the calling thread's reader when
+// it has one (the dispatch thread, when the host answers from a callback); the host's own thread makes
+// one per command.
 Json::Value parseCommand(const char* json) {
-    // One reader per calling thread (the host's, and the dispatch thread's when the host answers from a
-    // callback): making a reader costs more than reading a command.
-    thread_local const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
     Json::Value root;
+    if (ZD::Net::ThreadCache* cache = ZD::Net::ThreadCache::current()) {
+        return norr::readJson(cache->bodyParsers().reader(), json, root) ? root : Json::Value();
+    }
+    const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
     return norr::readJson(*reader, json, root) ? root : Json::Value();
 }
 

@@ -59,11 +59,11 @@ void ZDEngineImpl::releaseRobot(std::unique_ptr<BasicRobot> robot) {
     }
 }
 
-void ZDEngineImpl::linkOpened(int sock) {
+std::int32_t ZDEngineImpl::linkOpened(int sock) {
     ScopedLock hold(engineLock());
     const std::int32_t now = timerNow();
     m_linkGate.connected(sock, now);
-    makeRoom(now);
+    return now;
 }
 
 void ZDEngineImpl::linkClosed(int sock) {

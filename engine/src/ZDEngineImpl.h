@@ -71,9 +71,10 @@ public:
     // Destroys a robot taken out of the registry, or keeps it until the outermost call into robots
     // returns.
     void releaseRobot(std::unique_ptr<BasicRobot> robot) REQUIRES(engineLock());
-    // The server's connections as the link gate learns of them (each takes the engine lock). A
-    // connection that takes the server's last place makes room (makeRoom).
-    void linkOpened(int sock);
+    // The server's connections as the link gate learns of them (each takes the engine lock). linkOpened
+    // returns the time it recorded for the connection; the caller then makes room (makeRoom) for the
+    // connection that took the server's last place.
+    std::int32_t linkOpened(int sock);
     void linkClosed(int sock);
     // Whether `packet` may reach `robot`, its connection's robot (LinkGate::admits); a stranger's packet
     // that may not is its connection's end on the strict link.

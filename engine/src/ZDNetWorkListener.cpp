@@ -8,6 +8,7 @@
 #include "ZDEngine.h"
 #include "LinkGate.h"
 #include "ZDEngineImpl.h"
+#include "net/ThreadCache.h"
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
 
@@ -15,14 +16,16 @@ namespace ZDEng {
 
 namespace {
 
-// The prefix and the packet's body as one C string, in a buffer of the calling thread's own that keeps
-// its capacity from one packet to the next (the text is valid until that thread's next call). A ready
-// handshake's link secret is masked: debug lines reach the host, which may write them anywhere.
-const char* debugLine(std::string_view prefix, const ZD::Net::ZDPacket& packet) {
-    thread_local std::string line;
+// Sends the prefix and the packet's body as one debug line, built in the calling thread's text buffer
+// when it has one (so it keeps its capacity from one packet to the next). A ready handshake's link
+// secret is masked: debug lines reach the host, which may write them anywhere.
+void debugPacket(int sock, std::string_view prefix, const ZD::Net::ZDPacket& packet) {
+    std::string own;
+    ZD::Net::ThreadCache* cache = ZD::Net::ThreadCache::current();
+    std::string& line = cache ? cache->text() : own;
     line.assign(prefix).append(packet.bodyView());
     maskLinkSecret(line, prefix.size());
-    return line.c_str();
+    ZDEngine::outputDebugBySock(sock, line.c_str());
 }
 
 }  // namespace
@@ -33,22 +36,26 @@ ZDNetWorkListener::~ZDNetWorkListener() = default;
 
 void ZDNetWorkListener::onConnect(int sock) {
     ScopedLock hold(m_lock);
+    ZDEngineImpl& impl = ZDEngineImpl::of(*m_pEngine);
+    // The time first: a host that hears of the connection may act on the clock at once, and the
+    // connection's deadlines count from before its debug line.
+    const std::int32_t openedAt = impl.linkOpened(sock);
     ZDEngine::outputDebugBySock(sock, "recv a connection");
-    ZDEngineImpl::of(*m_pEngine).linkOpened(sock);
+    impl.makeRoom(openedAt);
     m_pEngine->addRobot(sock);
 }
 
 void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, debugLine("recv from network : ", *packet));
+    debugPacket(sock, "recv from network : ", *packet);
     m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
 }
 
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    ZDEngine::outputDebugBySock(sock, debugLine("send to network : ", *packet));
+    debugPacket(sock, "send to network : ", *packet);
 }
 
 void ZDNetWorkListener::onDisconnect(int sock) {

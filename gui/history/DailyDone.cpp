@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QSqlError>
 
 #include "history/HistoryDatabase.h"
 
@@ -11,18 +10,7 @@ namespace {
 
 constexpr int kPositions = 5;
 
-// Empty, or why the statement was refused (its own error, not the connection's).
-QString run(QSqlQuery& query, std::initializer_list<QVariant> values) {
-    int i = 0;
-    for (const QVariant& value : values) {
-        query.bindValue(i++, value);
-    }
-    if (query.exec()) {
-        return {};
-    }
-    const QString error = query.lastError().text();
-    return error.trimmed().isEmpty() ? QStringLiteral("the day's chores were refused") : error;
-}
+QString run(QSqlQuery& query, std::initializer_list<QVariant> values) { return runStatement(query, values); }
 
 bool isPosition(int position) { return position >= 1 && position <= kPositions; }
 

@@ -223,6 +223,18 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
 
 const QStringList& historyTables() { return kTables; }
 
+QString runStatement(QSqlQuery& query, std::initializer_list<QVariant> values) {
+    int i = 0;
+    for (const QVariant& value : values) {
+        query.bindValue(i++, value);
+    }
+    if (query.exec()) {
+        return {};
+    }
+    const QString error = query.lastError().text();
+    return error.trimmed().isEmpty() ? QStringLiteral("the statement was refused") : error;
+}
+
 bool pruneHistory(QSqlDatabase& db, qint64 before, qint64* deleted, QString* error) {
     if (!db.transaction()) {
         return refused(db.lastError(), error);

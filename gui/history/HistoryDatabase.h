@@ -22,6 +22,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <initializer_list>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +59,10 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
 
 // The tables, in the order in which rows of one time are taken as older by pruneOldestRows.
 const QStringList& historyTables();
+
+// Binds `values` to `query`'s placeholders in order and runs it: empty, or why it was refused (the
+// statement's own error: the connection's lastError says nothing of it).
+QString runStatement(QSqlQuery& query, std::initializer_list<QVariant> values);
 
 // Deletes every row older than `before`. False (with the statement's `error`) when the database
 // refused; `deleted` (when given) counts the rows that went.

@@ -184,18 +184,7 @@ public:
     QString write(const DailyAlertRecord& r) { return m_daily.write(r); }
 
 private:
-    static QString run(QSqlQuery& query, std::initializer_list<QVariant> values) {
-        int i = 0;
-        for (const QVariant& value : values) {
-            query.bindValue(i++, value);
-        }
-        if (query.exec()) {
-            return {};
-        }
-        // The statement's error: the connection's own lastError says nothing of it.
-        const QString error = query.lastError().text();
-        return error.trimmed().isEmpty() ? QStringLiteral("the row was refused") : error;
-    }
+    static QString run(QSqlQuery& query, std::initializer_list<QVariant> values) { return runStatement(query, values); }
 
     QSqlQuery m_log, m_figures, m_outcome;
     DailyDoneStatements m_daily;

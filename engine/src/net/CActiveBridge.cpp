@@ -160,7 +160,7 @@ bool CActiveBridge::addSelectSocket(int sock, int events) {
         m_listening = true;
         return true;
     }
-    return watchConnection(std::make_unique<CActiveSocket>(sock, sockaddr_in{}));
+    return watchConnection(std::make_unique<CActiveSocket>(sock, Ipv4Address{}));
 }
 
 bool CActiveBridge::watchConnection(std::unique_ptr<CActiveSocket> socket) {
@@ -342,6 +342,7 @@ void CActiveBridge::reportDisconnect(int sock) {
 
 void CActiveBridge::networkThread() {
     m_networkAffinity.bindToCurrentThread();
+    ThreadCache::Binding cache(m_networkCache);
     while (m_running) {
         closeDropped();
         networkPass();
@@ -438,6 +439,7 @@ std::chrono::milliseconds CActiveBridge::timerWait() {
 
 void CActiveBridge::dispatchThread() {
     m_dispatchAffinity.bindToCurrentThread();
+    ThreadCache::Binding cache(m_dispatchCache);
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
     while (m_running) {
         const auto deadline = std::chrono::steady_clock::now() + timerWait();
@@ -479,6 +481,7 @@ void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
 
 void CActiveBridge::senderThread() {
     m_senderAffinity.bindToCurrentThread();
+    ThreadCache::Binding cache(m_senderCache);
     while (m_running) {
         m_sendSignal.acquire();
         for (;;) {

@@ -46,6 +46,8 @@
 #include "CondVar.h"
 #include "Mutex.h"
 #include "PacketRef.h"
+#include "SocketLibrary.h"
+#include "ThreadCache.h"
 #include "ThreadAffinity.h"
 #include "ThreadAnnotations.h"
 
@@ -170,6 +172,7 @@ private:
 
     std::atomic<bool> m_running{false};
     bool m_started = false;  // host's thread only
+    SocketLibrary m_socketLibrary;  // before every socket of the bridge, and gone after them
     CActiveServerSocket m_serverSocket;
     std::unique_ptr<SocketPoller> m_pPoller;
     ThreadAffinity m_networkAffinity;
@@ -199,6 +202,10 @@ private:
     std::vector<Received> m_readBatch;
     std::size_t m_readBatchBytes = 0;
 
+    // Each thread's cache, bound for its run and destroyed with the bridge, after the thread has ended.
+    ThreadCache m_senderCache;
+    ThreadCache m_networkCache;
+    ThreadCache m_dispatchCache;
     std::thread m_senderThread;
     std::thread m_networkThread;
     std::thread m_dispatchThread;

@@ -1,16 +1,9 @@
 #include "CActiveSocket.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <vector>
+
+#include "SocketSystem.h"
 
 namespace ZD::Net {
 
@@ -21,6 +14,18 @@ namespace {
 constexpr int kListenBacklog = SOMAXCONN;
 constexpr int kSendRetryWaitMs = 10;
 constexpr const char* kLoopback = "127.0.0.1";
+
+Ipv4Address fromSockaddr(const sockaddr_in& addr) {
+    return Ipv4Address{static_cast<std::uint16_t>(addr.sin_family), addr.sin_port, addr.sin_addr.s_addr};
+}
+
+sockaddr_in toSockaddr(const Ipv4Address& addr) {
+    sockaddr_in out{};
+    out.sin_family = static_cast<decltype(out.sin_family)>(addr.family);
+    out.sin_port = addr.port;
+    out.sin_addr.s_addr = addr.address;
+    return out;
+}
 
 std::string dottedText(const in_addr& addr) {
     char text[INET_ADDRSTRLEN] = {};
@@ -50,7 +55,7 @@ std::vector<std::string> resolveIpv4(const char* name) {
 // local host name resolves to. The loopback case needs no look-up, which keeps the usual accept cheap.
 bool isLocalPeer(const std::string& peer) {
     if (peer == kLoopback) return true;
-    char hostName[HOST_NAME_MAX + 1] = {};
+    char hostName[sys::kHostNameMax + 1] = {};
     if (gethostname(hostName, sizeof hostName - 1) != 0) return false;
     for (const std::string& local : resolveIpv4(hostName)) {
         if (local == peer) return true;
@@ -62,27 +67,29 @@ bool isLocalPeer(const std::string& peer) {
 
 void CActiveSocket::close() {
     if (m_socket < 0) return;
-    ::close(m_socket);
+    sys::closeSocket(m_socket);
     m_socket = -1;
 }
 
 CActiveSocket::IoResult CActiveSocket::recvSome(char* buffer, std::size_t n) {
     for (;;) {
-        const ssize_t got = ::recv(m_socket, buffer, n, 0);
+        const long got = sys::receiveBytes(m_socket, buffer, n);
         if (got > 0) return {IoStatus::Done, static_cast<std::size_t>(got)};
         if (got == 0) return {IoStatus::Closed, 0};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return {IoStatus::WouldBlock, 0};
+        const int error = sys::lastError();
+        if (sys::interrupted(error)) continue;
+        if (sys::wouldBlock(error)) return {IoStatus::WouldBlock, 0};
         return {IoStatus::Failed, 0};
     }
 }
 
 CActiveSocket::IoResult CActiveSocket::sendSome(const char* buffer, std::size_t n) {
     for (;;) {
-        const ssize_t put = ::send(m_socket, buffer, n, MSG_NOSIGNAL);
+        const long put = sys::sendBytes(m_socket, buffer, n);
         if (put >= 0) return {IoStatus::Done, static_cast<std::size_t>(put)};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return {IoStatus::WouldBlock, 0};
+        const int error = sys::lastError();
+        if (sys::interrupted(error)) continue;
+        if (sys::wouldBlock(error)) return {IoStatus::WouldBlock, 0};
         return {IoStatus::Failed, 0};
     }
 }
@@ -97,17 +104,17 @@ bool CActiveSocket::sendAll(const char* buffer, std::size_t n, const std::functi
         }
         if (result.status != IoStatus::WouldBlock || !keepTrying()) return false;
         // Wait for room rather than retrying at once; the bounded wait lets keepTrying be asked again.
-        pollfd entry{m_socket, POLLOUT, 0};
-        ::poll(&entry, 1, kSendRetryWaitMs);
+        sys::PollEntry entry = sys::pollEntry(m_socket, sys::kPollWritable);
+        sys::pollSockets(&entry, 1, kSendRetryWaitMs);
     }
     return true;
 }
 
 void CActiveSocket::shutdownBoth() {
-    if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
+    if (m_socket >= 0) ::shutdown(m_socket, sys::kShutdownBoth);
 }
 
-std::string CActiveSocket::addressText() const { return dottedText(m_addr.sin_addr); }
+std::string CActiveSocket::addressText() const { return dottedText(toSockaddr(m_addr).sin_addr); }
 
 int CActiveServerSocket::listenOn(const std::string& host, int port) {
     close();
@@ -119,42 +126,37 @@ int CActiveServerSocket::listenOn(const std::string& host, int port) {
         const std::vector<std::string> resolved = resolveIpv4(host.c_str());
         if (resolved.empty() || inet_pton(AF_INET, resolved.front().c_str(), &addr.sin_addr) != 1) return -1;
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = sys::openStreamSocket(true);
     if (fd < 0) return -1;
-    // Lets a restarted program take the port while old connections linger in TIME_WAIT; a port that a
-    // live listener holds still fails to bind.
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sys::setListenerBindRule(fd);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kListenBacklog) != 0) {
-        ::close(fd);
+        sys::closeSocket(fd);
         return -1;
     }
     m_socket = fd;
-    m_addr = addr;
+    m_addr = fromSockaddr(addr);
     return 0;
 }
 
 int CActiveServerSocket::boundPort() const {
     if (m_socket < 0) return 0;
     sockaddr_in addr{};
-    socklen_t size = sizeof addr;
+    sys::SocketLength size = sizeof addr;
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&addr), &size) != 0) return 0;
     return ntohs(addr.sin_port);
 }
 
 std::unique_ptr<CActiveSocket> CActiveServerSocket::acceptPeer() {
     sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    int fd = -1;
-    do {
-        fd = ::accept4(m_socket, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    sys::SocketLength size = sizeof peer;
+    const int fd = sys::acceptNonBlocking(m_socket, reinterpret_cast<sockaddr*>(&peer), &size);
     if (fd < 0) return nullptr;
-    if (size < sizeof peer || peer.sin_family != AF_INET || !isLocalPeer(dottedText(peer.sin_addr))) {
-        ::close(fd);
+    if (size < static_cast<sys::SocketLength>(sizeof peer) || peer.sin_family != AF_INET ||
+        !isLocalPeer(dottedText(peer.sin_addr))) {
+        sys::closeSocket(fd);
         return nullptr;
     }
-    return std::make_unique<CActiveSocket>(fd, peer);
+    return std::make_unique<CActiveSocket>(fd, fromSockaddr(peer));
 }
 
 }  // namespace ZD::Net

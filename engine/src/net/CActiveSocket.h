@@ -1,21 +1,29 @@
-// The platform layer for the link's TCP sockets (POSIX). Nothing above these classes calls the socket
-// API. A CActiveSocket is a plain wrapper: its owner decides which thread may use it (the bridge reads
+// The platform layer for the link's TCP sockets. Nothing above these classes calls the socket API, and
+// this header includes none: the calls themselves are in SocketSystem.h, one per platform
+// (posix/, win/), which only the socket code includes. A CActiveSocket is a plain wrapper: its owner decides which thread may use it (the bridge reads
 // and closes connections on its network thread only; see CActiveBridge).
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace ZD::Net {
 
+// An IPv4 socket address as the socket API holds it: family, port and address, the last two in network
+// byte order.
+struct Ipv4Address {
+    std::uint16_t family = 0;
+    std::uint16_t port = 0;
+    std::uint32_t address = 0;
+};
+
 class CActiveSocket {
 public:
     CActiveSocket() = default;
-    CActiveSocket(int socket, const sockaddr_in& addr) : m_socket(socket), m_addr(addr) {}
+    CActiveSocket(int socket, const Ipv4Address& addr) : m_socket(socket), m_addr(addr) {}
     virtual ~CActiveSocket() = default;  // does not close: the owner says when
     CActiveSocket(const CActiveSocket&) = delete;
     CActiveSocket& operator=(const CActiveSocket&) = delete;
@@ -42,7 +50,7 @@ public:
     std::string addressText() const;
 
     int m_socket = -1;
-    sockaddr_in m_addr{};
+    Ipv4Address m_addr{};
 };
 
 class CActiveServerSocket : public CActiveSocket {

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "JsonReader.h"
+#include "ThreadCache.h"
 
 namespace ZD::Net {
-
-namespace {
 
 namespace dom = simdjson::dom;
 
@@ -142,6 +141,8 @@ private:
     bool m_ready = false;
 };
 
+namespace {
+
 std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::string& path) {
     const auto differ = [&path](const std::string& what) { return "at " + path + ": " + what; };
     if (a.type() != b.type()) return differ("types " + std::to_string(a.type()) + " and " + std::to_string(b.type()));
@@ -191,20 +192,45 @@ std::string differenceAt(const Json::Value& a, const Json::Value& b, const std::
 
 }  // namespace
 
+BodyParsers::BodyParsers()
+    : m_fast(std::make_unique<FastParser>()), m_reader(norr::newJsonReader(norr::JsonSyntax::Lenient)) {}
+
+BodyParsers::~BodyParsers() = default;
+
+bool BodyParsers::parseFast(std::string_view body, Json::Value& out) { return m_fast->parse(body, out); }
+
+bool BodyParsers::parseWithReader(std::string_view body, Json::Value& out) {
+    return norr::readJson(*m_reader, body, out);
+}
+
+bool BodyParsers::parse(std::string_view body, Json::Value& out) {
+    if (parseFast(body, out)) return true;
+    out = Json::Value();
+    return parseWithReader(body, out);
+}
+
+namespace {
+
+// Calls `parse` with the calling thread's parsers, or with parsers made for this call.
+template <class Parse>
+bool withParsers(Parse&& parse) {
+    if (ThreadCache* cache = ThreadCache::current()) return parse(cache->bodyParsers());
+    BodyParsers own;
+    return parse(own);
+}
+
+}  // namespace
+
 bool parseBodyFast(std::string_view body, Json::Value& out) {
-    thread_local FastParser parser;
-    return parser.parse(body, out);
+    return withParsers([&](BodyParsers& parsers) { return parsers.parseFast(body, out); });
 }
 
 bool parseBodyWithReader(std::string_view body, Json::Value& out) {
-    thread_local const std::unique_ptr<Json::CharReader> reader = norr::newJsonReader(norr::JsonSyntax::Lenient);
-    return norr::readJson(*reader, body, out);
+    return withParsers([&](BodyParsers& parsers) { return parsers.parseWithReader(body, out); });
 }
 
 bool parseBody(std::string_view body, Json::Value& out) {
-    if (parseBodyFast(body, out)) return true;
-    out = Json::Value();
-    return parseBodyWithReader(body, out);
+    return withParsers([&](BodyParsers& parsers) { return parsers.parse(body, out); });
 }
 
 std::string jsonDifference(const Json::Value& a, const Json::Value& b) { return differenceAt(a, b, "$"); }

@@ -11,13 +11,15 @@
 // leaves out is jsoncpp's record of each value's offsets in the text (Value::getOffsetStart), which
 // nothing reads.
 //
-// Each thread has parsers of its own, kept between calls so a parse allocates nothing but the values:
-// safe on any thread.
+// A thread's parsers are kept in its ThreadCache between calls, so a parse allocates nothing but the
+// values; on a thread without one each call makes its own. Safe on any thread.
 #pragma once
 
+#include <json/reader.h>
 #include <json/value.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,29 @@ namespace ZD::Net {
 
 inline constexpr std::size_t kFastMaxBody = 10240;  // the longest body a frame carries
 inline constexpr std::size_t kFastMaxDepth = 64;    // far below the reader's limit of 1000
+
+class FastParser;
+
+// One thread's parsers: simdjson's with the buffers of a parse, and the jsoncpp reader the link has
+// always used. Used by one thread at a time.
+class BodyParsers {
+public:
+    BodyParsers();
+    ~BodyParsers();
+    BodyParsers(const BodyParsers&) = delete;
+    BodyParsers& operator=(const BodyParsers&) = delete;
+
+    // As parseBodyFast, parseBodyWithReader and parseBody below.
+    bool parseFast(std::string_view body, Json::Value& out);
+    bool parseWithReader(std::string_view body, Json::Value& out);
+    bool parse(std::string_view body, Json::Value& out);
+    // The reader (norr::JsonSyntax::Lenient), for other texts of the link's kind (host commands).
+    Json::CharReader& reader() { return *m_reader; }
+
+private:
+    std::unique_ptr<FastParser> m_fast;
+    std::unique_ptr<Json::CharReader> m_reader;
+};
 
 // Whatever `out` holds when a parse starts is overwritten; its members are reused where the names
 // match (a packet's value is parsed into the storage of an earlier one), and the result never depends

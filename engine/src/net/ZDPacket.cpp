@@ -2,42 +2,23 @@
 
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "JsonBody.h"
+#include "ThreadCache.h"
 
 namespace ZD::Net {
 
 namespace {
 
-// Parsed bodies of packets gone on this thread, kept so the next parse reuses their storage (a body
-// shaped like an earlier one then allocates little more than its strings). A few at most: the
-// dispatch thread parses and drops one packet after the other.
-constexpr std::size_t kSpareValues = 4;
-
-// False once this thread's spares are destroyed (at its exit), so a packet dropped after that frees
-// its value instead of keeping it. A bool needs no destruction, so it can be read until the very end.
-thread_local bool t_sparesAlive = true;
-
-struct Spares {
-    std::vector<std::unique_ptr<Json::Value>> values;
-    ~Spares() { t_sparesAlive = false; }
-};
-
-Spares& spares() {
-    thread_local Spares kept;
-    return kept;
-}
-
+// Parsed bodies are reused through the thread's cache, where there is one, so a body shaped like an
+// earlier one allocates little more than its strings.
 std::unique_ptr<Json::Value> takeSpare() {
-    if (!t_sparesAlive || spares().values.empty()) return std::make_unique<Json::Value>();
-    std::unique_ptr<Json::Value> value = std::move(spares().values.back());
-    spares().values.pop_back();
-    return value;
+    ThreadCache* cache = ThreadCache::current();
+    return cache ? cache->takeSpare() : std::make_unique<Json::Value>();
 }
 
 void keepSpare(std::unique_ptr<Json::Value> value) {
-    if (t_sparesAlive && spares().values.size() < kSpareValues) spares().values.push_back(std::move(value));
+    if (ThreadCache* cache = ThreadCache::current()) cache->keepSpare(std::move(value));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ public:
 class ZDPacketImpl : public ZDPacket {
 public:
     ZDPacketImpl() = default;
-    // Leaves the parsed body, if any, to the destroying thread's next parse (its storage is reused).
+    // Leaves the parsed body, if any, to the destroying thread's next parse (its storage is reused), when
+    // that thread has a ThreadCache.
     ~ZDPacketImpl() override;
     ZDPacketImpl(const ZDPacketImpl&) = delete;
     ZDPacketImpl& operator=(const ZDPacketImpl&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "TestPlatform.h"
 #include "Trace.h"
 #include "ZDEngine.h"
 
@@ -31,9 +32,9 @@ TEST(EngineTraceTest, TheHostsDecisionWinsOverTheEnvironment) {
         EXPECT_EXIT(
             {
                 if (c.environment) {
-                    setenv("NORRWISP_TRACE", "1", 1);
+                    setEnvironment("NORRWISP_TRACE", "1");
                 } else {
-                    unsetenv("NORRWISP_TRACE");
+                    unsetEnvironment("NORRWISP_TRACE");
                 }
                 ZDEng::trace("");  // the environment is read at the first line
                 if (c.host) ZDEngine::setTraceEnabled(*c.host);

@@ -1,13 +1,13 @@
 // The engine under connection churn: 99 movies connecting, handshaking, streaming frames and closing in
 // three interleaved groups while the host sends commands; a 100th movie kept waiting while the set is
 // full; then every movie again. Runs on real threads and the real clock (robots tick as they would).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 
 #include "EngineHarness.h"
 #include "LinkLoad.h"
+#include "TestPlatform.h"
 #include "robot/ReadyIds.h"
 
 namespace {
@@ -89,15 +90,6 @@ private:
     std::condition_variable m_changed;
     Counts m_counts;
 };
-
-int openDescriptors() {
-    int n = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++n;
-        ::closedir(dir);
-    }
-    return n;
-}
 
 class LinkStressTest : public ::testing::Test {
 protected:
@@ -251,7 +243,12 @@ TEST_F(LinkStressTest, ChurnAFullSetAndReconnectLoseNothingAndLeakNothing) {
     expectEachGoneOnce(allIds);
 
     engine.reset();
-    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    // Linux and Windows count them; under Wine nothing does, and only this comparison is left out.
+    if (descriptorsBefore >= 0) {
+        EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    } else {
+        std::printf("no count of open descriptors on this system: the leak comparison is not made\n");
+    }
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 #include "LinkClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "SocketSystem.h"
 
 namespace ZDEng::test {
 
@@ -22,7 +17,7 @@ std::string frameBytes(std::int32_t code, std::int32_t length, std::string_view 
 }
 
 LinkClient::LinkClient(int port) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_fd = ZD::Net::sys::openStreamSocket(false);
     if (m_fd < 0) return;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -34,14 +29,14 @@ LinkClient::LinkClient(int port) {
 LinkClient::~LinkClient() { close(); }
 
 void LinkClient::close() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) ZD::Net::sys::closeSocket(m_fd);
     m_fd = -1;
 }
 
 void LinkClient::write(std::string_view bytes) {
     std::size_t done = 0;
     while (m_fd >= 0 && done < bytes.size()) {
-        const ssize_t put = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const long put = ZD::Net::sys::sendBytes(m_fd, bytes.data() + done, bytes.size() - done);
         if (put <= 0) return;
         done += static_cast<std::size_t>(put);
     }
@@ -52,15 +47,15 @@ void LinkClient::sendFrame(std::int32_t code, std::string_view body) {
 }
 
 bool LinkClient::readable(int limitMs) const {
-    pollfd p{m_fd, POLLIN, 0};
-    return ::poll(&p, 1, limitMs) > 0;
+    ZD::Net::sys::PollEntry p = ZD::Net::sys::pollEntry(m_fd, ZD::Net::sys::kPollGotData);
+    return ZD::Net::sys::pollSockets(&p, 1, limitMs) > 0;
 }
 
 std::string LinkClient::read(std::size_t n, int limitMs) {
     std::string out(n, '\0');
     std::size_t done = 0;
     while (m_fd >= 0 && done < n && readable(limitMs)) {
-        const ssize_t got = ::recv(m_fd, out.data() + done, n - done, 0);
+        const long got = ZD::Net::sys::receiveBytes(m_fd, out.data() + done, n - done);
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -84,16 +79,16 @@ bool LinkClient::waitClosed(int limitMs) {
     if (m_fd < 0) return true;
     if (!readable(limitMs)) return false;
     char byte;
-    return ::recv(m_fd, &byte, 1, 0) <= 0;
+    return ZD::Net::sys::receiveBytes(m_fd, &byte, 1) <= 0;
 }
 
 bool LinkClient::seesClose(int limitMs) {
     if (m_fd < 0) return true;
     char byte = 0;
     while (readable(limitMs)) {
-        const ssize_t got = ::recv(m_fd, &byte, 1, 0);
+        const long got = ZD::Net::sys::receiveBytes(m_fd, &byte, 1);
         if (got == 0) return true;
-        if (got < 0) return errno == ECONNRESET;
+        if (got < 0) return ZD::Net::sys::connectionReset(ZD::Net::sys::lastError());
     }
     return false;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/SocketLibrary.h"
+
 namespace ZDEng::test {
 
 inline constexpr int kReadLimitMs = 10000;
@@ -38,6 +40,7 @@ public:
 private:
     // Waits for readable data or a close; false on time-out.
     bool readable(int limitMs) const;
+    ZD::Net::SocketLibrary m_library;  // a client may connect before any engine exists
     int m_fd = -1;
 };
 

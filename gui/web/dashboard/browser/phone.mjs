@@ -7,14 +7,15 @@
 //   node browser/phone.mjs --dir BUILD/gui/dashboard [--width 360] [--screenshot OUT.png --height 1600]
 //   node browser/phone.mjs --url http://127.0.0.1:10080/ [--screenshot OUT.png]
 //
-// Chromium is driven through its DevTools protocol on a pipe (--remote-debugging-pipe: no port, no
-// package). Exit code 0 when the page fits, 1 when it does not or something failed, 77 when Chromium
+// Chromium is driven through its DevTools protocol on a pipe (devtools-pipe.mjs). Exit code 0 when the page fits, 1 when it does not or something failed, 77 when Chromium
 // is missing (a skip for ctest), 1 then too under CI=true. Every wait is bounded.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { bounded as boundedBy, chromiumOnPath, startChromium } from './devtools-pipe.mjs';
 
 const SKIP = 77;
 const STEP_LIMIT_MS = 30000;
@@ -31,23 +32,7 @@ const height = Number(option('--height', '800'));
 const screenshot = option('--screenshot', '');
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-function chromiumPath() {
-  for (const dir of (process.env.PATH ?? '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (dir && fs.existsSync(candidate)) return candidate;
-  }
-  return '';
-}
-
-function bounded(promise, what) {
-  let timer;
-  return Promise.race([
-    promise,
-    new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`${what}: no answer in ${STEP_LIMIT_MS} ms`)), STEP_LIMIT_MS);
-    }),
-  ]).finally(() => clearTimeout(timer));
-}
+const bounded = (promise, what) => boundedBy(promise, what, STEP_LIMIT_MS);
 
 // mock-server.js on a free port; resolves with its address.
 function startMock(dir) {
@@ -66,62 +51,12 @@ function startMock(dir) {
   return { child, url: bounded(url, 'mock-server') };
 }
 
-// Ends a child and waits, bounded, until it is gone (Chromium writes its profile as it goes).
-function stop(child, group) {
+// Ends a child and waits, bounded, until it is gone.
+function stop(child) {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   const gone = new Promise((resolve) => child.once('exit', resolve));
-  const signal = (name) => (group ? process.kill(-child.pid, name) : child.kill(name));
-  signal('SIGTERM');
-  return bounded(gone, 'stopping a child').catch(() => signal('SIGKILL'));
-}
-
-// The DevTools protocol over fds 3 (to Chromium) and 4 (from it), messages ending in a NUL byte.
-function startChromium(binary, profile) {
-  const flags = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
-    `--window-size=${width},${height}`, 'about:blank',
-  ];
-  if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
-  // A process group of its own, so that its helpers (renderer, GPU, zygote) end with it.
-  const child = spawn(binary, flags, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
-  let errors = '';
-  child.stderr.on('data', (chunk) => { errors = (errors + chunk).slice(-4000); });
-  const pending = new Map();
-  const listeners = [];
-  let nextId = 1;
-  let buffer = Buffer.alloc(0);
-  child.stdio[4].on('data', (chunk) => {
-    buffer = Buffer.concat([buffer, chunk]);
-    for (let end = buffer.indexOf(0); end >= 0; end = buffer.indexOf(0)) {
-      const message = JSON.parse(buffer.subarray(0, end).toString('utf8'));
-      buffer = buffer.subarray(end + 1);
-      if (message.id && pending.has(message.id)) {
-        const { resolve, reject } = pending.get(message.id);
-        pending.delete(message.id);
-        if (message.error) reject(new Error(JSON.stringify(message.error)));
-        else resolve(message.result);
-      } else if (message.method) {
-        for (const listener of listeners) listener(message);
-      }
-    }
-  });
-  const send = (method, params = {}, sessionId = undefined) => {
-    const id = nextId++;
-    child.stdio[3].write(JSON.stringify({ id, method, params, ...(sessionId ? { sessionId } : {}) }) + '\0');
-    return bounded(new Promise((resolve, reject) => pending.set(id, { resolve, reject })), method);
-  };
-  const next = (method, sessionId) =>
-    bounded(new Promise((resolve) => {
-      const listener = (message) => {
-        if (message.method === method && message.sessionId === sessionId) {
-          listeners.splice(listeners.indexOf(listener), 1);
-          resolve(message.params);
-        }
-      };
-      listeners.push(listener);
-    }), method);
-  return { child, send, next, errors: () => errors };
+  child.kill('SIGTERM');
+  return bounded(gone, 'stopping a child').catch(() => child.kill('SIGKILL'));
 }
 
 // In the page: what sticks out to the right, and the Latin words among the texts a reader sees.
@@ -182,7 +117,7 @@ async function waitFor(evaluate, expression, what) {
 }
 
 async function main() {
-  const binary = chromiumPath();
+  const binary = chromiumOnPath();
   if (!binary) {
     const ci = process.env.CI === 'true';
     console.log(`${ci ? 'failed' : 'skipped'}: chromium is not installed (Debian: chromium)${ci ? ', and CI=true allows no skip' : ''}`);
@@ -197,7 +132,7 @@ async function main() {
       mock = startMock(path.resolve(option('--dir', 'build')));
       url = await mock.url;
     }
-    browser = startChromium(binary, profile);
+    browser = startChromium(binary, { profile, flags: [`--window-size=${width},${height}`], limitMs: STEP_LIMIT_MS });
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = (method, params) => browser.send(method, params, sessionId);
@@ -237,7 +172,7 @@ async function main() {
     console.log(`failed: ${error.message}${browser ? `\n${browser.errors()}` : ''}`);
     return 1;
   } finally {
-    await Promise.all([browser && stop(browser.child, true), mock && stop(mock.child, false)]);
+    await Promise.all([browser && browser.close(), mock && stop(mock.child)]);
     try {
       fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     } catch (error) {

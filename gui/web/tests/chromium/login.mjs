@@ -3,80 +3,24 @@
 // makes Chromium send "Origin: null" (the dashboard with its five cards),
 // a control from the dashboard's own page, a control from a page of another origin (a loopback port
 // of this script's own, refused), and the logout. The DevTools protocol runs over the pipe Chromium
-// opens on descriptors 3 and 4 (--remote-debugging-pipe), so nothing but the two servers listens.
+// opens (devtools-pipe.mjs), so nothing but the two servers listens.
 //
 //   node login.mjs BASE_URL TOKEN CHROMIUM
 //
 // Prints one line per step and the Origin headers Chromium sent; exits 0 when every step held, 1 when
 // one did not, 2 when Chromium could not be driven. Every wait is bounded.
-import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { startChromium } from '../../dashboard/browser/devtools-pipe.mjs';
+
 const [base, token, chromiumPath = '/usr/bin/chromium'] = process.argv.slice(2);
 const STEP_MS = 15000;
 const profile = mkdtempSync(join(tmpdir(), 'norrwisp-chromium-'));
-const flags = [
-  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
-];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-// A process group of its own, so that its helper processes end with it.
-const chromium = spawn(chromiumPath, [...flags, 'about:blank'],
-                       { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
-const exited = new Promise((resolve) => chromium.once('exit', resolve));
-let chromiumLog = '';
-chromium.stderr.on('data', (d) => { chromiumLog = (chromiumLog + d).slice(-4000); });
-
-// The protocol: JSON messages ending in a NUL byte each way.
-let nextId = 1;
-const pending = new Map();
-const listeners = [];
-let buffered = '';
-chromium.stdio[4].on('data', (chunk) => {
-  buffered += chunk.toString('utf8');
-  let end;
-  while ((end = buffered.indexOf('\0')) >= 0) {
-    const message = JSON.parse(buffered.slice(0, end));
-    buffered = buffered.slice(end + 1);
-    if (message.id && pending.has(message.id)) {
-      const { resolve, reject } = pending.get(message.id);
-      pending.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    } else {
-      for (const listener of listeners) listener(message);
-    }
-  }
-});
-function send(method, params = {}, sessionId = undefined) {
-  const id = nextId++;
-  const message = { id, method, params };
-  if (sessionId) message.sessionId = sessionId;
-  chromium.stdio[3].write(JSON.stringify(message) + '\0');
-  return new Promise((resolve, reject) => {
-    pending.set(id, { resolve, reject });
-    setTimeout(() => { if (pending.delete(id)) reject(new Error(`${method}: no answer within ${STEP_MS} ms`)); }, STEP_MS);
-  });
-}
-function waitFor(predicate, what, limitMs = STEP_MS) {
-  return new Promise((resolve, reject) => {
-    const listener = (message) => {
-      if (predicate(message)) {
-        listeners.splice(listeners.indexOf(listener), 1);
-        clearTimeout(timer);
-        resolve(message);
-      }
-    };
-    const timer = setTimeout(() => {
-      listeners.splice(listeners.indexOf(listener), 1);
-      reject(new Error(`${what}: not within ${limitMs} ms`));
-    }, limitMs);
-    listeners.push(listener);
-  });
-}
+const browser = startChromium(chromiumPath, { profile, limitMs: STEP_MS });
+const { send, waitFor } = browser;
 
 // A page of another origin: a form that posts a control to the server as soon as it loads.
 const other = createServer((req, res) => {
@@ -104,7 +48,7 @@ try {
   await page('Network.enable');
   // The headers as they went out (requestWillBeSentExtraInfo has the ones the network stack added).
   const posts = new Map();
-  listeners.push((m) => {
+  browser.on((m) => {
     if (m.sessionId !== sessionId) return;
     if (m.method === 'Network.requestWillBeSent' && m.params.request.method === 'POST') {
       posts.set(m.params.requestId, new URL(m.params.request.url).pathname);
@@ -181,19 +125,11 @@ try {
   exitCode = failures === 0 ? 0 : 1;
 } catch (error) {
   console.log(`error: ${error.message}`);
-  console.log(chromiumLog);
+  console.log(browser.errors());
   exitCode = 2;
 } finally {
   other.close();
-  // Closed as a user would close it, then whatever of its group is left.
-  send('Browser.close').catch(() => {});
-  await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
-  try {
-    process.kill(-chromium.pid, 'SIGKILL');
-  } catch {
-    // The group has ended already.
-  }
-  await Promise.race([exited, new Promise((r) => setTimeout(r, 3000))]);
+  await browser.close();
   try {
     rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   } catch (error) {
