@@ -3,7 +3,8 @@
 // position playing. "提醒: 看门狗已重新载入游戏页面N次仍未恢复，现每隔S秒再试一次（看门狗不会放弃）",
 // kind watchdog_backoff; once per series: armed again when the pause falls back below the longest (a
 // minute of play ends the watchdog's series) or the position is closed. Fed by
-// PositionModel::watchdogChanged.
+// PositionModel::watchdogChanged. With [watchdog] give_up_after N set, the watchdog does give up: the
+// text ends "（重新载入N次后暂停）" instead.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -22,13 +23,14 @@ class BackoffWatch : public QObject {
 public:
     static constexpr int kPositions = 5;
 
-    BackoffWatch(ProgramModel& model, int backoffMaxS, AlertLog log, QObject* parent = nullptr);
+    BackoffWatch(ProgramModel& model, int backoffMaxS, AlertLog log, QObject* parent = nullptr, int giveUpAfter = 0);
 
 private:
     void look(int position);
 
     ProgramModel& m_model;
     const int m_backoffMaxS;
+    const int m_giveUpAfter;
     const AlertLog m_log;
     std::array<bool, kPositions> m_alerted{};
 };

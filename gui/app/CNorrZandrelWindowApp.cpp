@@ -9,6 +9,8 @@
 
 #include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
+#include "alerts/GiveUpWatch.h"
+#include "state/SettingsActions.h"
 #include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
@@ -330,7 +332,9 @@ bool CNorrZandrelWindowApp::initInstance() {
             m_history->recordLog(0, text);
         }
     });
-    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog);
+    m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
+                                                    m_shell.windows.watchdog.giveUpAfter);
+    m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
     m_shell.frame.notifyTest = [this] {
         const int sent = m_notifier ? m_notifier->sendTest() : 0;
@@ -350,6 +354,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.historyPath = historyFile;
         // The main frame made the actions; the server stops before the main frame goes.
         m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
+        m_web->setSettingsActions(&m_mainFrame->settingsActions());
         if (!m_web->start(error)) {
             m_web.reset();
             showMessage(error);
@@ -402,6 +407,7 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_shell.frame.notifyTest = nullptr;
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
+    m_giveUpWatch.reset();
     m_clockJumpWatch.reset();
     m_playWatch.reset();
     m_shell.setModel(nullptr);

@@ -25,6 +25,7 @@
 namespace norr::gui {
 
 class BackoffWatch;
+class GiveUpWatch;
 class CMainFrame;
 class ControlChannel;
 class HistoryWriter;
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<PlayWatch> m_playWatch;
     std::unique_ptr<ClockJumpWatch> m_clockJumpWatch;
     std::unique_ptr<BackoffWatch> m_backoffWatch;
+    std::unique_ptr<GiveUpWatch> m_giveUpWatch;
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     WebSettings m_webSettings;

@@ -20,6 +20,7 @@
 #include "shell/GameControl.h"
 #include "shell/NameSlots.h"
 #include "state/ProgramModel.h"
+#include "state/SettingsActions.h"
 
 namespace norr::gui {
 namespace {
@@ -93,6 +94,8 @@ void ControlChannel::handleLine(const QString& line) {
         answer(m_mainFrame.actions().reload(position));
     } else if (command == QLatin1String("autoplay") && !argument.isEmpty()) {
         setAutoPlay(argument, trimmed);
+    } else if (command == QLatin1String("copy-settings") && !argument.isEmpty()) {
+        copySettings(argument, trimmed);
     } else if (command == QLatin1String("notify-test") && argument.isEmpty()) {
         answer(m_mainFrame.actions().notifyTest());
     } else if (command == QLatin1String("status")) {
@@ -128,6 +131,25 @@ void ControlChannel::setAutoPlay(const QString& argument, const QString& line) {
         return;
     }
     answer(m_mainFrame.actions().setAutoPlay(position, on));
+}
+
+void ControlChannel::copySettings(const QString& argument, const QString& line) {
+    const QStringList words = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int from = words.size() == 2 ? positionArgument(words[0]) : 0;
+    QList<int> to;
+    for (const QString& word : words.size() == 2 ? words[1].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList()) {
+        const int n = positionArgument(word);
+        if (!n) {
+            to.clear();
+            break;
+        }
+        if (!to.contains(n)) to << n;
+    }
+    if (!from || to.isEmpty()) {
+        answer(QStringLiteral("unknown ") + line);
+        return;
+    }
+    answer(m_mainFrame.settingsActions().copySettings(from, to));
 }
 
 void ControlChannel::answerFromHistory(const QString& command, const QString& argument, const QString& line) {

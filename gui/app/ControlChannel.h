@@ -13,12 +13,14 @@
 //   reload N       reloads position N's game page as F5 would: "control: reloaded N"
 //   autoplay N on|off  the run button, pressed only if needed: "control: autoplay N on|off" ("not linked N"
 //                  before the robot reported ready)
+//   copy-settings FROM TO[,TO...]  copies position FROM's settings to the others in one write of the
+//                  settings file, each sent to its robot: "control: copy-settings FROM -> TO,..."
 //   notify-test    a test notification to every push channel: "control: notify-test sent K" (or "no channels")
 //   status         one line per open position, then "control: status positions=K" (K open positions):
 //                  "control: status N linked=yes|no robot=ID|- run=yes|no await=CODE/Ss|- restarts=R
 //                  watchdog=STATE" (linked: the robot reported ready since the page last loaded and is
 //                  still there; run: the robot's auto-play; await: the reply it awaits and for how long;
-//                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff or off)
+//                  restarts: the watchdog's reloads; STATE: loading, linked, lost, backoff, paused or off)
 //   schedule N     position N's robot's queue in due order, one line per task, "control: schedule N
 //                  LABEL DUE_IN_S STATE" (LABEL with its spaces as "%20" and "%" as "%25"; DUE_IN_S whole
 //                  seconds until due, rounded down, negative when overdue; STATE waiting, selected or
@@ -78,6 +80,8 @@ private:
     void answer(const ActionResult& result) { answer(result.text); }
     // `autoplay N on|off`; `line` is the whole command, for the answer to a malformed one.
     void setAutoPlay(const QString& argument, const QString& line);
+    // `copy-settings FROM TO[,TO...]`; `line` is the whole command.
+    void copySettings(const QString& argument, const QString& line);
     void pressButton(const QString& name);
     void selectTab(const QString& caption);
     // stats and history: `line` is the whole command, for the answer to a malformed one.

@@ -11,7 +11,7 @@ namespace {
 
 const QStringList kAlertKinds = {
     QStringLiteral("login_failed"), QStringLiteral("stopped_playing"), QStringLiteral("dailies_done"),
-    QStringLiteral("not_playing"),  QStringLiteral("watchdog_backoff"), QStringLiteral("stopping"),
+    QStringLiteral("not_playing"),  QStringLiteral("watchdog_backoff"), QStringLiteral("watchdog_paused"), QStringLiteral("stopping"),
     QStringLiteral("startup_failed"),
 };
 

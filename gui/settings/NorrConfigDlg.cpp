@@ -8,12 +8,11 @@
 #include <QVBoxLayout>
 
 #include "JsonWriter.h"
-#include "PageBasicPack.h"
-#include "PageFarmSetting.h"
 #include "PageHangOnState.h"
-#include "PageMilitarySetting.h"
-#include "PageSingleCopy.h"
-#include "PageTaskSystem.h"
+#include "SettingsPage.h"
+#include "SettingsPages.h"
+#include "CopySettingsDialog.h"
+#include "SettingsCopy.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 
@@ -38,13 +37,6 @@ QString readErrorText(SettingsStore::ReadStatus status, const std::string& keptA
     return text;
 }
 
-const Json::Value& sectionOf(const Json::Value& document, const char* section) {
-    static const Json::Value none;
-    if (!document.isObject()) return none;
-    const Json::Value* found = document.find(section, section + std::char_traits<char>::length(section));
-    return found ? *found : none;
-}
-
 }  // namespace
 
 NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, QWidget* parent)
@@ -60,7 +52,7 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, QWidget* parent
     };
 
     m_tabs->setObjectName(QStringLiteral("1008"));
-    m_pages = {new PageBasicPack, new PageMilitarySetting, new PageSingleCopy, new PageFarmSetting, new PageTaskSystem};
+    m_pages = makeSettingsPages();
     m_tabs->addTab(m_statePage, QStringLiteral("挂机状态"));
     const char* const captions[] = {"基本/背包", "军事设置", "单人副本", "农场设置", "任务系统"};
     for (std::size_t i = 0; i < m_pages.size(); ++i) m_tabs->addTab(m_pages[i], QString::fromUtf8(captions[i]));
@@ -74,7 +66,17 @@ NorrConfigDlg::NorrConfigDlg(int position, SettingsStore& store, QWidget* parent
     connect(save, &QPushButton::clicked, this, &NorrConfigDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &NorrConfigDlg::reject);
 
+    auto* copy = new QPushButton(QStringLiteral("复制到其他位置…"), this);
+    copy->setObjectName(QStringLiteral("copyButton"));
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &NorrConfigDlg::copyToOthers);
+    m_chooseTargets = [this](int from) {
+        CopySettingsDialog ask(from, this);
+        return ask.exec() == QDialog::Accepted ? ask.chosen() : std::vector<int>{};
+    };
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy);
     buttons->addStretch(1);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
@@ -111,21 +113,25 @@ void NorrConfigDlg::LoadSettings() {
     const SettingsStore::ReadStatus status = m_store.loadPosition(m_position, document, &keptAs);
     if (status != SettingsStore::ReadStatus::Ok) report(readErrorText(status, keptAs));
     // A missing member or section reaches its page as null, which loads as all zeros.
-    for (SettingsPage* page : m_pages) page->LoadSection(norr::writeJson(sectionOf(document, page->section())));
+    loadDocument(m_pages, document);
 }
 
 bool NorrConfigDlg::SaveSettings(std::string* writeError) {
-    Json::Value document(Json::objectValue);
-    for (SettingsPage* page : m_pages) {
-        Json::Value section;
-        norr::parseJson(page->SaveSection(), section);
-        document[page->section()] = section;
-    }
+    const Json::Value document = saveDocument(m_pages);
     bool written = false;
     std::string keptAs;
     const SettingsStore::ReadStatus status = m_store.savePosition(m_position, document, &written, &keptAs, writeError);
     if (status != SettingsStore::ReadStatus::Ok) report(readErrorText(status, keptAs));
     return written;
+}
+
+bool NorrConfigDlg::copyToOthers() {
+    const std::vector<int> targets = m_chooseTargets ? m_chooseTargets(m_position) : std::vector<int>{};
+    if (targets.empty()) return false;
+    SettingsCopy copy(m_store);
+    const SettingsCopy::Outcome outcome = copy.copyDocument(saveDocument(m_pages), targets);
+    if (!outcome.ok()) report(QString::fromStdString(outcome.error));
+    return outcome.ok();
 }
 
 void NorrConfigDlg::accept() {

@@ -1,6 +1,9 @@
 // The settings window ("挂机设置"): six tabs (the state page and the five settings pages), "保存" and
 // "取消", editing one position's settings document in the settings file. Saving rewrites the position's
 // member of the file and then sends the saved document to the engine; cancelling touches neither.
+// "复制到其他位置…" copies the settings as the pages show them to the positions chosen in a small window
+// (CopySettingsDialog): one write of the file, the chosen positions' robots sent theirs (SettingsCopy);
+// this position itself is saved only by "保存".
 //
 // GUI thread only. The file goes through a SettingsStore, which serialises access to it.
 #pragma once
@@ -10,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ZDEngine.h"
 
@@ -34,6 +38,11 @@ public:
     // Also told of every error text the window reports (headless or with line commands the program
     // writes it on standard error and in the position's log); none by default.
     void setErrorEcho(ErrorReporter echo);
+    // Asks which positions "复制到其他位置…" copies to; by default CopySettingsDialog. A seam for tests.
+    using CopyTargetChooser = std::function<std::vector<int>(int from)>;
+    void setCopyTargetChooser(CopyTargetChooser chooser) { m_chooseTargets = std::move(chooser); }
+    // "复制到其他位置…": asks, then copies. True when something was copied.
+    bool copyToOthers();
 
     // Sets the five settings pages from the position's document in the file (creating the file with
     // defaults when it is missing or empty). Runs when the window is first shown.
@@ -64,5 +73,6 @@ private:
     PageHangOnState* m_statePage;
     ErrorReporter m_reportError;
     ErrorReporter m_echoError;
+    CopyTargetChooser m_chooseTargets;
     bool m_loaded = false;
 };

@@ -89,3 +89,8 @@ void PageSingleCopy::loadMore(const Json::Value& section) {
     // "CampaignId" is not read: it is derived from the selected button on every save.
     enableDungeons(storedInt(section, keys::kUseSweep) != 0);
 }
+
+std::optional<std::string> PageSingleCopy::checkMore(const std::string& key, const Json::Value& value) const {
+    if (key != keys::kCampaignId) return std::nullopt;
+    return value.isInt() && !value.isBool() ? std::string() : std::string("must be a whole number");
+}

@@ -23,6 +23,8 @@ public:
 protected:
     void saveMore(Json::Value& section) const override;
     void loadMore(const Json::Value& section) override;
+    // "CampaignId": any whole number; a save writes the one of the chosen dungeon, as the window does.
+    std::optional<std::string> checkMore(const std::string& key, const Json::Value& value) const override;
 
 private:
     void enableDungeons(bool enabled);

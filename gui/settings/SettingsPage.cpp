@@ -12,6 +12,7 @@
 
 #include <cassert>
 
+#include "Gbk.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
 #include "UpDownControl.h"
@@ -168,6 +169,39 @@ void SettingsPage::addLine(QVBoxLayout* column, std::initializer_list<QWidget*> 
 
 void SettingsPage::saveMore(Json::Value&) const {}
 void SettingsPage::loadMore(const Json::Value&) {}
+std::optional<std::string> SettingsPage::checkMore(const std::string&, const Json::Value&) const { return std::nullopt; }
+
+std::string SettingsPage::checkSection(const Json::Value& section) const {
+    // Whole numbers only; a boolean is no number here.
+    const auto within = [](const Json::Value& value, long long lower, long long upper) -> std::string {
+        if (!value.isInt() || value.isBool()) return "must be a whole number";
+        const long long number = value.asInt();
+        if (number >= lower && number <= upper) return {};
+        return std::to_string(number) + " is out of range (" + std::to_string(lower) +
+               (upper == INT_MAX ? std::string(" and up") : " to " + std::to_string(upper)) + ")";
+    };
+    for (const std::string& key : section.getMemberNames()) {
+        const Json::Value& value = section[key];
+        std::optional<std::string> why;
+        for (const Switch& item : m_switches) {
+            if (key == item.key) why = value.isBool() ? std::string() : within(value, 0, 1).empty() ? std::string() : "must be 0 or 1";
+        }
+        for (const NumberField& field : m_numbers) {
+            if (key == field.key) why = within(value, field.range.lower, field.range.upper);
+        }
+        for (const ListField& item : m_lists) {
+            if (key == item.key) why = item.oneBased ? within(value, 0, item.list->count()) : within(value, -1, item.list->count() - 1);
+        }
+        for (const OptionGroup& group : m_groups) {
+            if (key == group.key) why = within(value, -1, static_cast<long long>(group.group->buttons().size()) - 1);
+        }
+        if (!why) why = checkMore(key, value);
+        const std::string name = "\"" + norr::fromGbk(m_section) + "\".\"" + norr::fromGbk(key) + "\"";
+        if (!why) return name + " is not a key of the settings";
+        if (!why->empty()) return name + ": " + *why;
+    }
+    return {};
+}
 
 std::string SettingsPage::SaveSection() {
     Json::Value section(Json::objectValue);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     // Sets the controls from a section text; null loads like an object without members. False, with
     // nothing changed, when the text is not JSON.
     bool LoadSection(const std::string& text);
+    // Whether `section` (an object with GBK keys, from outside the window: the settings API) holds only
+    // values a save of this page's controls can write: each key one of the page's, a switch 0 or 1 (or
+    // a JSON truth value), a number field's whole number within its range, a list's or option group's
+    // index within it. Empty when it does; otherwise why not, naming the first key that fails (UTF-8).
+    std::string checkSection(const Json::Value& section) const;
 
 protected:
     QCheckBox* makeCheckBox(const char* id, const char* caption);
@@ -70,6 +76,9 @@ protected:
     // What a page adds to the common rules.
     virtual void saveMore(Json::Value& section) const;
     virtual void loadMore(const Json::Value& section);
+    // checkSection for a key the page writes itself in saveMore: nullopt when `key` is none of those,
+    // else empty or why `value` cannot be taken.
+    virtual std::optional<std::string> checkMore(const std::string& key, const Json::Value& value) const;
 
     // The field's up-down control, for a page that lays it out.
     UpDownControl* upDownOf(QLineEdit* field) const;

@@ -276,6 +276,11 @@ SettingsStore::ReadStatus SettingsStore::loadPosition(int position, Json::Value&
 
 SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::Value& document, bool* written,
                                                       std::string* keptAs, std::string* writeError) {
+    return savePositions({{position, document}}, written, keptAs, writeError);
+}
+
+SettingsStore::ReadStatus SettingsStore::savePositions(const std::map<int, Json::Value>& documents, bool* written,
+                                                       std::string* keptAs, std::string* writeError) {
     MutexLock hold(m_fileLock);
     if (written) *written = false;
     Json::Value root;
@@ -284,7 +289,7 @@ SettingsStore::ReadStatus SettingsStore::savePosition(int position, const Json::
     const ReadStatus status = parsed ? ReadStatus::Ok : keepUnreadable(keptAs);
     if (status == ReadStatus::Unkept || status == ReadStatus::Unreadable) return status;
     if (!parsed) root = Json::Value(Json::objectValue);
-    root[positionMember(position)] = document;
+    for (const auto& [position, document] : documents) root[positionMember(position)] = document;
     const std::string error = writeRoot(root);
     if (written) *written = error.empty();
     if (writeError) *writeError = error;

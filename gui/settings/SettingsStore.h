@@ -28,6 +28,7 @@
 #include <ctime>
 #include <functional>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ public:
     // why a write failed (the system's text, such as "No space left on device").
     ReadStatus savePosition(int position, const Json::Value& document, bool* written = nullptr,
                             std::string* keptAs = nullptr, std::string* writeError = nullptr) EXCLUDES(m_fileLock);
+    // savePosition for several positions in one write of the file (a copy to other positions): every
+    // member of `documents` is replaced, every other member kept as it was read.
+    ReadStatus savePositions(const std::map<int, Json::Value>& documents, bool* written = nullptr,
+                             std::string* keptAs = nullptr, std::string* writeError = nullptr) EXCLUDES(m_fileLock);
 
     // Creates or replaces the file with the default document under each of "1" to "5". False, and
     // `error` the reason, when the new file could not be written (the old one is then kept).

@@ -13,6 +13,9 @@ set(NORRWISP_SETTINGS_SOURCES
   PageSingleCopy.h PageSingleCopy.cpp
   PageTaskSystem.h PageTaskSystem.cpp
   SettingsPage.h SettingsPage.cpp
+  SettingsPages.h SettingsPages.cpp
+  SettingsCopy.h SettingsCopy.cpp
+  CopySettingsDialog.h CopySettingsDialog.cpp
   UpDownControl.h UpDownControl.cpp
   resources/settings.qrc
 )
@@ -37,6 +40,7 @@ add_executable(settings_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NorrConfigDlgTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsCopyTest.cpp
 )
 target_compile_options(settings_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(settings_tests PRIVATE norr_settings_core GTest::gtest)

@@ -20,6 +20,7 @@
 #include "shell/AppTitle.h"
 #include "shell/ProgramLine.h"
 #include "shell/ShellActions.h"
+#include "shell/ShellSettingsActions.h"
 #include "shell/NameSlots.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
@@ -118,6 +119,7 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         });
     }
     m_actions = std::make_unique<ShellActions>(*m_context.windows, m_context.notifyTest, *this);
+    m_settingsActions = std::make_unique<ShellSettingsActions>(m_context.windows->settings);
 }
 
 CMainFrame::~CMainFrame() {
@@ -134,6 +136,8 @@ CMainFrame::~CMainFrame() {
 }
 
 ProgramActions& CMainFrame::actions() const { return *m_actions; }
+
+SettingsActions& CMainFrame::settingsActions() const { return *m_settingsActions; }
 
 CChildFrame* CMainFrame::findFrame(int position) const {
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {

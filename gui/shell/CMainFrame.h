@@ -33,6 +33,8 @@ class LogEcho;
 class NameSlots;
 class ProgramModel;
 class ShellActions;
+class ShellSettingsActions;
+class SettingsActions;
 struct PositionWindowContext;
 struct SharedPositions;
 
@@ -73,6 +75,8 @@ public:
     COutputWnd* outputPane() const { return m_output; }
     // The program's actions over this frame's windows (the line commands' and the web server's).
     ProgramActions& actions() const;
+    // The actions on the positions' settings (the line command copy-settings, the settings API).
+    SettingsActions& settingsActions() const;
     GameControl* positionsPane() const { return m_positions; }
     QMdiArea* mdiArea() const { return m_mdi; }
     bool isShown() const { return m_shown; }
@@ -100,6 +104,7 @@ private:
     bool m_shown = true;
     std::unique_ptr<Alerts> m_alerts;
     std::unique_ptr<ShellActions> m_actions;
+    std::unique_ptr<ShellSettingsActions> m_settingsActions;
 };
 
 }  // namespace norr::gui

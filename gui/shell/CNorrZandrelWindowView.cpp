@@ -90,6 +90,13 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
         if (m_browser) m_browser->reloadPage();
     };
     hooks.log = [this](const QString& text) { log(text); };
+    hooks.pausePlay = [this] {
+        m_pausedRun = m_running || m_resumeRun;
+        m_resumeRun = false;
+        if (m_running) toggleRun();
+        // The run button resumes it, linked or not.
+        m_runButton->setEnabled(true);
+    };
     m_watchdog = std::make_unique<PositionWatchdog>(position, m_context.watchdog, std::move(hooks));
     // The watchdog looks once a second, at the snapshot the model took for everyone.
     connect(m_model, &PositionModel::snapshotChanged, m_watchdog.get(),
@@ -150,10 +157,27 @@ void CNorrZandrelWindowView::onTimer() {
 void CNorrZandrelWindowView::reloadPage() {
     // The user's reload: the link it drops is no alert (the watchdog's own reloads go another way).
     if (m_context.alerts) m_context.alerts->userReloaded(positionNumber());
+    if (m_watchdog->paused()) {
+        m_resumeRun = std::exchange(m_pausedRun, false);
+    }
     if (m_browser) {
         m_browser->reloadPage();
     }
     m_watchdog->pageReloaded();
+}
+
+void CNorrZandrelWindowView::resumePlay() {
+    if (!m_watchdog->paused()) {
+        return;
+    }
+    m_pausedRun = false;
+    if (m_model->linked()) {
+        m_watchdog->resume();
+        if (!m_running) toggleRun();
+        return;
+    }
+    reloadPage();
+    m_resumeRun = true;
 }
 
 void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_context.echo, m_context.model, *m_state, text); }
@@ -171,8 +195,9 @@ void CNorrZandrelWindowView::enterReady() {
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
     m_watchdog->linkReported();
-    // --run is for the positions without a plan; a plan switches its own.
-    if ((m_context.autoRun && !m_plan) || resume) {
+    // --run is for the positions without a plan; a plan switches its own. A paused position waits for a
+    // command, whatever --run or its plan says.
+    if (((m_context.autoRun && !m_plan) || resume) && !m_watchdog->paused()) {
         toggleRun();
     }
     if (m_plan) {
@@ -183,8 +208,9 @@ void CNorrZandrelWindowView::enterReady() {
 
 void CNorrZandrelWindowView::followPlan() {
     if (m_plan) {
-        // The plan's line first, then the engine's answer to the switch ("开始挂机" / "停止挂机").
-        const PlanKeeper::Action action = m_plan->look(m_ready, m_running);
+        // The plan's line first, then the engine's answer to the switch ("开始挂机" / "停止挂机"). A position
+        // the watchdog paused waits for a command: the plan only keeps its edges meanwhile.
+        const PlanKeeper::Action action = m_plan->look(m_ready && !m_watchdog->paused(), m_running);
         if (!action.log.isEmpty()) {
             log(action.log);
         }
@@ -198,6 +224,10 @@ void CNorrZandrelWindowView::followPlan() {
 }
 
 void CNorrZandrelWindowView::toggleRun() {
+    if (!m_running && m_watchdog->paused()) {
+        resumePlay();
+        return;
+    }
     m_running = !m_running;
     m_runButton->setText(m_running ? kStopCaption : kRunCaption);
     if (m_context.engine) {

@@ -59,7 +59,11 @@ public:
     PositionPages* pages() const { return m_pages; }
 
     // Loads the game page again as F5 would (the `reload N` command); the watchdog waits for a new link.
+    // A position its watchdog paused is resumed: it plays again once linked if it played before.
     void reloadPage();
+    // Resumes a position its watchdog paused, with auto-play on: at once when its robot is linked,
+    // otherwise once the page, loaded again now, links (the run button, `autoplay N on`).
+    void resumePlay();
 
     // One timer tick (also called by tests instead of waiting for the timer).
     void onTimer();
@@ -87,6 +91,7 @@ private:
     bool m_ready = false;
     bool m_running = false;
     bool m_resumeRun = false;  // the watchdog reloaded the page while auto-play was on
+    bool m_pausedRun = false;  // auto-play was on (or due) when the watchdog gave up
     QPushButton* m_runButton;
     QPushButton* m_settingsButton;
     QPushButton* m_closeButton;

@@ -40,6 +40,7 @@ QString PositionWatchdog::stateName() const {
     case State::Linked: return QStringLiteral("linked");
     case State::Lost: return QStringLiteral("lost");
     case State::Backoff: return QStringLiteral("backoff");
+    case State::Paused: return QStringLiteral("paused");
     }
     return {};
 }
@@ -65,8 +66,21 @@ void PositionWatchdog::look(const std::optional<RobotSnapshot>& snapshot) {
 }
 
 void PositionWatchdog::pageReloaded() {
+    if (paused()) {
+        m_series = 0;
+    }
     m_freshLink = false;
     enter(State::Loading);
+    emit factsChanged();
+}
+
+void PositionWatchdog::resume() {
+    if (!paused()) {
+        return;
+    }
+    m_series = 0;
+    enter(m_freshLink ? State::Linked : State::Lost);
+    log(QStringLiteral("已恢复"));
     emit factsChanged();
 }
 
@@ -76,8 +90,8 @@ void PositionWatchdog::linkReported() {
 }
 
 void PositionWatchdog::pageMessage(const QString& message) {
-    // Once linked the movie plays; while a reload is due, it comes anyway.
-    if (!m_settings.enabled || m_state == State::Linked || m_state == State::Backoff) {
+    // Once linked the movie plays; while a reload is due, it comes anyway; a paused position waits.
+    if (!m_settings.enabled || m_state == State::Linked || m_state == State::Backoff || paused()) {
         return;
     }
     const QString text = message.startsWith(kPageMessagePrefix) ? message.mid(kPageMessagePrefix.size()) : message;
@@ -132,6 +146,8 @@ void PositionWatchdog::check(const std::optional<RobotSnapshot>& snapshot) {
             reload();
         }
         break;
+    case State::Paused:
+        break;  // until a command resumes it
     }
 }
 
@@ -152,6 +168,10 @@ void PositionWatchdog::enterLinked() {
 void PositionWatchdog::trouble(const QString& reason) {
     // The link there is, if any, is the troubled one: only a new one ends what follows.
     m_freshLink = false;
+    if (m_settings.giveUpAfter > 0 && m_series >= m_settings.giveUpAfter) {
+        pause(reason);
+        return;
+    }
     const int pause = nextPauseS();
     if (pause == 0) {
         log(reason);
@@ -175,6 +195,16 @@ void PositionWatchdog::reload() {
         m_hooks.reloadPage();
     }
     emit restarted(m_position, std::exchange(m_pendingReason, QString()));
+}
+
+void PositionWatchdog::pause(const QString& reason) {
+    const int reloads = m_series;
+    enter(State::Paused);
+    log(QStringLiteral("%1，已连续重新载入%2次仍未恢复，停止挂机，不再重新载入").arg(reason).arg(reloads));
+    if (m_hooks.pausePlay) {
+        m_hooks.pausePlay();
+    }
+    emit pausedAfter(m_position, reloads);
 }
 
 void PositionWatchdog::log(const QString& text) const {

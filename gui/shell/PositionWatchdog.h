@@ -10,6 +10,11 @@
 // backoff_first_s, doubled every time up to backoff_max_s. The series ends once the position has
 // stayed linked for a minute. Every step is a line in the position's log.
 //
+// With give_up_after N (0: never), trouble after N reloads in a row without play pauses the position
+// instead of reloading it again: auto-play goes off (Hooks::pausePlay), nothing more is reloaded, and
+// `paused` is signalled once. The position stays paused, linked or not, until someone resumes it: a
+// reload of the page (pageReloaded) or resume(); the next series then starts from nothing.
+//
 // A link counts only when the engine reported the robot ready after the page last (re)loaded, so the
 // robot of the page before a reload is never taken for the new page's.
 //
@@ -41,12 +46,14 @@ public:
         Linked,   // the robot is ready
         Lost,     // the link went; waiting for it to come back
         Backoff,  // a reload is due once the pause has passed
+        Paused,   // gave up after give_up_after reloads in a row: waits for a command
     };
 
     // What the watchdog does through its position window.
     struct Hooks {
         std::function<void()> reloadPage;         // reload the game page as F5 would
         std::function<void(const QString&)> log;  // a line in the position's log
+        std::function<void()> pausePlay;          // switch auto-play off (the watchdog gave up)
     };
 
     // Linked this long, the position plays again: the next trouble starts a new series without pause.
@@ -58,13 +65,18 @@ public:
 
     // One look at the position, with its robot as the second's snapshot shows it (nullopt: no robot).
     void look(const std::optional<RobotSnapshot>& snapshot);
-    // Someone else (re)loaded the page (the `reload N` command): wait for a new link.
+    // Someone else (re)loaded the page (the `reload N` command): wait for a new link. Resumes a
+    // paused position.
     void pageReloaded();
+    // Resumes a paused position whose page is still there (auto-play was switched on again): it is
+    // watched as linked, or as a lost link, from now on. Nothing when not paused.
+    void resume();
+    bool paused() const { return m_state == State::Paused; }
     // The engine reported this position's robot ready.
     void linkReported();
 
     State state() const { return m_state; }
-    // "loading", "linked", "lost", "backoff", or "off" when switched off.
+    // "loading", "linked", "lost", "backoff", "paused", or "off" when switched off.
     QString stateName() const;
     // Whether the robot was reported ready since the page last (re)loaded and the link was not lost.
     bool freshLink() const { return m_freshLink; }
@@ -83,6 +95,8 @@ public slots:
 signals:
     // Emitted on every reload the watchdog makes, with its reason (as in the log line).
     void restarted(int position, const QString& reason);
+    // Emitted when the watchdog gives up: `reloads` in a row did not bring the position back.
+    void pausedAfter(int position, int reloads);
     // After every look and every report from outside: facts() may have changed.
     void factsChanged();
 
@@ -92,6 +106,7 @@ private:
     void enterLinked();
     void trouble(const QString& reason);
     void reload();
+    void pause(const QString& reason);
     void log(const QString& text) const;
 
     const int m_position;

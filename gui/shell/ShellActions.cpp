@@ -57,6 +57,11 @@ ActionResult ShellActions::setAutoPlay(int position, bool on) {
     if (!window) {
         return noPosition(position);
     }
+    // A position its watchdog paused is resumed, linked or not (its page loads again when it is not).
+    if (on && window->watchdog().paused()) {
+        window->resumePlay();
+        return done(QStringLiteral("autoplay %1 on").arg(position));
+    }
     // The run button is there to press once the robot reported ready.
     if (!window->isReady()) {
         return refused(QStringLiteral("not linked %1").arg(position));

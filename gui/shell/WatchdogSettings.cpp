@@ -29,6 +29,9 @@ WatchdogSettings loadWatchdogSettings(const QString& path) {
     settings.backoffFirstS = secondsValue(file, QStringLiteral("backoff_first_s"), settings.backoffFirstS);
     settings.backoffMaxS = std::max(settings.backoffFirstS,
                                     secondsValue(file, QStringLiteral("backoff_max_s"), settings.backoffMaxS));
+    bool ok = false;
+    const int giveUpAfter = file.value(QStringLiteral("give_up_after")).toString().trimmed().toInt(&ok);
+    settings.giveUpAfter = ok && giveUpAfter >= 0 ? giveUpAfter : settings.giveUpAfter;
     return settings;
 }
 

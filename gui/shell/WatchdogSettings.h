@@ -7,9 +7,12 @@
 //   reply_timeout_s=600     ; a robot may await one reply this long
 //   backoff_first_s=30      ; the pause before the second reload in a row...
 //   backoff_max_s=600       ; ...doubling for every further one, up to this
+//   give_up_after=0         ; after this many reloads in a row without play the position is paused
+//                           ; (auto-play off, no more reloads) until a command resumes it; 0: never
 //
 // A missing key, or a value that is not a whole number of at least 1 second (or not a switch), takes
-// its default; a backoff cap below the first pause is raised to it. The file is only read.
+// its default; give_up_after takes any whole number from 0. A backoff cap below the first pause is
+// raised to it. The file is only read.
 //
 // Threads: GUI thread, during start-up.
 #pragma once
@@ -25,6 +28,7 @@ struct WatchdogSettings {
     int replyTimeoutS = 600;
     int backoffFirstS = 30;
     int backoffMaxS = 600;
+    int giveUpAfter = 0;  // 0: the watchdog never gives up
 };
 
 // Reads group [watchdog] of the ini file at `path` (which need not exist).

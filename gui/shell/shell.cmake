@@ -26,4 +26,5 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/GameControl.h shell/GameControl.cpp
   shell/PositionWindowContext.h
   shell/ShellActions.h shell/ShellActions.cpp
+  shell/ShellSettingsActions.h shell/ShellSettingsActions.cpp
 )

@@ -29,7 +29,7 @@ struct AlertEntry {
     qint64 seq = 0;     // running count of alerts, from 1
     qint64 atMs = 0;
     int position = 0;   // 0: the program as a whole
-    QString kind;       // login_failed, stopped_playing, dailies_done, not_playing, watchdog_backoff, stopping, test
+    QString kind;       // login_failed, stopped_playing, dailies_done, not_playing, watchdog_backoff, watchdog_paused, stopping, test
     QString title;
     QString text;
 };

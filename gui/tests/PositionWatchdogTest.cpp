@@ -295,6 +295,150 @@ TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowse
     EXPECT_EQ(model.position(1).watchdog().restarts, 1);
 }
 
+TEST_F(PositionWatchdogTest, GivesUpAfterTheSetNumberOfReloadsInARowAndWaitsForACommand) {
+    struct Case {
+        const char* name;
+        int giveUpAfter;
+        std::vector<Step> steps;
+        std::vector<int> reloads;
+        int pausedAfter;  // the reloads the pause signal names; 0: no pause
+    };
+    // A page that never links: reloads at 120, 270 (30 s pause), 450 (60 s), 670 (120 s), ...
+    const std::vector<Case> cases = {
+        {"never: reloads on", 0, {wait(1000)}, {120, 270, 450, 690}, 0},
+        {"after 1", 1, {wait(1000)}, {120}, 1},
+        {"after 3: the trouble after the third reload pauses", 3, {wait(1000)}, {120, 270, 450}, 3},
+        {"a minute of play starts the count again", 2,
+         std::vector<Step>{wait(121)} + link() + std::vector<Step>{wait(61), robot(kNone), wait(61 + 1000)},
+         {120, 243, 393}, 2},
+        {"a link while paused does not resume it", 1,
+         std::vector<Step>{wait(241)} + link() + std::vector<Step>{wait(10), robot(kNone), wait(500)}, {120}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reloadTimes.clear();
+        logLines.clear();
+        elapsedS = 0;
+        engine.snapshots.erase(2);
+        WatchdogSettings settings;
+        settings.giveUpAfter = c.giveUpAfter;
+        int pausePlays = 0;
+        auto watchdog = std::make_unique<PositionWatchdog>(
+            2, settings,
+            PositionWatchdog::Hooks{[this] { reloadTimes.push_back(elapsedS); },
+                                    [this](const QString& line) { logLines.push_back(line.toStdString()); },
+                                    [&pausePlays] { ++pausePlays; }});
+        std::vector<int> paused;
+        QObject::connect(watchdog.get(), &PositionWatchdog::pausedAfter, [&](int position, int reloads) {
+            EXPECT_EQ(position, 2);
+            paused.push_back(reloads);
+        });
+        run(*watchdog, c.steps);
+        EXPECT_EQ(reloadTimes, c.reloads) << log();
+        EXPECT_EQ(paused, c.pausedAfter ? std::vector<int>{c.pausedAfter} : std::vector<int>{});
+        EXPECT_EQ(pausePlays, c.pausedAfter ? 1 : 0);
+        EXPECT_EQ(watchdog->paused(), c.pausedAfter != 0);
+        if (c.pausedAfter) {
+            EXPECT_NE(log().find("看门狗: 页面载入120秒后仍未连上，已连续重新载入" + std::to_string(c.pausedAfter) +
+                                 "次仍未恢复，停止挂机，不再重新载入"),
+                      std::string::npos)
+                << log();
+        }
+    }
+}
+
+TEST_F(PositionWatchdogTest, APausedPositionResumesOnAReloadOrAResumeWithAFreshCount) {
+    WatchdogSettings settings;
+    settings.giveUpAfter = 2;
+    auto watchdog = makeWatchdog(settings);
+    run(*watchdog, {wait(1000)});
+    ASSERT_TRUE(watchdog->paused());
+    ASSERT_EQ(reloadTimes.size(), 2u);
+
+    // The user's reload: watched again, and two more reloads of its own before it gives up again.
+    run(*watchdog, {reloadCommand(), wait(121)});
+    EXPECT_EQ(watchdog->stateName().toStdString(), "loading");
+    EXPECT_EQ(reloadTimes.size(), 3u);
+    run(*watchdog, {wait(1000)});
+    EXPECT_EQ(reloadTimes.size(), 4u);
+    EXPECT_TRUE(watchdog->paused());
+
+    // Resumed with its robot linked again: watched as linked.
+    run(*watchdog, link());
+    EXPECT_TRUE(watchdog->paused());
+    watchdog->resume();
+    EXPECT_EQ(watchdog->stateName().toStdString(), "linked");
+    EXPECT_EQ(watchdog->nextPauseS(), 0);
+    // Resumed without a link: a lost link, reloaded after its limit.
+    run(*watchdog, {robot(kNone), wait(61)});
+    EXPECT_EQ(reloadTimes.size(), 5u);
+}
+
+// A window whose watchdog gave up switches auto-play off and reloads no more; the run button,
+// `autoplay N on` (the API's too) and `reload N` each resume it, and it plays once linked.
+TEST_F(PositionWatchdogTest, APausedPositionWindowStopsPlayingAndResumesOnEachCommand) {
+    enum class Resume { RunButton, AutoPlayOn, Reload };
+    for (const Resume how : {Resume::RunButton, Resume::AutoPlayOn, Resume::Reload}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        ProgramModel model(QString(), QStringLiteral("2.02"));
+        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+        ShellParts shell;
+        shell.setEngine(&engine);
+        shell.setModel(&model);
+        shell.windows.watchdog.giveUpAfter = 1;
+        int reloads = 0;
+        shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) {
+            return std::make_unique<test::CountingBrowser>(reloads);
+        };
+        EngineRouter router(shell.routing);
+        CMainFrame frame(shell.frame, QStringLiteral("2.02"));
+        frame.openPosition(1);
+        CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
+        const ZDEng::PlayerInfo player;
+        const auto second = [&] {
+            clock.advance(1000);
+            QCoreApplication::processEvents();
+            view.onTimer();
+            model.takeSnapshots();
+        };
+        const char* const linked = R"({"robotId":1,"ready":true,"running":false,"awaitCode":0,"awaitMs":0})";
+        engine.snapshots[1] = linked;
+        router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+        second();
+        view.runButton()->click();
+        ASSERT_TRUE(view.isRunning());
+
+        // The link goes: one reload, the page never links, and the watchdog gives up.
+        engine.snapshots.erase(1);
+        for (int s = 0; s < 61 + 121; ++s) second();
+        EXPECT_EQ(reloads, 1);
+        EXPECT_FALSE(view.isRunning());
+        EXPECT_EQ(engine.commands.back(), "{\"cmd\":1,\"isRun\":false,\"robotId\":1}\n");
+        EXPECT_EQ(model.position(1).watchdog().state, QStringLiteral("paused"));
+        for (int s = 0; s < 2000; ++s) second();
+        EXPECT_EQ(reloads, 1);
+        EXPECT_TRUE(view.runButton()->isEnabled());
+
+        engine.commands.clear();
+        switch (how) {
+        case Resume::RunButton: view.runButton()->click(); break;
+        case Resume::AutoPlayOn:
+            EXPECT_EQ(frame.actions().setAutoPlay(1, true).text, QStringLiteral("autoplay 1 on"));
+            break;
+        case Resume::Reload: EXPECT_EQ(frame.actions().reload(1).text, QStringLiteral("reloaded 1")); break;
+        }
+        // Not linked: the page loads again at once, and plays once it links.
+        EXPECT_EQ(reloads, 2);
+        EXPECT_EQ(model.position(1).watchdog().state, QStringLiteral("loading"));
+        engine.snapshots[1] = linked;
+        router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+        second();
+        EXPECT_TRUE(view.isRunning());
+        EXPECT_EQ(engine.commands, std::vector<std::string>{"{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n"});
+        EXPECT_EQ(model.position(1).watchdog().state, QStringLiteral("linked"));
+    }
+}
+
 TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
     struct Case {
         const char* ini;
@@ -310,6 +454,9 @@ TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
         {"[watchdog]\nenabled=off\n", {false, 120, 60, 600, 30, 600}},
         {"[watchdog]\nenabled=maybe\nlink_timeout_s=0\nrelink_timeout_s=-5\nreply_timeout_s=abc\n", defaults},
         {"[watchdog]\nbackoff_first_s=900\n", {true, 120, 60, 600, 900, 900}},
+        {"[watchdog]\ngive_up_after=5\n", {true, 120, 60, 600, 30, 600, 5}},
+        {"[watchdog]\ngive_up_after=-1\n", defaults},
+        {"[watchdog]\ngive_up_after=x\n", defaults},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -327,6 +474,7 @@ TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
         EXPECT_EQ(got.replyTimeoutS, c.expected.replyTimeoutS);
         EXPECT_EQ(got.backoffFirstS, c.expected.backoffFirstS);
         EXPECT_EQ(got.backoffMaxS, c.expected.backoffMaxS);
+        EXPECT_EQ(got.giveUpAfter, c.expected.giveUpAfter);
     }
 }
 

@@ -132,6 +132,10 @@ void HttpServer::Post(const std::string& pattern, Handler handler, Lane lane) {
     m_routes.push_back({"POST", std::regex(pattern), std::move(handler), lane});
 }
 
+void HttpServer::Put(const std::string& pattern, Handler handler, Lane lane) {
+    m_routes.push_back({"PUT", std::regex(pattern), std::move(handler), lane});
+}
+
 int HttpServer::listen(const std::string& host, int port) {
     const int fd = openListener(host, port);
     if (fd < 0) return -1;

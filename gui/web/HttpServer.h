@@ -1,7 +1,7 @@
 // The web server's HTTP layer: libmicrohttpd's event-driven connection handling (one poll thread over
 // epoll) with bounds on connections in all and per client address (HttpConnections: the oldest idle
 // dropped first), a short idle time-out and a deadline for the whole request, strict framing, and
-// routes in cpp-httplib's style (Get/Post with a pattern, a pre-routing handler, default header fields).
+// routes in cpp-httplib's style (Get/Post/Put with a pattern, a pre-routing handler, default header fields).
 //
 // The poll thread never waits. It reads requests, refuses the malformed ones itself (too many header
 // fields 431, more than one Content-Length or one beside Transfer-Encoding 400, a transfer coding other
@@ -77,6 +77,7 @@ public:
     // takes the GET routes. Without a match: 404.
     void Get(const std::string& pattern, Handler handler, Lane lane = Lane::Api);
     void Post(const std::string& pattern, Handler handler, Lane lane = Lane::Api);
+    void Put(const std::string& pattern, Handler handler, Lane lane = Lane::Api);
     void set_pre_routing_handler(PreRoutingHandler handler) { m_preRouting = std::move(handler); }
     void set_refusal_handler(RefusalHandler handler) { m_refusal = std::move(handler); }
     // Fields every answer carries unless it sets the same field itself.

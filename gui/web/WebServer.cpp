@@ -340,6 +340,13 @@ void WebServer::installRoutes() {
         }
         history(req, res, n);
     });
+    // A position's settings: read as the other reads are; written with PUT, checked as a control is.
+    http.Get(R"(/api/v1/positions/(\d+)/settings)", [this](const HttpRequest& req, HttpResponse& res) { settings(req, res, false); });
+    http.Put(R"(/api/v1/positions/(\d+)/settings)", [this](const HttpRequest& req, HttpResponse& res) { settings(req, res, true); });
+    http.Post(R"(/api/v1/positions/(\d+)/settings)", [](const HttpRequest&, HttpResponse& res) {
+        res.set_header("Allow", "GET, PUT");
+        failure(res, 405, "the settings take GET and PUT");
+    });
     http.Get("/api/v1/alerts", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().alerts);
     });
@@ -442,6 +449,47 @@ void WebServer::control(const HttpRequest& req, HttpResponse& res,
     doc["ok"] = true;
     doc["result"] = result->text.toStdString();
     answer(res, 200, writeJson(doc));
+}
+
+void WebServer::settings(const HttpRequest& req, HttpResponse& res, bool put) {
+    if (put && !m_access.hasToken()) {
+        failure(res, 403, kNoTokenForControl);
+        return;
+    }
+    if (put && !m_origins.accepts(req.get_header_value("Origin"), false)) {
+        failure(res, 403, "cross-origin request refused");
+        return;
+    }
+    const int n = positionOf(req);
+    if (n == 0) {
+        failure(res, 404, "no position " + req.matches[1].str());
+        return;
+    }
+    SettingsActions* actions = m_settings;
+    auto answer = std::make_shared<SettingsAnswer>();
+    const std::string body = req.body;
+    const auto done = actions ? onGuiThread(
+                                    [actions, answer, n, put, body] {
+                                        *answer = put ? actions->putPositionSettings(n, body) : actions->positionSettings(n);
+                                        return ActionResult{true, {}};
+                                    },
+                                    m_options.actionLimitMs)
+                              : std::nullopt;
+    if (!done) {
+        failure(res, 503, "the program did not answer in time");
+        return;
+    }
+    switch (answer->kind) {
+    case SettingsAnswer::Kind::NoPosition: failure(res, 404, answer->error.toStdString()); return;
+    case SettingsAnswer::Kind::Invalid: failure(res, 400, answer->error.toStdString()); return;
+    case SettingsAnswer::Kind::Failed: failure(res, 500, answer->error.toStdString()); return;
+    case SettingsAnswer::Kind::Done: break;
+    }
+    if (!put) {
+        ::norr::gui::answer(res, 200, answer->json + '\n');
+        return;
+    }
+    ::norr::gui::answer(res, 200, "{\"ok\":true,\"result\":\"settings " + std::to_string(n) + " saved\",\"settings\":" + answer->json + "}\n");
 }
 
 void WebServer::history(const HttpRequest& req, HttpResponse& res, int n) {

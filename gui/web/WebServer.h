@@ -24,6 +24,7 @@
 
 #include "state/ProgramActions.h"
 #include "state/ProgramModel.h"
+#include "state/SettingsActions.h"
 #include "web/HttpServer.h"
 #include "web/GuessLimiter.h"
 #include "web/OriginPolicy.h"
@@ -60,6 +61,10 @@ public:
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
+    // The settings API's actions (GET and PUT /api/v1/positions/N/settings); null, as before it is
+    // set: those answer 503. Set before start().
+    void setSettingsActions(SettingsActions* actions) { m_settings = actions; }
+
     // Binds and starts answering; false with a message for the user when it cannot.
     bool start(QString& error);
     // Ends every stream, stops answering and joins the server's threads. Also done by the destructor.
@@ -86,11 +91,13 @@ private:
     void control(const HttpRequest& req, HttpResponse& res,
                  const std::function<ActionResult(ProgramActions&, int position)>& action, bool perPosition);
     void history(const HttpRequest& req, HttpResponse& res, int position);
+    void settings(const HttpRequest& req, HttpResponse& res, bool put);
     void events(const HttpRequest& req, HttpResponse& res);
     void staticFile(const std::string& name, HttpResponse& res) const;
 
     ProgramModel& m_model;
     ProgramActions* m_actions;
+    SettingsActions* m_settings = nullptr;
     const Options m_options;
     const QString m_instance;  // the metrics' instance label
     WebAccess m_access;

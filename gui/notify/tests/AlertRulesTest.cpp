@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "alerts/BackoffWatch.h"
+#include "alerts/GiveUpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
 #include "state/ProgramModel.h"
@@ -138,6 +139,30 @@ TEST(AlertRulesTest, AWatchdogAtItsLongestPauseIsToldOncePerSeries) {
     position.setOpen(true);
     position.setWatchdog({backoff, false, 7, 600});
     EXPECT_EQ(f.model.alerts().size(), 3u);
+}
+
+TEST(AlertRulesTest, AWatchdogThatGaveUpIsToldOncePerPauseAndItsBackoffSaysItWill) {
+    Fixture f;
+    GiveUpWatch watch(f.model, 3, f.sink());
+    BackoffWatch backoff(f.model, 600, f.sink(), nullptr, 3);
+    PositionModel& position = f.model.position(4);
+    position.setOpen(true);
+    const std::vector<WatchdogFacts> steps = {
+        {QStringLiteral("backoff"), false, 3, 600},  // the backoff alert names the pause to come
+        {QStringLiteral("paused"), false, 3, 600},   // told
+        {QStringLiteral("paused"), false, 3, 600},   // not again
+        {QStringLiteral("loading"), false, 3, 0},    // resumed
+        {QStringLiteral("paused"), false, 6, 600},   // gave up again: told again
+    };
+    for (const WatchdogFacts& facts : steps) {
+        position.setWatchdog(facts);
+    }
+    const QString paused = QStringLiteral("4|watchdog_paused|Norrwisp 位置4|已暂停：看门狗重新载入3次仍未恢复");
+    EXPECT_EQ(f.alertTexts(),
+              (QStringList{QStringLiteral("4|watchdog_backoff|Norrwisp 位置4|"
+                                          "看门狗已重新载入游戏页面3次仍未恢复，现每隔600秒再试一次（重新载入3次后暂停）"),
+                           paused, paused}));
+    EXPECT_EQ(f.log[1], (std::pair<int, QString>{4, QStringLiteral("提醒: 已暂停：看门狗重新载入3次仍未恢复")}));
 }
 
 TEST(AlertRulesTest, TheProgramStoppingIsAnAlertOfTheWholeProgram) {

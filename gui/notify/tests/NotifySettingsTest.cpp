@@ -31,7 +31,7 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
                                   "telegram_token_file=" + tokenFile.toUtf8() + "\n"
                                   "telegram_chat_id=-100123\n"
                                   "telegram_api=http://127.0.0.1:9/\n"
-                                  "kinds=login_failed, stopping\n"
+                                  "kinds=login_failed, stopping watchdog_paused\n"
                                   "not_playing_minutes=45\n"
                                   "startup_failed=yes\n");
     const NotifySettings settings = loadNotifySettings(ini);
@@ -41,8 +41,11 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
     EXPECT_EQ(settings.ntfyToken, QStringLiteral("tk-ntfy"));
     EXPECT_EQ(settings.telegramToken, QStringLiteral("123:secret-bot"));
     EXPECT_EQ(settings.telegramApi, QStringLiteral("http://127.0.0.1:9"));
-    EXPECT_EQ(settings.kinds, (QStringList{QStringLiteral("login_failed"), QStringLiteral("stopping")}));
+    EXPECT_EQ(settings.kinds, (QStringList{QStringLiteral("login_failed"), QStringLiteral("stopping"),
+                                           QStringLiteral("watchdog_paused")}));
     EXPECT_TRUE(settings.sendsKind(QStringLiteral("stopping")));
+    EXPECT_TRUE(settings.sendsKind(QStringLiteral("watchdog_paused")));
+    EXPECT_FALSE(settings.sendsKind(QStringLiteral("watchdog_backoff")));
     EXPECT_FALSE(settings.sendsKind(QStringLiteral("dailies_done")));
     EXPECT_TRUE(settings.sendsKind(QStringLiteral("test")));
     EXPECT_EQ(settings.notPlayingMinutes, 45);

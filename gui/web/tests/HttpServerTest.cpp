@@ -125,3 +125,45 @@ TEST(HttpServerTest, DelayedAnswersHoldNoWorker) {
 
 }  // namespace
 }  // namespace norr::gui
+
+namespace norr::gui {
+namespace {
+
+// A PUT reaches its own route with its body (given at once or from a provider), past the body limit 413;
+// a method without a route is 404 there.
+TEST(HttpServerTest, PutRoutesTakeTheirBodies) {
+    HttpServer server(HttpServer::Limits{}, 16 * 1024, 64);
+    server.Get("/thing", [](const HttpRequest&, HttpResponse& res) { res.set_content("got", "text/plain"); });
+    server.Put("/thing", [](const HttpRequest& req, HttpResponse& res) {
+        res.set_content(req.method + " " + req.body, "text/plain");
+    });
+    const int port = server.listen("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    const auto put = client.Put("/thing", R"({"a":1})", "application/json");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200);
+    EXPECT_EQ(put->body, R"(PUT {"a":1})");
+    const auto chunked = client.Put(
+        "/thing", 7,
+        [](size_t offset, size_t, httplib::DataSink& sink) {
+            sink.write(R"({"b":2})" + offset, 7 - offset);
+            return true;
+        },
+        "application/json");
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->body, R"(PUT {"b":2})");
+    const auto get = client.Get("/thing");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->body, "got");
+    const auto post = client.Post("/thing", "x", "text/plain");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 404);
+    const auto big = client.Put("/thing", std::string(17 * 1024, 'x'), "text/plain");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+    server.stop();
+}
+
+}  // namespace
+}  // namespace norr::gui

@@ -1,7 +1,7 @@
 // The login in a real browser: Debian's Chromium, headless, driven by chromium/login.mjs, logs in through
 // the form against this server, sees "令牌错误" for a wrong token, reaches the dashboard (also from a login
-// page that makes Chromium send "Origin: null"), posts a control
-// from it, is refused one from a page of another origin, and logs out. Without Chromium or Node the test
+// page that makes Chromium send "Origin: null"), posts a control and PUTs settings from it, is refused
+// a control from a page of another origin and cannot PUT settings from one, and logs out. Without Chromium or Node the test
 // is skipped, or fails when CI=true.
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,8 +46,11 @@ TEST_F(WebChromiumTest, LoginControlsAndLogoutInChromium) {
     EXPECT_NE(output.find("origin sent: POST /logout: " + own), std::string::npos) << output;
     EXPECT_NE(output.find("origin sent: POST /api/v1/positions/1/reload: http://127.0.0.1:"), std::string::npos) << output;
     EXPECT_EQ(output.find("origin sent: POST /api/v1/positions/1/reload: " + own), std::string::npos) << output;
-    // Only the dashboard's own control was done.
+    // Only the dashboard's own control was done, and only its settings PUT reached the server.
     EXPECT_EQ(actions.calls, std::vector<std::string>{"reload 2"}) << output;
+    EXPECT_EQ(settingsActions.calls, std::vector<std::string>{"put 2 {\"基本背包\":{\"符文等级\":3}}"}) << output;
+    EXPECT_NE(output.find("origin sent: PUT /api/v1/positions/2/settings: " + own), std::string::npos) << output;
+    EXPECT_EQ(output.find("origin sent: PUT /api/v1/positions/1/settings"), std::string::npos) << output;
     std::printf("%s", output.c_str());
 }
 

@@ -12,6 +12,7 @@ void WebFixture::startServer(const QString& token, WebServer::Options options) {
     options.port = 0;
     options.token = token;
     server = std::make_unique<WebServer>(model, &actions, options);
+    server->setSettingsActions(&settingsActions);
     QString error;
     ASSERT_TRUE(server->start(error)) << error.toStdString();
     port = server->port();

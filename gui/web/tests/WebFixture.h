@@ -14,6 +14,7 @@
 
 #include "state/ProgramActions.h"
 #include "state/ProgramModel.h"
+#include "state/SettingsActions.h"
 #include "web/WebServer.h"
 
 namespace norr::gui {
@@ -42,6 +43,21 @@ private:
     }
 };
 
+// Records the settings calls; every one is done, with an empty document.
+class FakeSettingsActions : public SettingsActions {
+public:
+    ActionResult copySettings(int from, const QList<int>&) override { return {true, QStringLiteral("copy-settings %1").arg(from)}; }
+    SettingsAnswer positionSettings(int n) override {
+        calls.push_back("get " + std::to_string(n));
+        return {SettingsAnswer::Kind::Done, {}, "{}"};
+    }
+    SettingsAnswer putPositionSettings(int n, const std::string& body) override {
+        calls.push_back("put " + std::to_string(n) + " " + body);
+        return {SettingsAnswer::Kind::Done, {}, body};
+    }
+    std::vector<std::string> calls;
+};
+
 class WebFixture : public ::testing::Test {
 protected:
     static constexpr const char* kToken = "s3cret-token";
@@ -62,6 +78,7 @@ protected:
 
     ProgramModel model{QString(), QStringLiteral("2.02")};
     FakeActions actions;
+    FakeSettingsActions settingsActions;
     std::unique_ptr<WebServer> server;
     int port = 0;
 };

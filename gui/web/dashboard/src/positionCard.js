@@ -12,6 +12,7 @@ const WATCHDOG_STATES = {
   linked: '已连上',
   lost: '连接已断开',
   backoff: '暂停后重新载入',
+  paused: '已放弃重新载入，等待命令',
   off: '已关闭',
 };
 
@@ -20,7 +21,8 @@ export function watchdogText(watchdog) {
     return '';
   }
   let text = `看门狗：${WATCHDOG_STATES[watchdog.state] ?? watchdog.state ?? '—'} · 已重新载入 ${watchdog.restarts ?? 0} 次`;
-  if (watchdog.nextPauseS > 0) {
+  // A watchdog that gave up reloads nothing more: no pause to tell.
+  if (watchdog.nextPauseS > 0 && watchdog.state !== 'paused') {
     text += ` · 下次暂停 ${watchdog.nextPauseS} 秒`;
   }
   return text;

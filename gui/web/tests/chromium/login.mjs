@@ -24,6 +24,11 @@ const { send, waitFor } = browser;
 
 // A page of another origin: a form that posts a control to the server as soon as it loads.
 const other = createServer((req, res) => {
+  if (req.url === '/put') {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end('<!doctype html><title>put</title>');
+    return;
+  }
   res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
   res.end(`<!doctype html><form id="f" method="post" action="${base}/api/v1/positions/1/reload">` +
           `<input name="x" value="1"></form><script>document.getElementById('f').submit();</script>`);
@@ -50,8 +55,8 @@ try {
   const posts = new Map();
   browser.on((m) => {
     if (m.sessionId !== sessionId) return;
-    if (m.method === 'Network.requestWillBeSent' && m.params.request.method === 'POST') {
-      posts.set(m.params.requestId, new URL(m.params.request.url).pathname);
+    if (m.method === 'Network.requestWillBeSent' && ['POST', 'PUT', 'OPTIONS'].includes(m.params.request.method)) {
+      posts.set(m.params.requestId, `${m.params.request.method} ${new URL(m.params.request.url).pathname}`);
     }
     if (m.method === 'Network.requestWillBeSentExtraInfo' && posts.has(m.params.requestId)) {
       const headers = Object.fromEntries(Object.entries(m.params.headers).map(([k, v]) => [k.toLowerCase(), v]));
@@ -104,6 +109,17 @@ try {
   check(await poll(`document.querySelectorAll('section.position').length === 5`), 'the dashboard shows its five cards');
   const own = await evaluate(`fetch('/api/v1/positions/2/reload', {method: 'POST'}).then(r => r.status)`);
   check(own === 200, 'a control from the dashboard itself is done', `HTTP ${own}`);
+  const put = await evaluate(`fetch('/api/v1/positions/2/settings', {method: 'PUT',
+      headers: {'Content-Type': 'application/json'}, body: '{"基本背包":{"符文等级":3}}'}).then(r => r.status)`);
+  check(put === 200, 'a settings PUT from the dashboard itself is taken', `HTTP ${put}`);
+
+  // A page of another origin may try a PUT with the user's browser: Chromium asks first (a preflight
+  // the server does not answer with CORS), so the PUT never goes out.
+  await navigate(`${otherBase}/put`);
+  const crossPut = await evaluate(`fetch(${JSON.stringify(base)} + '/api/v1/positions/1/settings', {method: 'PUT',
+      credentials: 'include', headers: {'Content-Type': 'application/json'}, body: '{}'})
+      .then(r => 'status ' + r.status, () => 'blocked')`);
+  check(crossPut === 'blocked', 'a page of another origin cannot PUT the settings', crossPut);
 
   await navigate(`${otherBase}/`);
   await poll(`location.href.startsWith(${JSON.stringify(base)})`);
@@ -121,7 +137,7 @@ try {
   check(after === 401, 'after the logout the API wants the token again', `HTTP ${after}`);
   await navigate(`${base}/`);
   check(await evaluate('location.pathname') === '/login', 'after the logout the dashboard goes to the login page');
-  for (const [path, origin] of origins) console.log(`origin sent: POST ${path}: ${origin}`);
+  for (const [request, origin] of origins) console.log(`origin sent: ${request}: ${origin}`);
   exitCode = failures === 0 ? 0 : 1;
 } catch (error) {
   console.log(`error: ${error.message}`);
