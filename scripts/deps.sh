@@ -10,6 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth nodejs ccache python3 python3-prometheus-client python3-yaml prometheus iproute2 sqlite3
   fonts-wqy-microhei chromium faketime
+  # Qt's Chinese catalogues; the package and its checks (scripts/package.sh, the installed-tree test):
+  # lintian, the desktop entry's and the AppStream entry's validators, rsvg-convert for the icon's sizes.
+  qt6-translations-l10n lintian librsvg2-bin desktop-file-utils appstream
   # The engine's Windows build (scripts/windows-engine.sh): the mingw-w64 cross compilers, Wine to run
   # its tests, dpkg-dev (dpkg-source) and perl to unpack and configure the libraries' Debian sources.
   mingw-w64 wine wine64 dpkg-dev perl

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A tour of the program's window under Xvfb, driven through its line commands (--control), against the
 # sandbox game, with screenshots:
+#   0-first-start.png   a first start from an empty working directory: the empty area says what to do
+#   0-first-link.png    its position 1 opened: "已连上游戏" in the log, "未开始挂机" at a glance
 #   1-main-window.png   a position's game page, the positions pane with the character's name, log lines
 #   2-settings.png      the settings window, a choice just changed (single challenge on)
 #   3-after-save.png    after saving: the robot's queue took the new chore ("正在执行: 单人竞技查询")

@@ -1,6 +1,7 @@
 #include "shell/CChildFrame.h"
 
 #include "shell/CNorrZandrelWindowView.h"
+#include "shell/ProgramIcon.h"
 
 namespace norr::gui {
 
@@ -11,6 +12,7 @@ CChildFrame::CChildFrame(PositionWindowContext& context, int position, QWidget* 
     m_document.view = view;
     m_document.title = view->positionTitle();
     setWindowTitle(m_document.title);
+    setWindowIcon(programIcon());
     connect(view, &CNorrZandrelWindowView::closeRequested, this, &QMdiSubWindow::close, Qt::QueuedConnection);
 }
 

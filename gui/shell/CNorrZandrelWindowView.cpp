@@ -195,9 +195,13 @@ void CNorrZandrelWindowView::enterReady() {
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
     m_watchdog->linkReported();
-    // --run is for the positions without a plan; a plan switches its own. A paused position waits for a
-    // command, whatever --run or its plan says.
-    if (((m_context.autoRun && !m_plan) || resume) && !m_watchdog->paused()) {
+    // Said once per link: each ready report is a movie that connected anew.
+    log(QStringLiteral("已连上游戏"));
+    // A position that was playing at the last exit plays again at its first link after the start.
+    const bool restored = m_context.playWhenReady.erase(positionNumber()) > 0;
+    // --run and the last exit are for the positions without a plan; a plan switches its own. A paused
+    // position waits for a command, whatever --run, the last exit or its plan says.
+    if ((((m_context.autoRun || restored) && !m_plan) || resume) && !m_watchdog->paused()) {
         toggleRun();
     }
     if (m_plan) {
@@ -250,6 +254,8 @@ void CNorrZandrelWindowView::openSettings() {
     // The state page shows the position's record as it is now, and follows it while the window is open.
     dialog.showPlayer(m_model->player());
     connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });
+    // The window closes on "保存": the log says that the choice was kept.
+    connect(&dialog, &NorrConfigDlg::saved, this, [this] { log(QStringLiteral("已保存")); });
     dialog.exec();
 }
 

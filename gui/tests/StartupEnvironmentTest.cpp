@@ -3,6 +3,7 @@
 // malloc arenas and memory savings the web engine's processes get.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -19,14 +20,18 @@ TEST(StartupEnvironmentTest, TheSandboxIsOffWhenTheEnvironmentSaysSoAndTheReason
         bool disableSet;
         const char* flags;
         const char* reason;  // empty: the sandbox is on
+        const char* notice;  // what the output pane's Chinese warning says of it
     };
     const Case cases[] = {
-        {false, false, "", ""},
-        {false, false, "--log-level=3 --no-sandboxing", ""},
-        {true, true, "", "running as root, QTWEBENGINE_DISABLE_SANDBOX is set"},
-        {false, true, "", "QTWEBENGINE_DISABLE_SANDBOX is set"},
-        {false, false, "--log-level=3 --no-sandbox", "QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox"},
-        {true, false, "--no-sandbox", "running as root, QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox"},
+        {false, false, "", "", ""},
+        {false, false, "--log-level=3 --no-sandboxing", "", ""},
+        {true, true, "", "running as root, QTWEBENGINE_DISABLE_SANDBOX is set",
+         "（以 root 身份运行，设置了 QTWEBENGINE_DISABLE_SANDBOX）"},
+        {false, true, "", "QTWEBENGINE_DISABLE_SANDBOX is set", "（设置了 QTWEBENGINE_DISABLE_SANDBOX）"},
+        {false, false, "--log-level=3 --no-sandbox", "QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox",
+         "（QTWEBENGINE_CHROMIUM_FLAGS 含有 --no-sandbox）"},
+        {true, false, "--no-sandbox", "running as root, QTWEBENGINE_CHROMIUM_FLAGS holds --no-sandbox",
+         "（以 root 身份运行，QTWEBENGINE_CHROMIUM_FLAGS 含有 --no-sandbox）"},
     };
     for (const Case& c : cases) {
         SandboxInputs inputs;
@@ -34,6 +39,17 @@ TEST(StartupEnvironmentTest, TheSandboxIsOffWhenTheEnvironmentSaysSoAndTheReason
         inputs.disableVariableSet = c.disableSet;
         inputs.chromiumFlags = c.flags;
         EXPECT_EQ(sandboxOffReason(inputs), QString::fromLatin1(c.reason)) << c.root << c.disableSet << c.flags;
+        // The pane's warning is Chinese but for the names of what to change; off and on as the English one.
+        const QString notice = sandboxNotice(inputs);
+        EXPECT_EQ(notice.isEmpty(), *c.reason == '\0');
+        if (!notice.isEmpty()) {
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("警告：Chromium 的沙箱已关闭") + QString::fromUtf8(c.notice)))
+                << notice.toStdString();
+            EXPECT_TRUE(notice.contains(QStringLiteral("普通用户")));
+            QString words = notice;
+            words.remove(QRegularExpression(QStringLiteral("QTWEBENGINE_[A-Z_]+|--no-sandbox|Chromium|Norrwisp|root")));
+            EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << words.toStdString();
+        }
     }
     const QString warning = sandboxWarning(QStringLiteral("running as root, QTWEBENGINE_DISABLE_SANDBOX is set"));
     EXPECT_TRUE(warning.startsWith("Norrwisp: warning: Chromium's sandbox is off (running as root")) << warning.toStdString();

@@ -22,6 +22,10 @@
 #ifndef NORRWISP_SANDBOX_DATA_DIR
 #define NORRWISP_SANDBOX_DATA_DIR "sandbox-data"
 #endif
+// Where an installed tree keeps the game client, relative to the folder of the server's executable.
+#ifndef NORRWISP_SANDBOX_INSTALLED_RES
+#define NORRWISP_SANDBOX_INSTALLED_RES "../share/norrwisp/sandbox"
+#endif
 
 namespace sandbox {
 
@@ -32,6 +36,27 @@ namespace {
 constexpr int kGameServerPort = 9100;
 constexpr int kMaxClockOffset = 24 * 60;  // named in the login answer; the client simulates the game server
 constexpr const char* kScriptType = "text/javascript; charset=utf-8";
+
+// The installed game client beside the server's executable, or an empty path when this server runs
+// from its build tree (or the folder is not there).
+fs::path installedResourceDir()
+{
+    std::error_code ec;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = (executable.parent_path() / NORRWISP_SANDBOX_INSTALLED_RES).lexically_normal();
+    return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
+// An installed server's accounts and keys: the user's data directory, where a desktop start of the
+// program keeps its files too ($XDG_DATA_HOME/norrwisp, with the sandbox's in sandbox/ as run.sh has them).
+fs::path userDataDir()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return fs::path(xdg) / "norrwisp" / "sandbox";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "norrwisp" / "sandbox";
+}
 
 std::string md5Hex(const std::string& bytes)
 {
@@ -152,8 +177,15 @@ std::unique_ptr<SandboxServer> SandboxServer::create(const SandboxOptions& optio
 {
     std::unique_ptr<SandboxServer> s(new SandboxServer());
     s->m_options = options;
-    if (s->m_options.resourceDir.empty()) s->m_options.resourceDir = NORRWISP_SANDBOX_RES_DIR;
-    if (s->m_options.dataDir.empty()) s->m_options.dataDir = NORRWISP_SANDBOX_DATA_DIR;
+    // Installed, the server finds its files relative to itself (the tree may be moved as a whole);
+    // run from the build, it finds them where the build put them.
+    const fs::path installed = installedResourceDir();
+    if (s->m_options.resourceDir.empty()) {
+        s->m_options.resourceDir = installed.empty() ? fs::path(NORRWISP_SANDBOX_RES_DIR) : installed;
+    }
+    if (s->m_options.dataDir.empty()) {
+        s->m_options.dataDir = installed.empty() ? fs::path(NORRWISP_SANDBOX_DATA_DIR) : userDataDir();
+    }
     const fs::path dataDir = s->m_options.dataDir;
 
     s->m_accounts = AccountStore::loadOrCreate(dataDir / "accounts.json", error);

@@ -32,8 +32,10 @@ namespace sandbox {
 struct SandboxOptions {
     std::string host = "127.0.0.1";
     int port = 18080;                           // 0: any free port (tests)
-    std::filesystem::path dataDir;              // empty: the build's sandbox/data (outside the sources)
-    std::filesystem::path resourceDir;          // the packed game client; empty: the build's output
+    std::filesystem::path dataDir;              // empty: the build's sandbox/data (outside the sources), or
+                                                // installed, $XDG_DATA_HOME/norrwisp/sandbox
+    std::filesystem::path resourceDir;          // the packed game client; empty: the build's output, or
+                                                // installed, BINDIR/../share/norrwisp/sandbox
     bool autologin = false;
     std::vector<std::string> seats;             // --seats A,B,...: the accounts of the autologin seats
                                                 // (default: the playable demo accounts)

@@ -1,6 +1,8 @@
 #include "ProcessOutput.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <csignal>
 
 namespace norr::e2e {
@@ -103,6 +105,11 @@ int countOccurrences(const QString& text, const QString& needle, qsizetype from)
         ++count;
     }
     return count;
+}
+
+quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 }  // namespace norr::e2e

@@ -50,4 +50,7 @@ private:
 // How often `needle` occurs in `text` from offset `from` on.
 int countOccurrences(const QString& text, const QString& needle, qsizetype from = 0);
 
+// A loopback port that nothing listens on just now (0 when none could be found), for a child's server.
+quint16 freeLoopbackPort();
+
 }  // namespace norr::e2e

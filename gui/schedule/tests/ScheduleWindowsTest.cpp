@@ -187,14 +187,14 @@ TEST(PositionGlanceTest, SaysLevelGoldStateAndTheNextChore) {
         {{}, "未打开"},
         {{true, false, false, false, 0, 0, std::nullopt, false, QString()}, "未连接"},
         {{true, false, false, true, 35, 120000, levy, false, QString()}, "等级 35  金币 120000\n未连接"},
-        {{true, true, false, true, 35, 120000, std::nullopt, false, QString()}, "等级 35  金币 120000\n已连接"},
+        {{true, true, false, true, 35, 120000, std::nullopt, false, QString()}, "等级 35  金币 120000\n已连接 · 未开始挂机"},
         {{true, true, true, true, 35, 120000, levy, false, QString()}, "等级 35  金币 120000\n挂机中 · 内政征收 4:59"},
         // Playing without its settings: it says so in place of "挂机中".
         {{true, true, true, true, 35, 120000, levy, true, QString()}, "等级 35  金币 120000\n配置文件无法读取 · 内政征收 4:59"},
         {{true, false, false, false, 0, 0, std::nullopt, true, QString()}, "未连接"},
         // A play plan's status is the last line.
         {{true, true, false, true, 35, 120000, std::nullopt, false, QStringLiteral("休息中，09:00 开始")},
-         "等级 35  金币 120000\n已连接\n休息中，09:00 开始"},
+         "等级 35  金币 120000\n已连接 · 未开始挂机\n休息中，09:00 开始"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(glanceText(c.facts).toStdString(), c.text);
