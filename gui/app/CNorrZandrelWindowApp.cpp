@@ -390,6 +390,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     chat.historyPath = historyFile;
     chat.actions = &m_mainFrame->actions();
     chat.model = m_model.get();
+    chat.plan = [model = m_model.get()](int position) { return model->position(position).planStatus(); };
     chat.notifier = m_notifier.get();
     chat.flushHistory = [this] {
         if (m_history) m_history->flush();
