@@ -2,14 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <chrono>
-#include <future>
+
+#include "state/QueuedCall.h"
 
 namespace norr::gui {
 namespace {
 
 constexpr int kThreadEndLimitMs = 3000;
-constexpr int kWaitSliceMs = 50;
 
 }  // namespace
 
@@ -38,16 +37,7 @@ ChatControl::ChatControl(ChatFeeds feeds, std::unique_ptr<ChatCommandRunner> run
     ChatCommandRunner* target = m_runner.get();
     const int limitMs = timing.answerLimitMs;
     auto execute = [target, stopping = m_stopping, limitMs](const QString& text) -> std::optional<QString> {
-        auto promise = std::make_shared<std::promise<QString>>();
-        std::future<QString> result = promise->get_future();
-        QMetaObject::invokeMethod(
-            target, [target, promise, text] { promise->set_value(target->run(text)); }, Qt::QueuedConnection);
-        for (int waited = 0; waited < limitMs && !*stopping; waited += kWaitSliceMs) {
-            if (result.wait_for(std::chrono::milliseconds(kWaitSliceMs)) == std::future_status::ready) {
-                return result.get();
-            }
-        }
-        return std::nullopt;
+        return callQueued(target, [target, text] { return target->run(text); }, limitMs, *stopping);
     };
     m_poller = std::make_unique<ChatPoller>(std::move(feeds), std::move(execute), timing);
     connect(m_poller.get(), &ChatPoller::logLine, this, [log](const QString& text) {
