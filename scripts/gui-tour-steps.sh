@@ -92,3 +92,12 @@ send "tab 任务"
 wait_for "$answers" "control: tab 任务" 30
 sleep 2
 shot 6-statistics-chores.png
+
+# The program settings window ("程序设置" on the toolbar): the web server's tab, which says that its
+# address counts after a restart; closed without saving.
+send "click 程序设置"
+wait_for "$answers" "control: clicked 程序设置" 30
+sleep 2
+shot 7-program-settings.png
+send "click 取消"
+wait_for "$answers" "control: clicked 取消" 30

@@ -7,6 +7,7 @@
 #   4-schedule.png      position 1's schedule ("日程"): its queue in due order with the countdowns
 #   5-statistics.png    the statistics window ("统计"): position 1's gold, experience and level so far
 #   6-statistics-chores.png  its chores tab: chores per day by family, successes against failures
+#   7-program-settings.png   the program settings window ("程序设置"): the web server's tab
 #
 #   bash scripts/gui-tour.sh [OUTPUT_DIR]      (default: tour-shots/, not committed)
 # Builds what is missing first (NORRWISP_BUILD_DIR, default build). Exits non-zero when a step fails.
