@@ -3,17 +3,28 @@
 # it). Commands go to the program's standard input; its answers ("control: ...") come on standard output
 # and its log and debug lines (NORRWISP_TRACE=1) on standard error.
 set -euo pipefail
-answers=$TOUR_WORK/answers.txt trace=$TOUR_WORK/trace.txt
-mkfifo "$TOUR_WORK/control"
-"$TOUR_PROGRAM" --workdir "$TOUR_WORK" --entry-url "$TOUR_SITE" --positions 1,2 --run --control \
-  <"$TOUR_WORK/control" >"$answers" 2>"$trace" &
-program=$!
-exec 3>"$TOUR_WORK/control"
+
+# The program of the run under way: its pid, its answers and its trace; commands go to it on fd 3.
+program="" answers="" trace=""
+# start_program WORKDIR OPTION...: starts it with line commands from WORKDIR/control.
+start_program() {
+  local work=$1
+  shift
+  answers=$work/answers.txt trace=$work/trace.txt
+  mkfifo "$work/control"
+  "$TOUR_PROGRAM" --workdir "$work" --entry-url "$TOUR_SITE" ${TOUR_LINK_PORT:+--link-port "$TOUR_LINK_PORT"} --control "$@" <"$work/control" >"$answers" 2>"$trace" &
+  program=$!
+  exec 3>"$work/control"
+}
+# finish: asks the program to quit and waits for its end (killed after 30 s).
 finish() {
+  [ -n "$program" ] || return 0
   echo quit >&3 || true
   for _ in $(seq 1 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   kill -TERM "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
+  exec 3>&-
+  program=""
 }
 trap finish EXIT
 
@@ -32,6 +43,32 @@ wait_for() {
 }
 send() { echo "$1" >&3; }
 shot() { import -window root "$TOUR_OUT/$1"; echo "gui-tour: $TOUR_OUT/$1"; }
+
+# A first start, from an empty working directory: the empty area says what to do; position 1, opened,
+# says in its log that it linked ("已连上游戏"), and its glance that it does not play yet. The program's
+# own lines are not in the trace: its state is asked instead. Ended with nothing playing, it keeps
+# position 1 open for its next start.
+first=$TOUR_WORK/first
+mkdir -p "$first"
+start_program "$first"
+send "names"
+wait_for "$answers" "control: pane 5" 60
+sleep 3
+shot 0-first-start.png
+send "open 1"
+for _ in $(seq 1 150); do
+  send "status"
+  sleep 2
+  grep -q "control: status 1 linked=yes" "$answers" && break
+done
+wait_for "$answers" "control: status 1 linked=yes" 1
+sleep 3
+shot 0-first-link.png
+finish
+grep -q "open_positions=1" "$first/norrwisp.ini" || { echo "gui-tour: position 1 was not kept for the next start" >&2; exit 1; }
+
+# The tour proper, in the tour's working directory with the demo settings.
+start_program "$TOUR_WORK" --positions 1,2 --run
 
 # Both positions log in and play; position 1 in front, its log in the output pane.
 wait_for "$trace" "位置1: 开始挂机" 300

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A tour of the program's window under Xvfb, driven through its line commands (--control), against the
 # sandbox game, with screenshots:
+#   0-first-start.png   a first start from an empty working directory: the empty area says what to do
+#   0-first-link.png    its position 1 opened: "已连上游戏" in the log, "未开始挂机" at a glance
 #   1-main-window.png   a position's game page, the positions pane with the character's name, log lines
 #   2-settings.png      the settings window, a choice just changed (single challenge on)
 #   3-after-save.png    after saving: the robot's queue took the new chore ("正在执行: 单人竞技查询")
@@ -10,6 +12,7 @@
 #   7-program-settings.png   the program settings window ("程序设置"): the web server's tab
 #
 #   bash scripts/gui-tour.sh [OUTPUT_DIR]      (default: tour-shots/, not committed)
+# TOUR_LINK_PORT=N gives the program another link port than 10000 (another program holding that one).
 # Builds what is missing first (NORRWISP_BUILD_DIR, default build). Exits non-zero when a step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -11,20 +11,29 @@
 #include "net/ThreadCache.h"
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
+#include "task/PacketCodes.h"
 
 namespace ZDEng {
 
 namespace {
 
-// Sends the prefix and the packet's body as one debug line, built in the calling thread's text buffer
-// when it has one (so it keeps its capacity from one packet to the next). A ready handshake's link
-// secret is masked: debug lines reach the host, which may write them anywhere.
-void debugPacket(int sock, std::string_view prefix, const ZD::Net::ZDPacket& packet) {
+// Sends the prefix and the packet's body as one debug line. Only the ready handshake can carry the link
+// secret, which is masked (debug lines reach the host, which may write them anywhere): its line is built
+// in the calling thread's text buffer when it has one (so it keeps its capacity from one packet to the
+// next). Any other packet's line is written in place before its body when the packet keeps room for it
+// (the received ones), so no body is copied for a line the host may never read.
+void debugPacket(int sock, std::string_view prefix, ZD::Net::ZDPacket& packet) {
+    if (packet.getCode() != CODE_READY) {
+        if (const char* line = packet.prefixedBody(prefix)) {
+            ZDEngine::outputDebugBySock(sock, line);
+            return;
+        }
+    }
     std::string own;
     ZD::Net::ThreadCache* cache = ZD::Net::ThreadCache::current();
     std::string& line = cache ? cache->text() : own;
     line.assign(prefix).append(packet.bodyView());
-    maskLinkSecret(line, prefix.size());
+    if (packet.getCode() == CODE_READY) maskLinkSecret(line, prefix.size());
     ZDEngine::outputDebugBySock(sock, line.c_str());
 }
 
@@ -52,6 +61,24 @@ void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
     m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
 }
 
+void ZDNetWorkListener::onRecvBatch(const std::function<void()>& dispatch) {
+    {
+        ScopedLock hold(m_lock);
+        // Cleared however the batch ends, or no timer call would ever pass again.
+        struct InBatch {
+            bool& flag;
+            explicit InBatch(bool& f) : flag(f) { flag = true; }
+            ~InBatch() { flag = false; }
+        } inBatch(m_inBatch);
+        m_timerDue = false;
+        dispatch();
+    }
+    if (m_timerDue) {
+        m_timerDue = false;
+        onTimer();
+    }
+}
+
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
@@ -66,6 +93,10 @@ void ZDNetWorkListener::onDisconnect(int sock) {
 }
 
 void ZDNetWorkListener::onTimer() {
+    if (m_inBatch) {
+        m_timerDue = true;
+        return;
+    }
     const std::uint32_t now = norr::tickCount();
     if (m_lastTime == 0) {
         m_lastTime = now;

@@ -18,6 +18,8 @@ const QString kContactUrlKey = QStringLiteral("contact_url");
 const QString kLinkPortKey = QStringLiteral("link_port");
 const QString kInstancesDir = QStringLiteral("instances");
 
+}  // namespace
+
 std::optional<std::vector<int>> parsePositions(const QString& text) {
     std::vector<int> positions;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -30,8 +32,6 @@ std::optional<std::vector<int>> parsePositions(const QString& text) {
     }
     return positions;
 }
-
-}  // namespace
 
 std::optional<ServerAddress> parseServerAddress(const QString& text) {
     const QString trimmed = text.trimmed();

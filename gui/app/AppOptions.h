@@ -47,6 +47,9 @@ struct ServerAddress {
 std::optional<ServerAddress> parseServerAddress(const QString& text);
 // A port from 1 to 65535 written as a plain decimal number (blanks around it allowed); nullopt otherwise.
 std::optional<quint16> parsePort(const QString& text);
+// A list of positions as --positions takes it, "1,3": numbers from 1 to 5 split by commas (blanks
+// around them allowed); nullopt when one is anything else.
+std::optional<std::vector<int>> parsePositions(const QString& text);
 // An instance name: 1 to 32 of A-Z, a-z, 0-9, "_" and "-", so it fits a file name as it is.
 bool isInstanceName(const QString& name);
 

@@ -14,6 +14,7 @@
 #include "alerts/ClockJumpWatch.h"
 #include "alerts/PlayWatch.h"
 #include "alerts/StoppingAlert.h"
+#include "app/ChatParts.h"
 #include "app/ChromiumSandbox.h"
 #include "app/ControlChannel.h"
 #include "app/InstanceGuard.h"
@@ -29,6 +30,7 @@
 #include "history/IniFile.h"
 #include "notify/Notifier.h"
 #include "notify/NotifySettings.h"
+#include "platform/DurableFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/StandardInputLines.h"
 #include "platform/TerminationSignals.h"
@@ -43,6 +45,7 @@
 #include "shell/ProgramIcon.h"
 #include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
+#include "shell/ViewSettings.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
 #include "web/WebToken.h"
@@ -178,6 +181,8 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
     m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;
+    m_view = loadViewSettings(endpointsFile);
+    m_shell.frame.closeToTray = m_view.closeToTray && !m_options.headless;
 
     // A second copy (of the same instance) ends here, silently.
     m_instance = std::make_unique<InstanceGuard>(m_options.instance);
@@ -187,6 +192,16 @@ bool CNorrZandrelWindowApp::initInstance() {
         }
         m_instance.reset();
         return false;
+    }
+    // What a crash in the middle of a save left beside the files written whole; the lock says no other
+    // copy of this instance is writing them now.
+    for (const QString& file : {QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kEndpointsFileName),
+                                QString::fromLatin1(kLinkSecretFileName)}) {
+        for (const std::string& left :
+             removeLeftTemporaries(QFile::encodeName(QDir(workDir).absoluteFilePath(file)).toStdString())) {
+            printError(QStringLiteral("Norrwisp: removed %1, left by a write that did not finish")
+                           .arg(QString::fromLocal8Bit(left.c_str())));
+        }
     }
     if (!m_shell.windows.endpoints.badLinkPort.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
@@ -304,9 +319,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
     m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
-    // A jump of the calendar time is the program's own line: among the log lines when headless, on
-    // standard error with a window, and in the history (position 0), whose times jump with it.
-    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) {
+    // The program's own lines (a jump of the calendar time, the chat commands'): among the log lines when
+    // headless, on standard error with a window, and in the history (position 0), whose times jump with it.
+    const auto programLine = [this](const QString& text) {
         const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
         if (m_echo) {
             m_echo->push(line);
@@ -316,7 +331,8 @@ bool CNorrZandrelWindowApp::initInstance() {
         if (m_history) {
             m_history->recordLog(0, text);
         }
-    });
+    };
+    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, programLine);
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
                                                     m_shell.windows.watchdog.giveUpAfter);
     m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
@@ -346,6 +362,23 @@ bool CNorrZandrelWindowApp::initInstance() {
             return false;
         }
     }
+    // Commands from the chat and the daily digest, when [notify] asks for them; the chat's own lines are
+    // the program's (position 0), a position's (a pause that ended) go to that position's log.
+    ChatParts::Context chat;
+    chat.settings = &notify;
+    chat.instance = m_options.instance;
+    chat.workDir = workDir;
+    chat.historyPath = historyFile;
+    chat.actions = &m_mainFrame->actions();
+    chat.model = m_model.get();
+    chat.notifier = m_notifier.get();
+    chat.flushHistory = [this] {
+        if (m_history) m_history->flush();
+    };
+    chat.log = [programLine, alertLog](int position, const QString& text) {
+        position == 0 ? programLine(text) : alertLog(position, text);
+    };
+    m_chat = ChatParts::make(chat);
     if (!sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxNotice(SandboxInputs::current()));
     }
@@ -355,7 +388,10 @@ bool CNorrZandrelWindowApp::initInstance() {
     if (!m_options.headless) {
         m_mainFrame->show();
     }
-    for (int position : m_options.positions) {
+    // --positions wins; a desktop run otherwise opens again what its last exit left open.
+    const StartPositions start = startPositions(m_options, m_view);
+    m_shell.windows.playWhenReady = start.playWhenReady;
+    for (int position : start.open) {
         m_mainFrame->openPosition(position);
     }
     if (m_options.control) {
@@ -373,6 +409,8 @@ void CNorrZandrelWindowApp::exitInstance() {
     if (m_started && m_model && m_model->engineListening()) {
         m_model->announceStopping();
     }
+    // No command is read once the program is stopping; the digest's link to the notifier goes with it.
+    m_chat.reset();
     if (m_notifier) {
         // The push channels get their bounded drain, so "the program is stopping" goes out.
         m_notifier->shutdown();
@@ -382,6 +420,12 @@ void CNorrZandrelWindowApp::exitInstance() {
     m_web.reset();
     m_input.reset();
     m_control.reset();
+    // What the next start opens again: kept by every desktop run that started, at its end.
+    if (m_started && m_mainFrame && !m_options.headless) {
+        if (const QString why = saveOpenPositions(m_shell.windows.iniPath, m_mainFrame->openPositions()); !why.isEmpty()) {
+            printError(QStringLiteral("Norrwisp: cannot keep the open positions in %1 (%2)").arg(m_shell.windows.iniPath, why));
+        }
+    }
     m_mainFrame.reset();
     if (m_instance) {
         m_instance->release();

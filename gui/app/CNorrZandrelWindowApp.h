@@ -19,11 +19,13 @@
 #include "app/EngineHandle.h"
 #include "shell/EngineRouter.h"
 #include "app/ShellParts.h"
+#include "shell/ViewSettings.h"
 #include "web/WebSettings.h"
 
 namespace norr::gui {
 
 class BackoffWatch;
+struct ChatParts;
 class GiveUpWatch;
 class CMainFrame;
 class ControlChannel;
@@ -97,6 +99,8 @@ private:
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     WebSettings m_webSettings;
+    ViewSettings m_view;  // norrwisp.ini's [view] as it was at start
+    std::unique_ptr<ChatParts> m_chat;        // chat commands and the digest ([notify]); go before the main frame
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
     bool m_started = false;  // start-up went through: only then is the end announced

@@ -18,6 +18,7 @@ list(APPEND NORRWISP_CORE_SOURCES
 list(APPEND NORRWISP_GUI_SOURCES
   app/CNorrZandrelWindowApp.h app/CNorrZandrelWindowApp.cpp
   app/ControlChannel.h app/ControlChannel.cpp
+  app/ChatParts.h app/ChatParts.cpp
   app/ShellParts.h app/ShellParts.cpp
   app/WebEngineEnvironment.h app/WebEngineEnvironment.cpp
 )

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace norr::gui {
 namespace {
 
@@ -93,6 +95,14 @@ std::optional<ChoreOutcome> classifyEngineLine(EngineLine kind, const QString& t
         return std::nullopt;
     }
     return *found;
+}
+
+bool mayBeOutcome(const char* gbk) {
+    if (!gbk) {
+        return false;
+    }
+    const auto most = static_cast<std::size_t>(2 * outcomeIndex().longest + 1);
+    return ::strnlen(gbk, most + 1) <= most;
 }
 
 const QStringList& choreFamilies() { return outcomeIndex().families; }

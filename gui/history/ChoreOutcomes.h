@@ -32,6 +32,12 @@ struct ChoreOutcome {
 // The outcome that an engine line (converted from GBK) reports, if any.
 std::optional<ChoreOutcome> classifyEngineLine(EngineLine kind, const QString& text);
 
+// Whether an engine line, still in GBK, can report an outcome at all, decided on its length alone, so
+// that the many long lines (packet dumps) need no conversion to be passed over: a GBK character is one
+// or two bytes and one UTF-16 unit, and a broken byte one '?' (Gbk.h), so a line longer than twice the
+// longest outcome text plus one byte converts to a text longer than any outcome. Null: false.
+bool mayBeOutcome(const char* gbk);
+
 // Every chore family, in the order the statistics list them.
 const QStringList& choreFamilies();
 

@@ -78,28 +78,44 @@ QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 
     return reader.ok() ? lines : QStringList{head + reader.error()};
 }
 
-QStringList reportLines(HistoryReader& reader, qint64 now) {
-    const qint64 since = now - kMsPerDay;
-    QStringList lines{QStringLiteral("from %1 to %2").arg(formatHistoryTime(since), formatHistoryTime(now))};
-    bool any = false;
+std::vector<PositionDay> lastDay(HistoryReader& reader, qint64 now, qint64* since) {
+    const qint64 from = now - kMsPerDay;
+    if (since) {
+        *since = from;
+    }
+    std::vector<PositionDay> days;
     for (int position = 1; position <= kPositions; ++position) {
-        const QString head = QStringLiteral("position %1 ").arg(position);
-        const auto last = reader.latestFigures(position, since);
-        const std::vector<ChoreCount> counts = reader.choreCounts(position, since, now + 1);
-        const int logLines = reader.logLineCount(position, since);
-        if (!last && counts.empty() && logLines == 0) {
+        PositionDay day;
+        day.position = position;
+        day.last = reader.latestFigures(position, from);
+        day.counts = reader.choreCounts(position, from, now + 1);
+        day.logLines = reader.logLineCount(position, from);
+        if (!day.last && day.counts.empty() && day.logLines == 0) {
             continue;
         }
-        any = true;
-        if (last) {
-            const FigureRecord first = reader.firstFigures(position, since).value_or(*last);
-            lines << head + figuresText(*last) +
-                         QStringLiteral(" gold_change=%1 level_change=%2")
-                             .arg(signedNumber(qint64{last->gold} - first.gold), signedNumber(last->level - first.level));
+        if (day.last) {
+            day.first = reader.firstFigures(position, from).value_or(*day.last);
         }
-        lines << choreLines(head, counts, QStringLiteral(" log_lines=%1").arg(logLines));
+        days.push_back(std::move(day));
     }
-    if (!any) {
+    return days;
+}
+
+QStringList reportLines(HistoryReader& reader, qint64 now) {
+    qint64 since = 0;
+    const std::vector<PositionDay> days = lastDay(reader, now, &since);
+    QStringList lines{QStringLiteral("from %1 to %2").arg(formatHistoryTime(since), formatHistoryTime(now))};
+    for (const PositionDay& day : days) {
+        const QString head = QStringLiteral("position %1 ").arg(day.position);
+        if (day.last) {
+            lines << head + figuresText(*day.last) +
+                         QStringLiteral(" gold_change=%1 level_change=%2")
+                             .arg(signedNumber(qint64{day.last->gold} - day.first->gold),
+                                  signedNumber(day.last->level - day.first->level));
+        }
+        lines << choreLines(head, day.counts, QStringLiteral(" log_lines=%1").arg(day.logLines));
+    }
+    if (days.empty()) {
         lines << QStringLiteral("no history in the last day");
     }
     return lines;

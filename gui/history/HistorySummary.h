@@ -12,10 +12,12 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "history/HistoryReader.h"
 
 namespace norr::gui {
-
-class HistoryReader;
 
 // The most log lines `history N` prints (the newest of the range).
 inline constexpr int kHistoryLineLimit = 2000;
@@ -30,6 +32,19 @@ QStringList statsLines(HistoryReader& reader, int position, qint64 now);
 //   history 1 2024-05-06 10:00:00 正在执行: 内政征收
 //   history 1 end lines=1                            (" older lines left out" when the limit cut it)
 QStringList historyLines(HistoryReader& reader, int position, int hours, qint64 now);
+
+// One position's last 24 hours, as --report and the daily digest both count them: the figures at the
+// range's start and end, the chore outcomes per family in [since, now], the log lines.
+struct PositionDay {
+    int position = 0;
+    std::optional<FigureRecord> first;  // set whenever `last` is
+    std::optional<FigureRecord> last;
+    std::vector<ChoreCount> counts;
+    int logLines = 0;
+};
+
+// The positions with any history in the 24 hours before `now`, in order (the range's start in `since`).
+std::vector<PositionDay> lastDay(HistoryReader& reader, qint64 now, qint64* since = nullptr);
 
 // --report: a summary of the last 24 hours per position that has any history in them:
 //   from 2024-05-05 10:00:00 to 2024-05-06 10:00:00

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QUuid>
+#include <algorithm>
 
 #include "history/HistoryTime.h"
 #include "notify/NotifyWorker.h"
@@ -59,7 +60,10 @@ void Notifier::watch(const ProgramModel& model) {
 }
 
 void Notifier::post(const AlertEntry& alert) {
-    if (m_settings.sendsKind(alert.kind)) {
+    const auto chosen = [this, &alert](const NotifyChannel& channel) {
+        return m_settings.channelSendsKind(channel.name(), alert.kind);
+    };
+    if (std::any_of(m_channels.begin(), m_channels.end(), chosen)) {
         queue({alert.kind, alert.position, alert.title, alert.text, m_instance, alert.atMs, {}});
     }
 }
@@ -79,6 +83,9 @@ void Notifier::queue(NotifyMessage message) {
     message.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     NotifyWorker* worker = m_worker.get();
     for (int index = 0; index < channelCount(); ++index) {
+        if (!m_settings.channelSendsKind(m_channels[static_cast<size_t>(index)].name(), message.kind)) {
+            continue;
+        }
         QMetaObject::invokeMethod(worker, [worker, index, message] { worker->enqueue(index, message); },
                                   Qt::QueuedConnection);
     }

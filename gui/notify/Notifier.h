@@ -1,5 +1,6 @@
-// Pushes the program's alerts to the user's phone: every alert of the state model whose kind is chosen
-// (NotifySettings::kinds) goes to every configured channel (webhook, ntfy, Telegram). The sending is
+// Pushes the program's alerts to the user's phone: every alert of the state model goes to each configured
+// channel (webhook, ntfy, Telegram) that chooses its kind (the channel's own *_kinds, else kinds:
+// NotifySettings::channelSendsKind). The sending is
 // done by a NotifyWorker on a thread of its own, so a slow or dead server never holds up the GUI
 // thread; when a channel gives a message up, one line goes to that message's position's log,
 // "通知发送失败: CHANNEL (REASON)", REASON "HTTP 500" or a network error's text (never a URL or token).

@@ -3,6 +3,7 @@
 #include "shell/IniSwitch.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 
@@ -12,7 +13,7 @@ namespace {
 const QStringList kAlertKinds = {
     QStringLiteral("login_failed"), QStringLiteral("stopped_playing"), QStringLiteral("dailies_done"),
     QStringLiteral("not_playing"),  QStringLiteral("watchdog_backoff"), QStringLiteral("watchdog_paused"), QStringLiteral("stopping"),
-    QStringLiteral("startup_failed"),
+    QStringLiteral("startup_failed"), QStringLiteral("digest"),
 };
 
 QString text(const QSettings& file, const QString& key) { return file.value(key).toString().trimmed(); }
@@ -50,7 +51,38 @@ QString secret(const QSettings& file, const QString& key, bool& ok, QStringList&
     return value;
 }
 
+// The alert kinds listed under `key`: a list with commas (QSettings splits it) or spaces; "all", like an
+// empty list, chooses every kind.
+QStringList kindList(const QSettings& file, const QString& key, QStringList& notices) {
+    const QStringList words =
+        file.value(key).toStringList().join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList kinds;
+    for (const QString& kind : words) {
+        if (kAlertKinds.contains(kind)) {
+            kinds << kind;
+        } else if (kind != QLatin1String("all")) {
+            notices << QStringLiteral("Norrwisp: [notify] %1 names no alert kind: %2").arg(key, kind);
+        }
+    }
+    return words.contains(QStringLiteral("all")) ? QStringList{} : kinds;
+}
+
+// "HH:MM" as minutes after midnight, -1 when empty or not a time.
+int minuteOfDay(const QString& value) {
+    static const QRegularExpression time(QStringLiteral(R"(^([01]?\d|2[0-3]):([0-5]\d)$)"));
+    const QRegularExpressionMatch match = time.match(value);
+    return match.hasMatch() ? match.captured(1).toInt() * 60 + match.captured(2).toInt() : -1;
+}
+
 }  // namespace
+
+bool NotifySettings::channelSendsKind(const QString& channel, const QString& kind) const {
+    const auto own = channelKinds.constFind(channel);
+    if (own == channelKinds.constEnd()) {
+        return sendsKind(kind);
+    }
+    return kind == QLatin1String("test") || own->isEmpty() || own->contains(kind);
+}
 
 bool NotifySettings::sendsKind(const QString& kind) const {
     return kind == QLatin1String("test") || kinds.isEmpty() || kinds.contains(kind);
@@ -91,18 +123,32 @@ NotifySettings loadNotifySettings(const QString& path) {
         settings.telegramChatId.clear();
     }
 
-    // A list with commas (QSettings splits it) or spaces; "all", like no key, chooses every kind.
-    const QStringList words =
-        file.value(QStringLiteral("kinds")).toStringList().join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& kind : words) {
-        if (kAlertKinds.contains(kind)) {
-            settings.kinds << kind;
-        } else if (kind != QLatin1String("all")) {
-            notices << QStringLiteral("Norrwisp: [notify] kinds names no alert kind: %1").arg(kind);
+    settings.kinds = kindList(file, QStringLiteral("kinds"), notices);
+    for (const QString& channel : {QStringLiteral("webhook"), QStringLiteral("ntfy"), QStringLiteral("telegram")}) {
+        const QString key = channel + QStringLiteral("_kinds");
+        if (file.contains(key)) {
+            settings.channelKinds.insert(channel, kindList(file, key, notices));
         }
     }
-    if (words.contains(QStringLiteral("all"))) {
-        settings.kinds.clear();
+    if (const QString at = text(file, QStringLiteral("digest_at")); !at.isEmpty()) {
+        settings.digestAtMinute = minuteOfDay(at);
+        if (settings.digestAtMinute < 0) {
+            notices << QStringLiteral("Norrwisp: [notify] digest_at is not a time HH:MM; there is no digest");
+        }
+    }
+
+    settings.telegramCommands = iniSwitch(file, QStringLiteral("telegram_commands"), false);
+    if (settings.telegramCommands && settings.telegramToken.isEmpty()) {
+        notices << QStringLiteral("Norrwisp: [notify] telegram_commands needs the Telegram channel; commands from it are off");
+        settings.telegramCommands = false;
+    }
+    settings.ntfyCommandUrl = webAddress(file, QStringLiteral("ntfy_command_url"), notices);
+    settings.ntfyCommandToken = secret(file, QStringLiteral("ntfy_command_token"), ok, notices);
+    if (!ok) {
+        settings.ntfyCommandUrl.clear();
+    }
+    while (settings.ntfyCommandUrl.endsWith(QLatin1Char('/'))) {
+        settings.ntfyCommandUrl.chop(1);
     }
 
     settings.startupFailed = iniSwitch(file, QStringLiteral("startup_failed"), settings.startupFailed);

@@ -9,6 +9,11 @@
 //   telegram_chat_id=123456789                ; both needed for the Telegram bot's sendMessage
 //   telegram_api=https://api.telegram.org     ; the bot API's base
 //   kinds=login_failed,stopped_playing        ; which alerts go out (default: all)
+//   webhook_kinds=... ntfy_kinds=... telegram_kinds=...  ; per channel, instead of kinds for that channel
+//   digest_at=21:00                           ; a daily digest (kind "digest") at that local time; off by default
+//   telegram_commands=true                    ; take commands from the Telegram chat (getUpdates); off by default
+//   ntfy_command_url=https://ntfy.sh/my-cmds  ; take commands from this ntfy topic's JSON stream; off when unset
+//   ntfy_command_token=...  or  ntfy_command_token_file=PATH   ; that topic's own bearer token
 //   not_playing_minutes=30                    ; the "not playing" alert's limit; 0: no such alert
 //   startup_failed=false                      ; a start that is refused pushes "启动失败：REASON"
 //
@@ -20,6 +25,7 @@
 // Threads: GUI thread, during start-up.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +47,12 @@ struct NotifySettings {
     QString telegramChatId;
     QString telegramApi = kDefaultTelegramApi;
     QStringList kinds;  // empty: every kind
+    // A channel's own list ("webhook", "ntfy", "telegram") where its *_kinds key is set; empty: every kind.
+    QHash<QString, QStringList> channelKinds;
+    int digestAtMinute = -1;       // minutes after midnight; -1: no digest
+    bool telegramCommands = false; // commands from the Telegram chat (needs the Telegram channel)
+    QString ntfyCommandUrl;
+    QString ntfyCommandToken;
     int notPlayingMinutes = kDefaultNotPlayingMinutes;
     // Off by default: a program restarted every 30 s by its unit would push every time.
     bool startupFailed = false;
@@ -49,6 +61,9 @@ struct NotifySettings {
 
     // Whether alerts of `kind` go out; the test message always does.
     bool sendsKind(const QString& kind) const;
+    // Whether channel `channel` ("webhook", "ntfy", "telegram") sends alerts of `kind`: its own list when
+    // it has one, else sendsKind.
+    bool channelSendsKind(const QString& channel, const QString& kind) const;
 };
 
 // Reads group [notify] of the ini file at `path` (which need not exist).

@@ -7,6 +7,12 @@ list(APPEND NORRWISP_CORE_SOURCES
   notify/SendQueue.h notify/SendQueue.cpp
   notify/NotifyWorker.h notify/NotifyWorker.cpp
   notify/Notifier.h notify/Notifier.cpp
+  notify/ChatCommand.h notify/ChatCommand.cpp
+  notify/ChatCommandRunner.h notify/ChatCommandRunner.cpp
+  notify/CommandRateLimit.h notify/CommandRateLimit.cpp
+  notify/ChatPoller.h notify/ChatPoller.cpp
+  notify/ChatControl.h notify/ChatControl.cpp
+  notify/DailyDigest.h notify/DailyDigest.cpp
 )
 
 # The tests' receiver is cpp-httplib's server.
@@ -19,6 +25,9 @@ add_executable(notify_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/NotifySettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AlertRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ClockJumpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FakeChatServer.h ${CMAKE_CURRENT_LIST_DIR}/tests/FakeChatServer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ChatCommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DailyDigestTest.cpp
 )
 target_compile_options(notify_tests PRIVATE ${NORRWISP_WARNINGS})
 target_link_libraries(notify_tests PRIVATE norrwisp_core PkgConfig::NOTIFY_HTTPLIB GTest::gtest)

@@ -24,6 +24,17 @@ int injected(WriteStep step) {
     return fault && fault->step == step ? fault->error : 0;
 }
 
+// The name mkostemp gives a temporary of `name`: ".tmp-" and six letters or digits after it.
+bool isTemporaryOf(const std::string& candidate, const std::string& name) {
+    constexpr std::string_view kSuffix = ".tmp-";
+    if (candidate.size() != name.size() + kSuffix.size() + 6 || candidate.compare(0, name.size(), name) != 0 ||
+        candidate.compare(name.size(), kSuffix.size(), kSuffix) != 0) {
+        return false;
+    }
+    return std::all_of(candidate.end() - 6, candidate.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
 std::string folderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? std::string(".") : folder;
@@ -127,6 +138,18 @@ bool DurableFile::commit() {
     }
     if (error) return fail(error);
     return true;
+}
+
+std::vector<std::string> removeLeftTemporaries(const std::string& path) {
+    std::vector<std::string> removed;
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(path), error)) {
+        const std::string candidate = entry.path().filename().string();
+        if (!isTemporaryOf(candidate, name) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        if (::unlink(entry.path().c_str()) == 0) removed.push_back(candidate);
+    }
+    return removed;
 }
 
 std::string writeFileWhole(const std::string& path, std::string_view bytes, LinkRule links, mode_t mode) {

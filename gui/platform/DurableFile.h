@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norr::gui {
 
@@ -73,6 +74,12 @@ private:
 // The whole write in one call: empty when `bytes` replaced the file, else the reason.
 std::string writeFileWhole(const std::string& path, std::string_view bytes, LinkRule links = LinkRule::Follow,
                            mode_t mode = kPrivateFileMode);
+
+// What a crash in the middle of a write leaves: the temporaries of `path` ("<name>.tmp-XXXXXX" beside
+// it; regular files only, a link of that name is left alone) are removed, and their names returned. For
+// the start of the program, once the instance lock is held: a temporary of a live write would be taken
+// from under it.
+std::vector<std::string> removeLeftTemporaries(const std::string& path);
 
 // For tests: while it lives, every durable write fails `step` with `error` (an errno value). A failed
 // Write step first writes half of what it was given for real, as a disk that fills up mid-write does.

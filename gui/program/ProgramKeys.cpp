@@ -32,7 +32,15 @@ std::vector<ProgramGroup> makeGroups() {
           {QStringLiteral("telegram_token_file"), QStringLiteral("Telegram 令牌文件"), QString(), Kind::Text, {}},
           {QStringLiteral("telegram_chat_id"), QStringLiteral("Telegram 聊天 ID"), QString(), Kind::Text, {}},
           {QStringLiteral("telegram_api"), QStringLiteral("Telegram API 地址"), NotifySettings::kDefaultTelegramApi, Kind::Text, {}},
-          {QStringLiteral("kinds"), QStringLiteral("推送的提醒种类"), QStringLiteral("all"), Kind::Text, {}},
+          {QStringLiteral("kinds"), QStringLiteral("推送的提醒种类（以空格分隔）"), QStringLiteral("all"), Kind::Text, {}},
+          {QStringLiteral("webhook_kinds"), QStringLiteral("Webhook 推送的种类（不设时同上）"), QString(), Kind::Text, {}},
+          {QStringLiteral("ntfy_kinds"), QStringLiteral("ntfy 推送的种类（不设时同上）"), QString(), Kind::Text, {}},
+          {QStringLiteral("telegram_kinds"), QStringLiteral("Telegram 推送的种类（不设时同上）"), QString(), Kind::Text, {}},
+          {QStringLiteral("digest_at"), QStringLiteral("每日汇总时间（HH:MM）"), QString(), Kind::Text, {}},
+          {QStringLiteral("telegram_commands"), QStringLiteral("接受 Telegram 聊天中的命令"), QStringLiteral("false"), Kind::Switch, {}},
+          {QStringLiteral("ntfy_command_url"), QStringLiteral("ntfy 命令主题地址"), QString(), Kind::Text, {}},
+          {QStringLiteral("ntfy_command_token"), QStringLiteral("ntfy 命令主题令牌"), QString(), Kind::Secret, {}},
+          {QStringLiteral("ntfy_command_token_file"), QStringLiteral("ntfy 命令主题令牌文件"), QString(), Kind::Text, {}},
           {QStringLiteral("not_playing_minutes"), QStringLiteral("未挂机提醒（分钟，0 为不提醒）"),
            QString::number(NotifySettings::kDefaultNotPlayingMinutes), Kind::Text, {}},
           {QStringLiteral("startup_failed"), QStringLiteral("推送启动失败"), QStringLiteral("false"), Kind::Switch, {}}}},
@@ -48,10 +56,14 @@ std::vector<ProgramGroup> makeGroups() {
           {QStringLiteral("backoff_first_s"), QStringLiteral("首次重载间隔（秒）"), QStringLiteral("30"), Kind::Text, {}},
           {QStringLiteral("backoff_max_s"), QStringLiteral("最长重载间隔（秒）"), QStringLiteral("600"), Kind::Text, {}},
           {QStringLiteral("give_up_after"), QStringLiteral("连续重载几次后暂停（0 为不暂停）"), QStringLiteral("0"), Kind::Text, {}}}},
-        {QStringLiteral("view"), QStringLiteral("界面"), QStringLiteral("以下设置对之后打开的位置窗口生效"),
+        // open_positions and playing_positions are not settings: the program writes them at each exit.
+        {QStringLiteral("view"), QStringLiteral("界面"),
+         QStringLiteral("日程的位置对之后打开的位置窗口生效；其余设置在重启 Norrwisp 后生效"),
          {{QStringLiteral("schedule"), QStringLiteral("日程的位置（tab：标签页；side：游戏页面右侧）"), QStringLiteral("tab"),
-           Kind::Choice, {QStringLiteral("tab"), QStringLiteral("side")}}}},
-        // The play plan's group goes here once it has a reader.
+           Kind::Choice, {QStringLiteral("tab"), QStringLiteral("side")}},
+          {QStringLiteral("restore"), QStringLiteral("启动时打开上次退出时打开的位置"), QStringLiteral("true"), Kind::Switch, {}},
+          {QStringLiteral("close_to_tray"), QStringLiteral("关闭主窗口时隐藏到托盘"), QStringLiteral("false"), Kind::Switch, {}}}},
+        // The play plan's group [plan] goes here, with its reader's check in ProgramSettingsSave.
     };
 }
 

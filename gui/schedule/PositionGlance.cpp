@@ -12,7 +12,11 @@ QString glanceText(const GlanceFacts& facts) {
                     : facts.settingsProblem ? QStringLiteral("配置文件无法读取")
                     : facts.running         ? QStringLiteral("挂机中")
                                             : QStringLiteral("已连接");
-    if (facts.linked && facts.next) {
+    // A linked position that does not play has nothing due: its queue waits for the run button, and a
+    // countdown would only grow overdue.
+    if (facts.linked && !facts.running) {
+        state += QStringLiteral(" · 未开始挂机");
+    } else if (facts.linked && facts.next) {
         state += QStringLiteral(" · %1 %2").arg(facts.next->label, ScheduleModel::countdownText(facts.next->dueInMs));
     }
     if (!facts.hasPlayer) {

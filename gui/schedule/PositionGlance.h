@@ -24,7 +24,8 @@ struct GlanceFacts {
 };
 
 // Two lines at most: "等级 35  金币 120000" (once a record came), then "挂机中 · 内政征收 4:59" (the state:
-// "未连接", "已连接" or "挂机中", and the next chore while linked); "未打开" for a closed position. A linked
+// "未连接", "已连接" or "挂机中", and the next chore while playing; "已连接 · 未开始挂机" for a linked position
+// whose auto-play is off); "未打开" for a closed position. A linked
 // position whose settings could not be sent says "配置文件无法读取" in place of its state.
 QString glanceText(const GlanceFacts& facts);
 

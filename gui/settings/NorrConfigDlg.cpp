@@ -144,6 +144,8 @@ void NorrConfigDlg::accept() {
         QString text = QString::fromUtf8(kSaveError);
         if (!writeError.empty()) text += QStringLiteral("（%1）").arg(QString::fromLocal8Bit(writeError.c_str()));
         report(text);
+    } else {
+        emit saved();
     }
     m_store.sendPositionSettings(m_position);
 }

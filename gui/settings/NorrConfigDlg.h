@@ -60,6 +60,10 @@ public slots:
     // "保存": closes the window, then saves and sends the position's settings.
     void accept() override;
 
+signals:
+    // The file now holds what the window showed (emitted by "保存", before the settings are sent).
+    void saved();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -50,7 +50,7 @@ PageBasicPack::PageBasicPack(QWidget* parent) : SettingsPage(keys::kSectionBasic
     setSwitchList({levy, signin, pray, donate, sound, blackScreen, sellEquipment, healthPotions, sellRunes, soulBeads,
                    sellPotions, decompose, transformCards, expBooks, talismans, openChests, combineChests, astrology},
                   keys::kBasicSwitches);
-    for (QWidget* off : std::initializer_list<QWidget*>{pray, donate, donateOrAstrology, sellStars}) off->setEnabled(false);
+    disableFixed({pray, donate, donateOrAstrology, sellStars});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);

@@ -46,7 +46,7 @@ PageMilitarySetting::PageMilitarySetting(QWidget* parent) : SettingsPage(keys::k
     setSwitchList({goldMines, worldBoss, giftMoney, bossDeath, multiArena, battlefield, hauling, maze, sweepRest,
                    intruders, realmStay, mouseClicks, monsters, treasures, players, fightControl},
                   keys::kMilitarySwitches);
-    for (QWidget* off : std::initializer_list<QWidget*>{intruders, realmStay, fightControl}) off->setEnabled(false);
+    disableFixed({intruders, realmStay, fightControl});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);

@@ -77,7 +77,12 @@ PageSingleCopy::PageSingleCopy(QWidget* parent) : SettingsPage(keys::kSectionSin
 
 void PageSingleCopy::enableDungeons(bool enabled) {
     const QList<QAbstractButton*> buttons = m_dungeons->buttons();
-    for (QAbstractButton* button : buttons) button->setEnabled(enabled);
+    // A grey dungeon says how it becomes a choice.
+    const QString why = enabled ? QString() : kSweepFirst;
+    for (QAbstractButton* button : buttons) {
+        button->setEnabled(enabled);
+        button->setToolTip(why);
+    }
 }
 
 void PageSingleCopy::saveMore(Json::Value& section) const {

@@ -19,6 +19,8 @@ public:
     };
     // The dungeon buttons in index order, parallel to the game's identifiers.
     static const std::array<Dungeon, 45> kDungeons;
+    // The tooltip of a grey dungeon button.
+    static inline const QString kSweepFirst = QStringLiteral("勾选「自动扫荡功能」后才能选择副本");
 
 protected:
     void saveMore(Json::Value& section) const override;

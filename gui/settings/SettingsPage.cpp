@@ -142,6 +142,13 @@ void SettingsPage::setSwitchList(std::initializer_list<QCheckBox*> boxes, std::s
     for (QCheckBox* box : boxes) m_switches.push_back({box, *key++});
 }
 
+void SettingsPage::disableFixed(std::initializer_list<QWidget*> controls) {
+    for (QWidget* control : controls) {
+        control->setEnabled(false);
+        control->setToolTip(kFixedReason);
+    }
+}
+
 QLabel* SettingsPage::makeLabel(const char* caption) { return new QLabel(QString::fromUtf8(caption), this); }
 
 QLabel* SettingsPage::makeHeading(const char* caption) {

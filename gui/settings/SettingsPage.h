@@ -40,6 +40,10 @@ public:
     std::string DefaultSection() const;
     // The section built from the controls; number fields are parsed and limited to their ranges.
     std::string SaveSection();
+
+    // Why a grey control cannot be changed, in its tooltip.
+    static inline const QString kFixedReason =
+        QStringLiteral("此项在本程序中不能更改：显示设置文件中的值，保存时原样保留");
     // Sets the controls from a section text; null loads like an object without members. False, with
     // nothing changed, when the text is not JSON.
     bool LoadSection(const std::string& text);
@@ -66,6 +70,10 @@ protected:
     }
     // The page's switch list: its check boxes in the order of `keys`, the section's switch keys.
     void setSwitchList(std::initializer_list<QCheckBox*> boxes, std::span<const char* const> keys);
+
+    // Greys out controls that this program never lets the user change; each one's tooltip says so
+    // (kFixedReason). They still show and save the stored value.
+    static void disableFixed(std::initializer_list<QWidget*> controls);
 
     QLabel* makeLabel(const char* caption);
     QLabel* makeHeading(const char* caption);

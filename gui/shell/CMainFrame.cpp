@@ -1,6 +1,9 @@
 #include "shell/CMainFrame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "shell/GameControl.h"
 #include "shell/AppTitle.h"
 #include "shell/ProgramLine.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
 #include "shell/ShellSettingsActions.h"
 #include "shell/NameSlots.h"
@@ -74,8 +78,22 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         ProgramSettingsDlg dialog(m_context.windows->iniPath, this);
         dialog.exec();
     });
-    resize(1280, 800);
+    placeWithinScreen(this, QSize(1280, 800));
     m_context.windows->outputPane = m_output;
+
+    // Over the empty area until a position opens; clicks go through to the area.
+    m_hint = new QLabel(kFirstStartHint, m_mdi);
+    m_hint->setObjectName(QStringLiteral("firstStartHint"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->setStyleSheet(QStringLiteral("QLabel { background: #fbfbf4; color: #202020; border: 1px solid #b8b8b0;"
+                                         " border-radius: 6px; padding: 14px 22px; font-size: 15px; }"));
+    m_hint->ensurePolished();
+    m_hintWidth = m_hint->sizeHint().width();  // the two lines unbroken
+    m_hint->setWordWrap(true);
+    // The area's viewport has its size only once the area has laid it out.
+    m_mdi->viewport()->installEventFilter(this);
 
     connect(m_positions->panel(), &NorrGameControlDlg::positionRequested, this, &CMainFrame::openPosition);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::activePositionChanged);
@@ -130,6 +148,94 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
     }
     m_actions = std::make_unique<ShellActions>(*m_context.windows, m_context.notifyTest, *this);
     m_settingsActions = std::make_unique<ShellSettingsActions>(m_context.windows->settings);
+    buildTrayMenu();
+    updateHint();
+}
+
+QString CMainFrame::exitQuestion(int playing) { return QStringLiteral("%1个位置正在挂机，确定退出吗？").arg(playing); }
+
+void CMainFrame::buildTrayMenu() {
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    const auto add = [this](const char* name, const QString& text, auto slot) {
+        QAction* action = m_trayMenu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add("trayShow", QStringLiteral("显示主窗口"), [this] {
+        m_shown = false;
+        toggleShown();
+    });
+    // Through the program's actions, as the line commands do: positions not yet linked are left as they are.
+    const auto setAll = [this](bool on) {
+        for (int position = 1; position <= NameSlots::kPositions; ++position) {
+            if (findFrame(position)) m_actions->setAutoPlay(position, on);
+        }
+    };
+    add("trayStartAll", QStringLiteral("全部开始挂机"), [setAll] { setAll(true); });
+    add("trayStopAll", QStringLiteral("全部停止挂机"), [setAll] { setAll(false); });
+    m_trayMenu->addSeparator();
+    add("trayQuit", QStringLiteral("退出"), [this] { exitProgram(); });
+    if (m_tray) {
+        m_tray->setContextMenu(m_trayMenu);
+    }
+}
+
+void CMainFrame::updateHint() {
+    bool empty = true;
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (window->isVisible()) empty = false;
+    }
+    placeHint();
+    m_hint->setVisible(empty);
+    m_hint->raise();
+}
+
+void CMainFrame::placeHint() {
+    // Two lines where the area is wide enough; a narrow one wraps them rather than cut them.
+    const QRect area = m_mdi->viewport()->geometry();
+    const int width = qMax(1, qMin(m_hintWidth, area.width() - 16));
+    QRect box(QPoint(), QSize(width, qMin(area.height(), m_hint->heightForWidth(width))));
+    box.moveCenter(area.center());
+    m_hint->setGeometry(box);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        placeHint();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+OpenPositions CMainFrame::openPositions() const {
+    if (m_atClose) {
+        return *m_atClose;
+    }
+    OpenPositions positions;
+    for (int position = 1; position <= NameSlots::kPositions; ++position) {
+        if (CChildFrame* frame = findFrame(position)) {
+            positions.open.push_back(position);
+            if (frame->view()->isRunning()) positions.playing.push_back(position);
+        }
+    }
+    return positions;
+}
+
+bool CMainFrame::confirmExit() {
+    const auto playing = static_cast<int>(openPositions().playing.size());
+    if (playing == 0 || !m_context.windows->confirm) {
+        return true;
+    }
+    return m_context.windows->confirm(this, kAppTitle, exitQuestion(playing));
+}
+
+void CMainFrame::exitProgram() {
+    if (!confirmExit()) {
+        return;
+    }
+    m_exiting = true;
+    close();
+    QCoreApplication::quit();
 }
 
 CMainFrame::~CMainFrame() {
@@ -168,6 +274,9 @@ void CMainFrame::openPosition(int position) {
         m_mdi->addSubWindow(frame);
         frame->showMaximized();
         m_mdi->setActiveSubWindow(frame);
+        // Once the frame is gone the area may be empty again.
+        connect(frame, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &CMainFrame::updateHint); });
+        updateHint();
     }
     const QString log = frame->view()->state().logText();
     if (position != m_context.shared->currentPosition.load()) {
@@ -244,6 +353,21 @@ void CMainFrame::changeEvent(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_exiting) {
+        // Where there is no tray the window could not be brought back: the X then ends the program.
+        if (m_context.closeToTray && m_tray) {
+            event->ignore();
+            hide();
+            m_shown = false;
+            return;
+        }
+        if (!confirmExit()) {
+            event->ignore();
+            return;
+        }
+    }
+    // What was open and playing, for the next start, before the windows close.
+    m_atClose = openPositions();
     m_mdi->closeAllSubWindows();
     event->accept();
 }

@@ -5,6 +5,10 @@
 // its alerts look at each position; alerts reach the user through the tray icon's notifications (where
 // there is a tray) and the position's log. It owns the program's actions (ShellActions), the output pane
 // and the alerts, and puts the pane and the alerts in the position windows' context while it exists.
+// While no position is open the empty area says what to do first. Its X asks before it ends positions
+// that are playing (or, with [view] close_to_tray, hides the window to the tray); the tray icon's menu
+// shows the window, starts or stops every position's auto-play and ends the program. It opens within
+// the screen's available area, and the positions pane keeps one width whatever its texts.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -17,8 +21,11 @@
 #include <optional>
 
 #include "alerts/AlertSettings.h"
+#include "shell/ViewSettings.h"
 #include "state/ProgramActions.h"
 
+class QLabel;
+class QMenu;
 class SettingsStore;
 
 namespace norr::gui {
@@ -63,7 +70,15 @@ public:
         // Sends a test notification to every push channel (ProgramActions::notifyTest's answer); empty:
         // there are none, and the answer is "notify-test no channels".
         std::function<ActionResult()> notifyTest;
+        // [view] close_to_tray: the X hides the window to the tray, where there is one.
+        bool closeToTray = false;
     };
+
+    static inline const QString kFirstStartHint =
+        QStringLiteral("1. 在左侧「游戏入口」点一个位置，打开它的游戏页面\n"
+                       "2. 游戏连上后，在「挂机设置」里选好要做的事，再按「开始挂机」");
+    // The exit question with the number of playing positions.
+    static QString exitQuestion(int playing);
 
     // `version` is the engine's version text.
     CMainFrame(Context& context, const QString& version, QWidget* parent = nullptr);
@@ -85,15 +100,32 @@ public:
     // One look at every position as the model has it (run after each second's snapshots; tests may call
     // it directly): the glance lines and the alerts' view of each position's link and chores.
     void lookAtPositions();
+    // The open positions and those playing, as the X found them when it ended the program; before
+    // that, as they are now.
+    OpenPositions openPositions() const;
+    // The tray icon's menu (built also where there is no tray, for the tests): 显示主窗口, 全部开始挂机,
+    // 全部停止挂机, 退出.
+    QMenu* trayMenu() const { return m_trayMenu; }
+    // The two lines over the empty area, shown while no position window is open.
+    QLabel* firstStartHint() const { return m_hint; }
+    // The tray menu's 退出: asks as the X does when positions are playing, then closes the window and
+    // ends the event loop (a window hidden in the tray ends nothing by closing).
+    void exitProgram();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void activePositionChanged(QMdiSubWindow* window);
     // Sets the position's glance line from its model; returns whether it is linked (nullopt: closed).
     std::optional<bool> showGlance(int position);
+    void buildTrayMenu();
+    void updateHint();
+    void placeHint();
+    // Whether the program may end now: asks when positions are playing; true when none is.
+    bool confirmExit();
 
     Context& m_context;
     const QString m_baseTitle;
@@ -101,6 +133,11 @@ private:
     COutputWnd* m_output;
     GameControl* m_positions;
     QSystemTrayIcon* m_tray = nullptr;  // null where there is no notification area
+    QMenu* m_trayMenu = nullptr;
+    QLabel* m_hint = nullptr;
+    int m_hintWidth = 0;
+    bool m_exiting = false;  // the question was answered: the close that follows ends the program
+    std::optional<OpenPositions> m_atClose;
     bool m_shown = true;
     std::unique_ptr<Alerts> m_alerts;
     std::unique_ptr<ShellActions> m_actions;

@@ -175,8 +175,12 @@ void CNorrZandrelWindowView::enterReady() {
     m_runButton->setEnabled(true);
     m_runButton->setText(kRunCaption);
     m_watchdog->linkReported();
-    // A paused position waits for a command, whatever --run says.
-    if ((m_context.autoRun || resume) && !m_watchdog->paused()) {
+    // Said once per link: each ready report is a movie that connected anew.
+    log(QStringLiteral("已连上游戏"));
+    // A position that was playing at the last exit plays again at its first link after the start.
+    const bool restored = m_context.playWhenReady.erase(positionNumber()) > 0;
+    // A paused position waits for a command, whatever --run (or the last exit) says.
+    if ((m_context.autoRun || resume || restored) && !m_watchdog->paused()) {
         toggleRun();
     }
 }
@@ -208,6 +212,8 @@ void CNorrZandrelWindowView::openSettings() {
     // The state page shows the position's record as it is now, and follows it while the window is open.
     dialog.showPlayer(m_model->player());
     connect(m_model, &PositionModel::playerChanged, &dialog, [this, &dialog] { dialog.showPlayer(m_model->player()); });
+    // The window closes on "保存": the log says that the choice was kept.
+    connect(&dialog, &NorrConfigDlg::saved, this, [this] { log(QStringLiteral("已保存")); });
     dialog.exec();
 }
 

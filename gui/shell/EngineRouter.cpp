@@ -104,6 +104,11 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
 }
 
 void EngineRouter::onDebug(int robotId, const char* text) {
+    // Only the trace shows a debug line; otherwise it matters only as a chore's outcome, which most
+    // (the packet dumps) are too long to be: those are not converted at all.
+    if (!lcEngine().isDebugEnabled() && !mayBeOutcome(text)) {
+        return;
+    }
     if (const auto position = m_context.shared->positions.find(robotId)) {
         const QString line = fromGbkText(text);
         trace(lcEngine(), *position, line);

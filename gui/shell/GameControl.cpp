@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "schedule/PositionGlance.h"
+#include "shell/ElidedWidgets.h"
 #include "shell/NameSlots.h"
 
 namespace norr::gui {
@@ -17,17 +18,17 @@ NorrGameControlDlg::NorrGameControlDlg(NameSlots& names, QWidget* parent) : QWid
     auto* layout = new QVBoxLayout(this);
     const NameSlots::Captions captions = m_names.captions();
     for (int i = 0; i < NameSlots::kPositions; ++i) {
-        auto* button = new QPushButton(literalButtonText(captions[i]), this);
+        auto* button = new ElidedButton(literalButtonText(captions[i]), this);
+        button->setToolTip(plainToolTip(captions[i]));
         button->setObjectName(QStringLiteral("position%1").arg(i + 1));
         button->setMinimumHeight(72);
         const int position = i + 1;
         connect(button, &QPushButton::clicked, this, [this, position] { emit positionRequested(position); });
         layout->addWidget(button);
         m_buttons[i] = button;
-        auto* glance = new QLabel(glanceText(GlanceFacts{}), this);
+        auto* glance = new ElidedLabel(glanceText(GlanceFacts{}), 2, this);
         glance->setObjectName(QStringLiteral("glance%1").arg(i + 1));
-        glance->setTextFormat(Qt::PlainText);
-        glance->setWordWrap(true);
+        glance->setToolTip(plainToolTip(glance->text()));
         layout->addWidget(glance);
         m_glances[i] = glance;
     }
@@ -42,6 +43,7 @@ void NorrGameControlDlg::refreshCaptions() {
         m_captions = *captions;
         for (int i = 0; i < NameSlots::kPositions; ++i) {
             m_buttons[i]->setText(literalButtonText(m_captions[i]));
+            m_buttons[i]->setToolTip(plainToolTip(m_captions[i]));
         }
     }
 }
@@ -50,6 +52,7 @@ void NorrGameControlDlg::setGlance(int position, const QString& text) {
     QLabel* label = glance(position);
     if (label->text() != text) {
         label->setText(text);
+        label->setToolTip(plainToolTip(text));
     }
 }
 
@@ -58,7 +61,7 @@ GameControl::GameControl(NameSlots& names, QWidget* parent)
     setObjectName(QStringLiteral("positionsPane"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     setWidget(m_panel);
-    m_panel->setMinimumWidth(150);
+    m_panel->setFixedWidth(NorrGameControlDlg::kPaneWidth);
 }
 
 }  // namespace norr::gui

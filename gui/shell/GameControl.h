@@ -3,7 +3,8 @@
 // open (or bring forward) its position. A name is shown as the game reported it: a push button draws
 // plain text, and an "&" in a name is kept rather than taken for a shortcut mark. Under each button a
 // plain-text line shows the position at a glance (level, gold, state, next chore: PositionGlance), set
-// by the main frame once a second; the captions stay the buttons' alone.
+// by the main frame once a second; the captions stay the buttons' alone. The pane keeps one width
+// (kPaneWidth): a text too long for it is cut short on screen, and its tooltip holds the whole text.
 //
 // Threads: GUI thread only; reads NameSlots, which engine threads write under its own lock.
 #pragma once
@@ -22,6 +23,8 @@ namespace norr::gui {
 class NorrGameControlDlg : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPaneWidth = 200;
+
     explicit NorrGameControlDlg(NameSlots& names, QWidget* parent = nullptr);
     QPushButton* button(int position) const { return m_buttons.at(position - 1); }
     // The caption a button shows, as text (the button's own text doubles every "&").

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <set>
 
 #include "app/AppOptions.h"
 #include "shell/BrowserHost.h"
@@ -37,6 +38,9 @@ struct PositionWindowContext {
     Endpoints endpoints;
     WatchdogSettings watchdog;         // each window's watchdog takes these limits when it opens
     bool autoRun = false;              // headless --run: auto-play on when a robot is ready
+    // Positions restored as playing at the last exit ([view] restore): auto-play on at each one's first
+    // ready report, which takes it out.
+    std::set<int> playWhenReady;
     // Headless or with line commands: the settings window's errors are also a line in the position's
     // log and on standard error, where a script (or nobody, headless) would miss a message box.
     bool sayProblems = false;

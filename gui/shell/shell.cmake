@@ -14,6 +14,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   shell/ProgramLine.h shell/ProgramLine.cpp
   shell/SharedPositions.h
   shell/Trace.h shell/Trace.cpp
+  shell/ViewSettings.h shell/ViewSettings.cpp
 )
 list(APPEND NORRWISP_GUI_SOURCES
   shell/AppTitle.h
@@ -22,9 +23,11 @@ list(APPEND NORRWISP_GUI_SOURCES
   shell/CNorrZandrelWindowDoc.h
   shell/CNorrZandrelWindowView.h shell/CNorrZandrelWindowView.cpp
   shell/COutputWnd.h shell/COutputWnd.cpp
+  shell/ElidedWidgets.h shell/ElidedWidgets.cpp
   shell/GameControl.h shell/GameControl.cpp
   shell/PositionWindowContext.h
   shell/ProgramIcon.h shell/ProgramIcon.cpp shell/icons/icons.qrc
+  shell/ScreenFit.h shell/ScreenFit.cpp
   shell/ShellActions.h shell/ShellActions.cpp
   shell/ShellSettingsActions.h shell/ShellSettingsActions.cpp
 )

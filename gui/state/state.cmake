@@ -4,6 +4,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   state/PositionModel.h state/PositionModel.cpp
   state/ProgramModel.h state/ProgramModel.cpp
   state/ProgramActions.h
+  state/QueuedCall.h
   state/SettingsActions.h
 )
 

@@ -25,6 +25,7 @@
 
 #include "history/CsvExport.h"
 #include "history/HistoryTime.h"
+#include "shell/ScreenFit.h"
 
 namespace norr::gui {
 namespace {
@@ -203,7 +204,7 @@ StatsWindow::StatsWindow(const QString& databasePath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_databasePath(databasePath) {
     setObjectName(QStringLiteral("statsWindow"));
     setWindowTitle(QStringLiteral("统计"));
-    resize(1000, 720);
+    placeWithinScreen(this, QSize(1000, 720));
 
     m_position = new QComboBox(this);
     m_position->setObjectName(QStringLiteral("statsPosition"));

@@ -114,12 +114,14 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
               R"(; webhook_body="{\"title\":\"{title}\",\"text\":\"{text}\",\"kind\":\"{kind}\",\"position\":{position},)"
               R"(\"instance\":\"{instance}\",\"time\":\"{time}\"}")"
               "\n; ntfy_url=\n; ntfy_token=\n; ntfy_token_file=\n; telegram_token=\n; telegram_token_file=\n"
-              "; telegram_chat_id=\n; telegram_api=https://api.telegram.org\n; kinds=all\n; not_playing_minutes=30\n"
+              "; telegram_chat_id=\n; telegram_api=https://api.telegram.org\n; kinds=all\n; webhook_kinds=\n; ntfy_kinds=\n"
+              "; telegram_kinds=\n; digest_at=\n; telegram_commands=false\n; ntfy_command_url=\n; ntfy_command_token=\n"
+              "; ntfy_command_token_file=\n; not_playing_minutes=30\n"
               "; startup_failed=false\n\n"
               "[alerts]\n; login_failed=true\n; stopped_playing=true\n; dailies_done=true\n\n"
               "[watchdog]\n; enabled=true\n; link_timeout_s=120\n; relink_timeout_s=60\n; reply_timeout_s=600\n"
               "; backoff_first_s=30\n; backoff_max_s=600\n; give_up_after=0\n\n"
-              "[view]\n; schedule=tab\n");
+              "[view]\n; schedule=tab\n; restore=true\n; close_to_tray=false\n");
     EXPECT_TRUE(first.writeError.isEmpty());
     EXPECT_TRUE(first.versionServer.isEmpty());
     EXPECT_TRUE(first.entryUrl.isEmpty());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -37,11 +38,12 @@ constexpr quint16 kLinkPort = 10000;
 const QString kNoSite = QStringLiteral("http://127.0.0.1:9");
 
 // A Norrwisp process with a working and a runtime directory of its own. `environment` adds to (or, with
-// an empty value, removes from) the test's environment.
+// an empty value, removes from) the test's environment. Headless unless told otherwise (a window run then
+// draws on the offscreen platform).
 class Program {
 public:
     Program(const QString& workDir, const QString& runtimeDir, const QStringList& extra,
-            const std::vector<std::pair<QString, QString>>& environment = {}) {
+            const std::vector<std::pair<QString, QString>>& environment = {}, bool headless = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -55,7 +57,8 @@ public:
             }
         }
         m_process.setProcessEnvironment(env);
-        m_process.start(NORRWISP_BIN, QStringList{"--headless", "--workdir", workDir} + extra);
+        m_process.start(NORRWISP_BIN, (headless ? QStringList{"--headless"} : QStringList()) +
+                                          QStringList{"--workdir", workDir} + extra);
         m_process.waitForStarted(5000);
     }
     ~Program() {
@@ -237,6 +240,35 @@ TEST(ProgramProcessTest, HandshakeForPositionOneGetsSettingsAndAutoPlay) {
     // The settings went out from the settings file, which the first send creates.
     EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath("data")));
     EXPECT_EQ(program.terminate(), 0);
+}
+
+// A window run keeps at its end what was open and opens it again at the next start; --positions and
+// headless runs open what they name.
+TEST(ProgramProcessTest, AWindowRunOpensAgainWhatWasOpenAtItsLastExit) {
+    QTemporaryDir work, runtime;
+    const auto openAtStart = [&](const QStringList& options, bool headless) {
+        Program program(work.path(), runtime.path(), QStringList{"--control", "--entry-url", kNoSite} + options, {},
+                        headless);
+        program.send("status");
+        EXPECT_TRUE(program.waitForOutput("control: status positions=", 30000)) << program.errors().toStdString();
+        program.send("quit");
+        EXPECT_EQ(program.finish(), 0) << program.errors().toStdString();
+        QStringList open;
+        for (const QString& line : program.output().split('\n')) {
+            if (line.startsWith("control: status ") && !line.contains("positions=")) open << line.section(' ', 2, 2);
+        }
+        return open.join(',');
+    };
+    EXPECT_EQ(openAtStart({"--positions", "2,4"}, false), "2,4");
+    EXPECT_EQ(QSettings(QDir(work.path()).filePath("norrwisp.ini"), QSettings::IniFormat)
+                  .value("view/open_positions")
+                  .toStringList()
+                  .join(','),
+              "2,4");
+    EXPECT_EQ(openAtStart({}, true), "");         // headless: only what it names, and it keeps nothing
+    EXPECT_EQ(openAtStart({}, false), "2,4");     // the window run opens them again
+    EXPECT_EQ(openAtStart({"--positions", "3"}, false), "3");  // --positions wins
+    EXPECT_EQ(openAtStart({}, false), "3");
 }
 
 TEST(ProgramProcessTest, WhatItWritesIsTheUsersAloneWhateverTheUmask) {
@@ -546,6 +578,32 @@ TEST(ProgramProcessTest, EachStartStateOfTheSettingsFileGivesItsLine) {
             EXPECT_TRUE(bytesOf(data).startsWith(R"({"1":{)"));
         }
     }
+}
+
+// A crash in the middle of a save leaves its temporary beside the file; the next start removes those
+// of the files it writes whole, says so, and keeps everything else.
+TEST(ProgramProcessTest, AStartRemovesTheTemporariesACrashLeftAndNothingElse) {
+    QTemporaryDir work, runtime;
+    const QDir dir(work.path());
+    const QStringList left = {"data.tmp-Ab3dE9", "norrwisp.ini.tmp-q1W2e3", "link-secret.tmp-ZZZ000"};
+    const QStringList kept = {"data.bad-20270103-225000", "notes.tmp-Ab3dE9", "data.tmp-short"};
+    for (const QString& name : left + kept) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"1\":{");
+    }
+    const quint16 port = freePort();
+    Program program(work.path(), runtime.path(),
+                    {"--positions", "1", "--run", "--entry-url", kNoSite, "--link-port", QString::number(port)});
+    EXPECT_TRUE(handOverPositionOne(program, work.path(), port)) << program.output().toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    for (const QString& name : left) {
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(program.errors().contains(
+            QStringLiteral("Norrwisp: removed %1, left by a write that did not finish\n").arg(name)))
+            << program.errors().toStdString();
+    }
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
 }
 
 // The settings window saves onto a full disk: the old file stays byte for byte, no temporary is left,

@@ -14,6 +14,7 @@
 
 #include "Clock.h"
 #include "FakeEngine.h"
+#include "ShellFixture.h"
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
@@ -36,64 +37,8 @@ namespace {
 
 using test::FakeEngine;
 
-class ShellTest : public ::testing::Test {
-protected:
-    ShellTest() {
-        clock.setTimeOfDay(10, 0, 0);
-        shell.setEngine(&engine);
-        shell.setSettings(&settings);
-        shell.setModel(&model);
-        shell.windows.confirm = [this](QWidget*, const QString& caption, const QString& text) {
-            asked << caption + "|" + text;
-            return answer;
-        };
-        frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
-        frame->show();
-    }
-
-    CNorrZandrelWindowView* view(int position) const {
-        CChildFrame* child = frame->findFrame(position);
-        return child ? child->view() : nullptr;
-    }
-    void tickAll() const {
-        for (int n = 1; n <= 5; ++n) {
-            if (auto* v = view(n)) v->onTimer();
-        }
-    }
-    static void deliverDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    QString upperText() const { return frame->outputPane()->upperBox()->toPlainText(); }
-    void log(int position, const char* utf8) { router.onLog(position, norr::toGbk(utf8).c_str()); }
-    void ready(int position, const char* nickName) {
-        ZDEng::PlayerInfo player;
-        player.nickName = nickName;
-        player.gold = 77;
-        router.onCommand(position, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
-        player.nickName = "changed after the call";
-    }
-    // The JSON of the engine's recorded commands.
-    std::vector<Json::Value> sent() const {
-        std::vector<Json::Value> out;
-        for (const std::string& text : engine.commands) {
-            Json::Value value;
-            EXPECT_TRUE(norr::parseJson(text, value)) << text;
-            out.push_back(value);
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    norr::ManualClock clock;
-    norr::ScopedClock scopedClock{clock};
-    FakeEngine engine;
-    // A fresh settings file of the test's own, whose messages go to the recording engine.
-    SettingsStore settings{dir.filePath("data").toStdString(), commandSink(engine)};
-    ProgramModel model{QString(), QStringLiteral("2.02")};
-    ShellParts shell;
-    EngineRouter router{shell.routing};
-    bool answer = false;
-    QStringList asked;
-    std::unique_ptr<CMainFrame> frame;
-};
+// The shell's parts, wired as the application wires them, around a recording engine and a shown main frame.
+class ShellTest : public test::ShellFixture {};
 
 TEST_F(ShellTest, OutputPaneShowsOnlyTheCurrentPositionsLog) {
     frame->openPosition(1);

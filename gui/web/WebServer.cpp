@@ -10,6 +10,7 @@
 
 #include "JsonWriter.h"
 #include "history/HistoryReader.h"
+#include "state/QueuedCall.h"
 #include "history/HistoryTime.h"
 #include "platform/ProcessUsage.h"
 #include "shell/ConsoleWriter.h"
@@ -174,18 +175,8 @@ WebDocumentSet WebServer::freshDocuments() {
 }
 
 std::optional<ActionResult> WebServer::onGuiThread(std::function<ActionResult()> action, int limitMs) {
-    auto promise = std::make_shared<std::promise<ActionResult>>();
-    std::future<ActionResult> result = promise->get_future();
-    QMetaObject::invokeMethod(
-        m_publisher.get(), [promise, action = std::move(action)] { promise->set_value(action()); },
-        Qt::QueuedConnection);
-    // In slices, so a stopping server does not wait out the whole limit.
-    for (int waited = 0; waited < limitMs && !m_stopping; waited += 50) {
-        if (result.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
-            return result.get();
-        }
-    }
-    return std::nullopt;
+    // A stopping server does not wait out the whole limit.
+    return callQueued(m_publisher.get(), std::move(action), limitMs, m_stopping);
 }
 
 bool WebServer::refusedGuess(const HttpRequest& req, HttpResponse& res, bool tokenRight) {

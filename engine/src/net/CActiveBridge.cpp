@@ -17,9 +17,9 @@ namespace {
 
 // The network thread sleeps until a socket has an event or it is woken (closeSocket, stop).
 constexpr int kNetworkWaitMs = -1;
-// Small enough that a connection's frame buffer stays small (it holds at most one read plus a frame in
-// progress), large enough that a read brings many frames.
-constexpr std::size_t kReadChunk = 16 * 1024;
+// One read takes what a busy peer has queued at once. A connection's frame buffer holds at most one
+// read plus a frame in progress.
+constexpr std::size_t kReadChunk = 64 * 1024;
 // Bytes read from one connection per readable event, so one busy peer cannot starve the others.
 constexpr std::size_t kMaxReadPerEvent = 64 * 1024;
 
@@ -200,15 +200,19 @@ CActiveBridge::ReadResult CActiveBridge::readPacket(int sock) {
 
 CActiveBridge::ReadResult CActiveBridge::readFrom(const std::shared_ptr<Connection>& connection) {
     m_networkAffinity.check("CActiveBridge::readFrom");
-    char buffer[kReadChunk];
+    if (m_readBuffer.size() < kReadChunk) m_readBuffer.resize(kReadChunk);
+    char* const buffer = m_readBuffer.data();
     for (std::size_t total = 0; total < kMaxReadPerEvent && m_running;) {
-        const CActiveSocket::IoResult result = connection->socket->recvSome(buffer, sizeof buffer);
+        const CActiveSocket::IoResult result = connection->socket->recvSome(buffer, kReadChunk);
         switch (result.status) {
             case CActiveSocket::IoStatus::Done:
                 connection->heard.store(true, std::memory_order_relaxed);
                 connection->reader.append(buffer, result.bytes);
                 total += result.bytes;
                 if (queueFrames(connection) == ReadResult::InvalidLength) return ReadResult::InvalidLength;
+                // A read that did not fill the buffer took all there was: another would only find
+                // nothing (or the peer's close, which the poller reports on the next pass).
+                if (result.bytes < kReadChunk) return ReadResult::Open;
                 break;
             case CActiveSocket::IoStatus::WouldBlock:
                 return ReadResult::Open;
@@ -222,7 +226,7 @@ CActiveBridge::ReadResult CActiveBridge::readFrom(const std::shared_ptr<Connecti
 
 CActiveBridge::ReadResult CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
     m_networkAffinity.check("CActiveBridge::queueFrames");
-    Frame frame;
+    FrameView frame;
     for (;;) {
         const FrameReader::Status status = connection->reader.next(frame);
         if (status == FrameReader::Status::NeedMore) break;
@@ -232,7 +236,7 @@ CActiveBridge::ReadResult CActiveBridge::queueFrames(const std::shared_ptr<Conne
         }
         const std::size_t bytes = kFrameHeaderSize + frame.body.size();
         auto packet = std::make_shared<ZDPacketImpl>();
-        packet->takeBody(std::move(frame.body));
+        packet->setReceivedBody(frame.body);
         packet->setCode(frame.code);
         packet->setSock(connection->sock);
         m_readBatch.push_back(Received{PacketRef::fromShared(std::move(packet)), connection, bytes});
@@ -463,19 +467,29 @@ void CActiveBridge::dispatchThread() {
 
 void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
     m_dispatchAffinity.check("CActiveBridge::dispatchBatch");
-    for (Received& received : batch) {
-        if (!m_running) break;
-        ZDPacket* packet = received.packet.get();
-        const int sock = packet->getSock();
-        // A packet of a connection that has gone is dropped: its robot is gone too, and its descriptor
-        // number may already belong to a newer connection.
-        if (received.from->watched) {
-            notify([sock, packet](NetWorkListener& listener) { listener.onRecv(sock, packet); });
-            notify([](NetWorkListener& listener) { listener.onTimer(); });
+    const auto dispatchAll = [&] {
+        for (Received& received : batch) {
+            if (!m_running) break;
+            ZDPacket* packet = received.packet.get();
+            const int sock = packet->getSock();
+            // A packet of a connection that has gone is dropped: its robot is gone too, and its
+            // descriptor number may already belong to a newer connection.
+            if (received.from->watched) {
+                notify([sock, packet](NetWorkListener& listener) { listener.onRecv(sock, packet); });
+                notify([](NetWorkListener& listener) { listener.onTimer(); });
+            }
+            received.packet = PacketRef();
+            released(received.bytes);
         }
-        received.packet = PacketRef();
-        released(received.bytes);
-    }
+    };
+    bool ran = false;
+    notify([&](NetWorkListener& listener) {
+        listener.onRecvBatch([&] {
+            ran = true;
+            dispatchAll();
+        });
+    });
+    if (!ran) dispatchAll();  // no listener, or one that did not run the batch: the packets still go
     batch.clear();
 }
 

@@ -4,7 +4,8 @@
 //   network thread   waits on the watched sockets (until one has an event or it is woken), accepts,
 //                    reads, removes and closes connections; raises onConnect and onDisconnect
 //   dispatch thread  waits for received packets for as long as the listener's timerWaitMs() allows;
-//                    raises onRecv (then onTimer) per packet, and onTimer whenever the wait runs out
+//                    raises onRecv (then onTimer) per packet, all that were queued together inside
+//                    one onRecvBatch, and onTimer whenever the wait runs out
 //   sender thread    waits for queued packets; writes each frame, then raises onSend
 // None of them wakes while there is nothing to do, except the dispatch thread for its timer.
 //
@@ -201,6 +202,7 @@ private:
     // Network thread only: the frames of the current read, not yet handed over, and their bytes.
     std::vector<Received> m_readBatch;
     std::size_t m_readBatchBytes = 0;
+    std::vector<char> m_readBuffer;  // network thread only: where a read lands before its frames are cut
 
     // Each thread's cache, bound for its run and destroyed with the bridge, after the thread has ended.
     ThreadCache m_senderCache;

@@ -40,6 +40,16 @@ void FrameReader::append(const char* data, std::size_t n) {
 }
 
 FrameReader::Status FrameReader::next(Frame& out) {
+    FrameView view;
+    const Status status = next(view);
+    if (status == Status::FrameReady) {
+        out.code = view.code;
+        out.body.assign(view.body);
+    }
+    return status;
+}
+
+FrameReader::Status FrameReader::next(FrameView& out) {
     while (!m_failed) {
         if (pendingBytes() < static_cast<std::size_t>(kFrameHeaderSize)) return Status::NeedMore;
         const char* header = m_buffer.data() + m_offset;
@@ -55,11 +65,7 @@ FrameReader::Status FrameReader::next(Frame& out) {
         m_offset = bodyStart + bodySize;
         if (code < 0 || bodySize == 0) continue;  // consumed, yields no packet
         out.code = code;
-        out.body.assign(m_buffer, bodyStart, bodySize);
-        if (m_offset == m_buffer.size()) {
-            m_buffer.clear();
-            m_offset = 0;
-        }
+        out.body = std::string_view(m_buffer).substr(bodyStart, bodySize);
         return Status::FrameReady;
     }
     return Status::InvalidLength;

@@ -23,6 +23,12 @@ struct Frame {
     std::string body;
 };
 
+// A frame as it lies in a reader's buffer: `body` is valid until the reader's next append.
+struct FrameView {
+    int code = -1;
+    std::string_view body;
+};
+
 // The bytes of one frame: code, body length, body.
 std::string encodeFrame(int code, std::string_view body);
 
@@ -40,6 +46,8 @@ public:
     // length of 0 or below (the 8 header bytes only) and a negative code (header and body). Once
     // InvalidLength has been returned, every later call returns it again.
     Status next(Frame& out);
+    // As next(Frame&), without copying the body out of the buffer.
+    Status next(FrameView& out);
     // Bytes received but not yet part of a returned or skipped frame (a frame in progress).
     std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
 

@@ -23,15 +23,25 @@ ThreadCache::Binding::Binding(ThreadCache& cache) : m_previous(t_current) { t_cu
 
 ThreadCache::Binding::~Binding() { t_current = m_previous; }
 
-std::unique_ptr<Json::Value> ThreadCache::takeSpare() {
-    if (m_spares.empty()) return std::make_unique<Json::Value>();
-    std::unique_ptr<Json::Value> value = std::move(m_spares.back());
-    m_spares.pop_back();
-    return value;
+std::unique_ptr<Json::Value> ThreadCache::takeSpare(int code) {
+    for (Spare& spare : m_spares) {
+        if (spare.code == code && spare.value) return std::move(spare.value);
+    }
+    return std::make_unique<Json::Value>();
 }
 
-void ThreadCache::keepSpare(std::unique_ptr<Json::Value> value) {
-    if (m_spares.size() < kSpareValues) m_spares.push_back(std::move(value));
+void ThreadCache::keepSpare(int code, std::unique_ptr<Json::Value> value) {
+    for (Spare& spare : m_spares) {
+        if (spare.code != code) continue;
+        if (!spare.value) spare.value = std::move(value);
+        return;
+    }
+    if (m_spares.size() < kSpareValues) {
+        m_spares.push_back(Spare{code, std::move(value)});
+        return;
+    }
+    m_spares[m_nextReplaced] = Spare{code, std::move(value)};
+    m_nextReplaced = (m_nextReplaced + 1) % kSpareValues;
 }
 
 }  // namespace ZD::Net

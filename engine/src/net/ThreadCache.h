@@ -1,6 +1,7 @@
 // What one thread keeps from one call to the next so the link's hot paths allocate little: the body
 // parsers (whose JSON reader also reads host commands), the parsed bodies of packets gone on that
-// thread, for the next parse to reuse, and a text buffer for debug lines.
+// thread, one per packet code, for the next parse of that code to reuse, and a text buffer for debug
+// lines.
 //
 // An object owns each cache, and binds it to its thread for the thread's run: the bridge one for each of
 // its threads, a benchmark or fuzz harness its own. So a cache is destroyed by its owner after its thread
@@ -24,9 +25,10 @@ class BodyParsers;
 
 class ThreadCache {
 public:
-    // Parsed bodies kept for reuse: a few at most, since the dispatch thread parses and drops one packet
-    // after the other.
-    static constexpr std::size_t kSpareValues = 4;
+    // Parsed bodies kept for reuse, at most one per packet code and this many in all. By code, because
+    // bodies of one code share their shape, and a parse into a value of the same shape only refills it
+    // (a mixed stream of replies taken last-in-first-out would hand each body the previous one's shape).
+    static constexpr std::size_t kSpareValues = 16;
 
     ThreadCache();
     ~ThreadCache();
@@ -50,16 +52,22 @@ public:
     };
 
     BodyParsers& bodyParsers() { return *m_bodyParsers; }
-    // A parsed body to parse into: a spare one, or a new one.
-    std::unique_ptr<Json::Value> takeSpare();
-    // Keeps a parsed body for reuse, or lets it go when enough are kept.
-    void keepSpare(std::unique_ptr<Json::Value> value);
+    // A parsed body to parse a body of packet code `code` into: the spare one of that code, or a new one.
+    std::unique_ptr<Json::Value> takeSpare(int code);
+    // Keeps a parsed body of packet code `code` for reuse, unless one of that code is kept already; when
+    // kSpareValues codes are kept, it takes the place of the one kept longest.
+    void keepSpare(int code, std::unique_ptr<Json::Value> value);
     // A buffer that keeps its capacity; what it holds is the caller's until its next use on this thread.
     std::string& text() { return m_text; }
 
 private:
     std::unique_ptr<BodyParsers> m_bodyParsers;
-    std::vector<std::unique_ptr<Json::Value>> m_spares;
+    struct Spare {
+        int code;
+        std::unique_ptr<Json::Value> value;
+    };
+    std::vector<Spare> m_spares;  // by code, each code once; a few, so a scan finds one
+    std::size_t m_nextReplaced = 0;  // the place a new code takes when every place is in use
     std::string m_text;
 };
 

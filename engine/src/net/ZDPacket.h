@@ -7,6 +7,7 @@
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     virtual void setSock(int sock) = 0;
     // The body bytes without a copy; valid until the body changes or the packet goes.
     virtual std::string_view bodyView() const = 0;
+    // `prefix` followed by the body, as one NUL-terminated text written in place in room the packet
+    // keeps before its body (a received packet's debug line, without a copy of the body); null when the
+    // packet keeps too little room. Valid until the next call, until the body changes or the packet
+    // goes. For the thread that consumes the packet.
+    virtual const char* prefixedBody(std::string_view prefix) { return (void)prefix, nullptr; }
 };
 
 class ZDPacketImpl : public ZDPacket {
@@ -45,19 +51,27 @@ public:
 
     int getSock() const override { return m_sock; }
     int getCode() const override { return m_code; }
-    std::string getBody() const override { return m_body; }
+    std::string getBody() const override { return std::string(bodyView()); }
     Json::Value* getJson() override;
     void setCode(const int& code) override { m_code = code; }
     void setBody(const char* data, int len) override;
     void setSock(int sock) override { m_sock = sock; }
-    std::string_view bodyView() const override { return m_body; }
+    std::string_view bodyView() const override { return std::string_view(m_body).substr(m_room); }
+    const char* prefixedBody(std::string_view prefix) override;
     // Takes the body over without copying it; does nothing for an empty body (as setBody does).
     void takeBody(std::string&& body);
+    // Room kept before a received body, where the dispatch thread's listener writes its debug line's
+    // prefix (prefixedBody) instead of copying the body behind it.
+    static constexpr std::size_t kLineRoom = 24;
+    // Sets the body of a received packet to a copy of `body`, with kLineRoom bytes of room before it;
+    // does nothing for an empty body (as setBody does).
+    void setReceivedBody(std::string_view body);
 
 private:
     int m_code = -1;
     int m_sock = -1;
-    std::string m_body;
+    std::string m_body;      // m_room bytes of room (any content), then the body
+    std::size_t m_room = 0;
     std::unique_ptr<Json::Value> m_pJson;  // made on the first successful getJson
 };
 

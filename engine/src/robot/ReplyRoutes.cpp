@@ -51,13 +51,30 @@ constexpr ReplyRoute kReplyRoutes[] = {
 
 }  // namespace
 
-std::vector<ReplyHandler> replyHandlersFor(int code) {
-    std::vector<ReplyHandler> handlers;
+// The most handlers one code reaches: its rows of the table, and the farm handler.
+constexpr std::size_t mostHandlers() {
+    std::size_t most = 0;
     for (const ReplyRoute& route : kReplyRoutes) {
-        if (route.code == code) handlers.push_back(route.handler);
+        std::size_t rows = 0;
+        for (const ReplyRoute& other : kReplyRoutes) rows += other.code == route.code ? 1 : 0;
+        most = rows > most ? rows : most;
     }
-    if (isFarmCode(code)) handlers.push_back(handleFarmReply);
+    return most + 1;
+}
+static_assert(mostHandlers() <= ReplyHandlerList::kMost, "a code reaches more handlers than a list holds");
+
+ReplyHandlerList replyHandlerListFor(int code) {
+    ReplyHandlerList handlers;
+    for (const ReplyRoute& route : kReplyRoutes) {
+        if (route.code == code) handlers.add(route.handler);
+    }
+    if (isFarmCode(code)) handlers.add(handleFarmReply);
     return handlers;
+}
+
+std::vector<ReplyHandler> replyHandlersFor(int code) {
+    const ReplyHandlerList list = replyHandlerListFor(code);
+    return std::vector<ReplyHandler>(list.begin(), list.end());
 }
 
 }  // namespace ZDEng

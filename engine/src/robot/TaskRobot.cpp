@@ -33,7 +33,7 @@ void TaskRobot::handlePacket(ZD::Net::ZDPacket* packet) {
     const int code = packet->getCode();
     if (m_awaitCode > 0 && m_awaitCode != code) return;
     m_awaitCode = 0;
-    for (ReplyHandler handler : replyHandlersFor(code)) handler(*this, packet);
+    for (ReplyHandler handler : replyHandlerListFor(code)) handler(*this, packet);
 }
 
 void TaskRobot::handleCommand(const Json::Value& cmd) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,35 @@ public:
 private:
     std::atomic<int>& m_destroyed;
 };
+
+// A received packet's debug line is written in front of its body, which stays what it was; a packet
+// without room (a sent one) gives none, and neither does a prefix longer than the room.
+TEST(ZDPacketTest, ReceivedBodyTakesALinePrefixInPlace) {
+    const std::string body = std::string(R"({"cmd":4098,"a":1})") + '\0' + "tail";
+    ZDPacketImpl received;
+    received.setCode(4098);
+    received.setReceivedBody(body);
+    EXPECT_EQ(received.bodyView(), body);
+    EXPECT_EQ(received.getBody(), body);
+    const char* line = received.prefixedBody("recv from network : ");
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, R"(recv from network : {"cmd":4098,"a":1})");  // a C string ends at the zero byte
+    EXPECT_STREQ(received.prefixedBody("x: "), R"(x: {"cmd":4098,"a":1})");
+    EXPECT_EQ(received.bodyView(), body);
+    EXPECT_EQ(received.prefixedBody(std::string(ZDPacketImpl::kLineRoom + 1, 'p')), nullptr);
+
+    ZDPacketImpl sent;
+    sent.setBody(body.data(), static_cast<int>(body.size()));
+    EXPECT_EQ(sent.prefixedBody("send to network : "), nullptr);
+    received.setBody("{}", 2);  // a new body without room
+    EXPECT_EQ(received.prefixedBody("x"), nullptr);
+    EXPECT_EQ(received.bodyView(), "{}");
+
+    ZDPacketImpl empty;
+    empty.setReceivedBody("");
+    EXPECT_EQ(empty.bodyView(), "");
+    EXPECT_EQ(empty.prefixedBody("x"), nullptr);
+}
 
 TEST(PacketRefTest, LastHandleDestroysThePacket) {
     std::atomic<int> destroyed{0};

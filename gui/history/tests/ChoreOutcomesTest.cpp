@@ -133,5 +133,16 @@ TEST_F(ChoreOutcomesTest, TheSigninRequestGoingOutIsTheSigninDone) {
     EXPECT_EQ(found[0].result, ChoreResult::Success);
 }
 
+// The length check lets every outcome line through, its longest and shortest texts of both kinds among
+// them, and stops the packet dumps before they are converted.
+TEST(ChoreOutcomeLengthTest, OnlyLinesThatCanBeOutcomesPass) {
+    for (const char* utf8 : {"正在执行: 执行签到任务", "无法进入公会秘境", "已经签到", "祈福成功", "内政征收完毕"}) {
+        EXPECT_TRUE(norr::gui::mayBeOutcome(norr::toGbk(utf8).c_str())) << utf8;
+    }
+    const std::string dump = "recv from network : " + envelope(4131, 0);
+    EXPECT_FALSE(norr::gui::mayBeOutcome(dump.c_str()));
+    EXPECT_FALSE(norr::gui::mayBeOutcome(nullptr));
+}
+
 }  // namespace
 }  // namespace ZDEng::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,6 +148,34 @@ TEST_F(DurableFileTest, ADirectoryInTheWayIsLeftAloneAndNamed) {
     EXPECT_EQ(writeFileWhole(m_path, "x"), std::strerror(EISDIR));
     EXPECT_TRUE(fs::is_directory(m_path));
     EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+TEST_F(DurableFileTest, TheTemporaryOfAWriteCutShortByACrashIsRemovedAndNothingElse) {
+    put(m_path, "old");
+    // A process that dies in the middle of a write, as a SIGKILL leaves it: no destructor runs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DurableFile file(m_path);
+        const bool written = file.open() && file.write(std::string(100000, 'n'));
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = others();
+    ASSERT_EQ(left.size(), 1u);
+    // Names that are not a temporary of this file, and a link with a temporary's name, stay.
+    const std::vector<std::string> kept = {"data.tmp-ABC12", "data.tmp-ABC1234", "data.tmp-AB_123", "other.tmp-ABC123",
+                                           "data.bad-20270103", "xdata.tmp-ABC123"};
+    for (const std::string& name : kept) put((m_dir / name).string(), "x");
+    fs::create_symlink(m_path, m_dir / "data.tmp-LINK01");
+
+    EXPECT_EQ(norr::gui::removeLeftTemporaries(m_path), left);
+    EXPECT_EQ(bytesOf(m_path), "old");
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(m_dir / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "data.tmp-LINK01"));
+    EXPECT_EQ(others().size(), kept.size() + 1);
 }
 
 }  // namespace

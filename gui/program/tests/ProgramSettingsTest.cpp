@@ -16,6 +16,7 @@
 #include "program/ProgramKeys.h"
 #include "program/ProgramSettingsDlg.h"
 #include "schedule/SchedulePlacement.h"
+#include "shell/ViewSettings.h"
 #include "shell/WatchdogSettings.h"
 #include "web/WebSettings.h"
 
@@ -99,7 +100,8 @@ TEST(ProgramSettingsTest, AValueTheReaderRefusesIsNotSaved) {
         {"web/public_url", "ftp://x"},       {"web/token", "abc"},
         {"notify/webhook_url", "file:///x"}, {"notify/not_playing_minutes", "-1"},
         {"notify/kinds", "everything"},      {"watchdog/link_timeout_s", "0"},
-        {"watchdog/give_up_after", "never"},
+        {"watchdog/give_up_after", "never"}, {"notify/digest_at", "25:99"},
+        {"notify/ntfy_command_url", "ftp://x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -149,6 +151,10 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_TRUE(notify.kinds.isEmpty());
     EXPECT_EQ(notify.notPlayingMinutes, notifyDefaults.notPlayingMinutes);
     EXPECT_EQ(notify.startupFailed, notifyDefaults.startupFailed);
+    for (const QStringList& own : notify.channelKinds) EXPECT_TRUE(own.isEmpty()) << "an empty list: every kind";
+    EXPECT_EQ(notify.digestAtMinute, notifyDefaults.digestAtMinute);
+    EXPECT_EQ(notify.telegramCommands, notifyDefaults.telegramCommands);
+    EXPECT_TRUE(notify.ntfyCommandUrl.isEmpty());
     const AlertSettings alerts = loadAlertSettings(path);
     EXPECT_TRUE(alerts.loginFailed && alerts.stoppedPlaying && alerts.dailiesDone);
     const WatchdogSettings watchdog = loadWatchdogSettings(path);
@@ -162,6 +168,10 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_EQ(watchdog.backoffMaxS, watchdogDefaults.backoffMaxS);
     EXPECT_EQ(watchdog.giveUpAfter, watchdogDefaults.giveUpAfter);
     EXPECT_EQ(loadSchedulePlacement(path), SchedulePlacement::Tab);
+    const ViewSettings view = loadViewSettings(path);
+    const ViewSettings viewDefaults;
+    EXPECT_EQ(view.restore, viewDefaults.restore);
+    EXPECT_EQ(view.closeToTray, viewDefaults.closeToTray);
     EXPECT_EQ(loadEndpoints(path).linkPort, kDefaultLinkPort);
 }
 

@@ -195,7 +195,7 @@ TEST(PositionGlanceTest, SaysLevelGoldStateAndTheNextChore) {
         {{}, "未打开"},
         {{true, false, false, false, 0, 0, std::nullopt}, "未连接"},
         {{true, false, false, true, 35, 120000, levy}, "等级 35  金币 120000\n未连接"},
-        {{true, true, false, true, 35, 120000, std::nullopt}, "等级 35  金币 120000\n已连接"},
+        {{true, true, false, true, 35, 120000, std::nullopt}, "等级 35  金币 120000\n已连接 · 未开始挂机"},
         {{true, true, true, true, 35, 120000, levy}, "等级 35  金币 120000\n挂机中 · 内政征收 4:59"},
         // Playing without its settings: it says so in place of "挂机中".
         {{true, true, true, true, 35, 120000, levy, true}, "等级 35  金币 120000\n配置文件无法读取 · 内政征收 4:59"},
