@@ -250,6 +250,25 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_echo = std::make_unique<LogEcho>(ConsoleWriter::standardOutput());
         m_shell.setEcho(m_echo.get());
     }
+    // The play plans: a rule that cannot be read is named here and in its position's log, and that
+    // position plays as it would without one.
+    m_planSettings = loadPlanSettings(endpointsFile);
+    for (int n = 1; n <= PlanSettings::kPositions; ++n) {
+        if (const QString problem = m_planSettings.problemText(n); !problem.isEmpty()) {
+            printError(formatLogLine(QStringLiteral("Norrwisp"), problem));
+        }
+    }
+    if (m_planSettings.paceMaxS > 0 || m_planSettings.startJitterMin > 0) {
+        // The seed makes a run's waits repeatable: it goes where the program's own lines go.
+        const QString line = formatLogLine(QStringLiteral("Norrwisp"),
+                                           QStringLiteral("计划: 随机种子 %1").arg(m_planSettings.seed));
+        if (m_echo) {
+            m_echo->push(line);
+        } else {
+            printError(line);
+        }
+    }
+    m_shell.windows.plan = &m_planSettings;
     m_shell.windows.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
                QMessageBox::Ok;
@@ -371,6 +390,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     chat.historyPath = historyFile;
     chat.actions = &m_mainFrame->actions();
     chat.model = m_model.get();
+    chat.plan = [model = m_model.get()](int position) { return model->position(position).planStatus(); };
     chat.notifier = m_notifier.get();
     chat.flushHistory = [this] {
         if (m_history) m_history->flush();

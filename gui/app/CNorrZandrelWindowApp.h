@@ -19,6 +19,7 @@
 #include "app/EngineHandle.h"
 #include "shell/EngineRouter.h"
 #include "app/ShellParts.h"
+#include "plan/PlanSettings.h"
 #include "shell/ViewSettings.h"
 #include "web/WebSettings.h"
 
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
     WebSettings m_webSettings;
+    PlanSettings m_planSettings;  // [plan]: the positions' play windows and the pacing
     ViewSettings m_view;  // norrwisp.ini's [view] as it was at start
     std::unique_ptr<ChatParts> m_chat;        // chat commands and the digest ([notify]); go before the main frame
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes

@@ -202,7 +202,8 @@ void ControlChannel::reportStatus() {
         ++open;
         const std::optional<RobotSnapshot> robot = model.currentSnapshot();
         const bool awaiting = robot && robot->awaitCode != 0;
-        answer(QStringLiteral("status %1 linked=%2 robot=%3 run=%4 await=%5 restarts=%6 watchdog=%7")
+        // The plan's text may hold a blank, so it is the last field: "-" without a plan.
+        answer(QStringLiteral("status %1 linked=%2 robot=%3 run=%4 await=%5 restarts=%6 watchdog=%7 plan=%8")
                    .arg(n)
                    .arg(yesNo(model.linked()))
                    .arg(robot ? QString::number(robot->robotId) : QStringLiteral("-"))
@@ -210,7 +211,8 @@ void ControlChannel::reportStatus() {
                    .arg(awaiting ? QStringLiteral("%1/%2s").arg(robot->awaitCode).arg(robot->awaitMs / 1000)
                                  : QStringLiteral("-"))
                    .arg(model.watchdog().restarts)
-                   .arg(model.watchdog().state));
+                   .arg(model.watchdog().state)
+                   .arg(model.planStatus().isEmpty() ? QStringLiteral("-") : model.planStatus()));
     }
     answer(QStringLiteral("status positions=%1").arg(open));
 }

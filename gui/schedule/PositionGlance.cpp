@@ -19,6 +19,9 @@ QString glanceText(const GlanceFacts& facts) {
     } else if (facts.linked && facts.next) {
         state += QStringLiteral(" · %1 %2").arg(facts.next->label, ScheduleModel::countdownText(facts.next->dueInMs));
     }
+    if (!facts.plan.isEmpty()) {
+        state += QLatin1Char('\n') + facts.plan;
+    }
     if (!facts.hasPlayer) {
         return state;
     }

@@ -21,12 +21,14 @@ struct GlanceFacts {
     int gold = 0;
     std::optional<SnapshotTask> next;  // ScheduleModel::nextChore
     bool settingsProblem = false;      // its settings could not be sent at its ready report
+    QString plan;                      // its play plan's status; empty: no plan
 };
 
-// Two lines at most: "等级 35  金币 120000" (once a record came), then "挂机中 · 内政征收 4:59" (the state:
-// "未连接", "已连接" or "挂机中", and the next chore while playing; "已连接 · 未开始挂机" for a linked position
-// whose auto-play is off); "未打开" for a closed position. A linked
-// position whose settings could not be sent says "配置文件无法读取" in place of its state.
+// Two lines at most, and a third for a play plan: "等级 35  金币 120000" (once a record came), then
+// "挂机中 · 内政征收 4:59" (the state: "未连接", "已连接" or "挂机中", and the next chore while playing;
+// "已连接 · 未开始挂机" for a linked position whose auto-play is off); "未打开" for a closed position. A linked
+// position whose settings could not be sent says "配置文件无法读取" in place of its state. An open
+// position with a plan ends with its status: "休息中，09:00 开始".
 QString glanceText(const GlanceFacts& facts);
 
 }  // namespace norr::gui

@@ -41,6 +41,7 @@ ScheduleView::ScheduleView(const PositionModel& position, QWidget* parent)
       m_state(plainLabel(QStringLiteral("scheduleState"), this)),
       m_await(plainLabel(QStringLiteral("scheduleAwait"), this)),
       m_activity(plainLabel(QStringLiteral("scheduleActivity"), this)),
+      m_plan(plainLabel(QStringLiteral("schedulePlan"), this)),
       m_placement(new QToolButton(this)),
       m_table(new QTableWidget(0, ColumnCount, this)) {
     setObjectName(QStringLiteral("scheduleView"));
@@ -66,6 +67,7 @@ ScheduleView::ScheduleView(const PositionModel& position, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(head);
+    layout->addWidget(m_plan);
     layout->addWidget(m_await);
     layout->addWidget(m_activity);
     layout->addWidget(m_table, 1);
@@ -73,7 +75,9 @@ ScheduleView::ScheduleView(const PositionModel& position, QWidget* parent)
     connect(&m_position, &PositionModel::snapshotChanged, this, [this] {
         if (isVisible()) refresh();
     });
+    connect(&m_position, &PositionModel::planChanged, this, &ScheduleView::showPlan);
     showModel();
+    showPlan();
 }
 
 void ScheduleView::refresh() {
@@ -84,6 +88,15 @@ void ScheduleView::refresh() {
 void ScheduleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh();
+}
+
+void ScheduleView::showPlan() {
+    QStringList lines;
+    for (const QString& line : {m_position.planStatus(), m_position.pacingText()}) {
+        if (!line.isEmpty()) lines << line;
+    }
+    m_plan->setText(lines.join(QLatin1Char('\n')));
+    m_plan->setVisible(!lines.isEmpty());
 }
 
 void ScheduleView::showModel() {

@@ -2,7 +2,9 @@
 // reply holds its queue, when it last sent and heard, and its queued tasks in due order with a countdown,
 // the selected one in bold. It shows its position model's snapshot: each second's new one while it is
 // visible (PositionModel::snapshotChanged), and the current one when it is shown. Without a robot it
-// shows "未连接" only. Every text is plain.
+// shows "未连接" only. Under its head, for a position with a play plan or pacing, the plan's status
+// ("休息中，09:00 开始", with a put-off start's countdown) and what its paced requests wait for. Every
+// text is plain.
 //
 // A button in its head asks for the other placement beside the game page (PositionPages).
 //
@@ -35,6 +37,7 @@ public:
     QTableWidget* table() const { return m_table; }
     QLabel* stateLabel() const { return m_state; }
     QLabel* awaitLabel() const { return m_await; }
+    QLabel* planLabel() const { return m_plan; }
     QToolButton* placementButton() const { return m_placement; }
 
 signals:
@@ -46,12 +49,14 @@ protected:
 
 private:
     void showModel();
+    void showPlan();
 
     const PositionModel& m_position;
     ScheduleModel m_model;
     QLabel* m_state;
     QLabel* m_await;
     QLabel* m_activity;
+    QLabel* m_plan;
     QToolButton* m_placement;
     QTableWidget* m_table;
 };

@@ -307,6 +307,7 @@ std::optional<bool> CMainFrame::showGlance(int position) {
         facts.hasPlayer = !player.nickName.empty() || player.grades > 0;
         facts.level = player.grades;
         facts.gold = player.gold;
+        facts.plan = model.planStatus();
         if (const SnapshotTask* next = schedule.nextChore()) {
             facts.next = *next;
         }

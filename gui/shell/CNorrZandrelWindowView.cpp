@@ -6,6 +6,7 @@
 
 #include "alerts/Alerts.h"
 #include "app/EngineHandle.h"
+#include "plan/PlanSettings.h"
 #include "schedule/PositionPages.h"
 #include "schedule/ScheduleView.h"
 #include "settings/NorrConfigDlg.h"
@@ -58,10 +59,22 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
 
     // Opened: the run button waits for the robot's ready report.
     m_runButton->setEnabled(false);
+    // A press (the user's, or a command's through ProgramActions) holds against the plan until its next edge.
+    connect(m_runButton, &QPushButton::clicked, this, [this] {
+        if (m_plan) m_plan->overridden();
+    });
     connect(m_runButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::toggleRun);
     connect(m_settingsButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::openSettings);
     connect(m_closeButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::askClose);
 
+    if (const PlanSettings* plan = m_context.plan) {
+        // Each position draws from a generator of its own, all from the one logged seed.
+        const std::uint32_t seed = plan->seed + static_cast<std::uint32_t>(position) * 0x9e3779b9u;
+        m_state->setPacing(static_cast<std::uint32_t>(plan->paceMaxS) * 1000, seed);
+        if (plan->plan(position)) {
+            m_plan = std::make_unique<PlanKeeper>(*plan->plan(position), plan->startJitterMin, seed);
+        }
+    }
     m_context.shared->positions.add(m_state);
     m_model->setOpen(true);
     if (m_context.browserFactory) {
@@ -88,6 +101,13 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
     // The watchdog looks once a second, at the snapshot the model took for everyone.
     connect(m_model, &PositionModel::snapshotChanged, m_watchdog.get(),
             [this] { m_watchdog->look(m_model->snapshot()); });
+    if (m_context.plan) {
+        connect(m_model, &PositionModel::snapshotChanged, this, &CNorrZandrelWindowView::followPlan);
+        if (const QString problem = m_context.plan->problemText(position); !problem.isEmpty()) {
+            log(problem);
+        }
+        followPlan();
+    }
     connect(m_watchdog.get(), &PositionWatchdog::factsChanged, this,
             [this] { m_model->setWatchdog(m_watchdog->facts()); });
     m_model->setWatchdog(m_watchdog->facts());
@@ -179,10 +199,32 @@ void CNorrZandrelWindowView::enterReady() {
     log(QStringLiteral("已连上游戏"));
     // A position that was playing at the last exit plays again at its first link after the start.
     const bool restored = m_context.playWhenReady.erase(positionNumber()) > 0;
-    // A paused position waits for a command, whatever --run (or the last exit) says.
-    if ((m_context.autoRun || resume || restored) && !m_watchdog->paused()) {
+    // --run and the last exit are for the positions without a plan; a plan switches its own. A paused
+    // position waits for a command, whatever --run, the last exit or its plan says.
+    if ((((m_context.autoRun || restored) && !m_plan) || resume) && !m_watchdog->paused()) {
         toggleRun();
     }
+    if (m_plan) {
+        m_plan->robotReady();
+        followPlan();
+    }
+}
+
+void CNorrZandrelWindowView::followPlan() {
+    if (m_plan) {
+        // The plan's line first, then the engine's answer to the switch ("开始挂机" / "停止挂机"). A position
+        // the watchdog paused waits for a command: the plan only keeps its edges meanwhile.
+        const PlanKeeper::Action action = m_plan->look(m_ready && !m_watchdog->paused(), m_running);
+        if (!action.log.isEmpty()) {
+            log(action.log);
+        }
+        if (action.run && *action.run != m_running) {
+            toggleRun();
+        }
+    }
+    const PositionState::PacedWait wait = m_state->pacedWait();
+    m_model->setPlanFacts(m_plan ? m_plan->shownStatus() : QString(),
+                          pacingText(m_context.plan->paceMaxS, wait.waiting, wait.nextInMs));
 }
 
 void CNorrZandrelWindowView::toggleRun() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "plan/PlanKeeper.h"
 #include "shell/BrowserHost.h"
 #include "shell/PositionState.h"
 #include "shell/PositionWatchdog.h"
@@ -74,6 +75,8 @@ signals:
 private:
     void enterReady();
     void toggleRun();
+    // Does what the position's play plan asks now (once a second and at the ready report) and shows it.
+    void followPlan();
     void openSettings();
     void askClose();
     // A line of the program's own in this position's log (and the headless echo).
@@ -84,6 +87,7 @@ private:
     PositionModel* m_model;  // the shell's model of this position; outlives the window
     std::unique_ptr<BrowserHost> m_browser;
     std::unique_ptr<PositionWatchdog> m_watchdog;
+    std::unique_ptr<PlanKeeper> m_plan;  // null: no play plan for this position
     bool m_ready = false;
     bool m_running = false;
     bool m_resumeRun = false;  // the watchdog reloaded the page while auto-play was on

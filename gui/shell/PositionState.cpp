@@ -62,6 +62,10 @@ bool PositionState::addMovieCall(const QString& text, bool once) {
         }
         if (m_movieCalls.size() < kMaxMovieCalls) {
             m_movieCalls.push_back(text);
+            if (m_pacer) {
+                // The engine's requests are paced; the program's own replies (once) only keep their place.
+                m_movieCallRelease.push_back(m_pacer->releaseAt(norr::tickCount(), !once));
+            }
             return true;
         }
     }
@@ -73,11 +77,26 @@ bool PositionState::queueMovieCall(const QString& text) { return addMovieCall(te
 
 bool PositionState::queueMovieCallOnce(const QString& text) { return addMovieCall(text, true); }
 
+void PositionState::setPacing(std::uint32_t maxMs, std::uint32_t seed) {
+    ScopedLock hold(m_movieCallLock);
+    m_pacer = maxMs > 0 ? std::make_unique<MovieCallPacer>(maxMs, seed) : nullptr;
+    m_movieCallRelease.assign(m_movieCalls.size(), norr::tickCount());
+}
+
 void PositionState::drainMovieCalls(const std::function<void(const QString&)>& run) {
     std::deque<QString> calls;
     {
         ScopedLock hold(m_movieCallLock);
-        calls.swap(m_movieCalls);
+        if (!m_pacer) {
+            calls.swap(m_movieCalls);
+        } else {
+            const std::uint32_t now = norr::tickCount();
+            while (!m_movieCalls.empty() && static_cast<std::int32_t>(now - m_movieCallRelease.front()) >= 0) {
+                calls.push_back(std::move(m_movieCalls.front()));
+                m_movieCalls.pop_front();
+                m_movieCallRelease.pop_front();
+            }
+        }
     }
     for (const QString& text : calls) {
         run(text);
@@ -87,6 +106,15 @@ void PositionState::drainMovieCalls(const std::function<void(const QString&)>& r
 bool PositionState::hasMovieCalls() const {
     ScopedLock hold(m_movieCallLock);
     return !m_movieCalls.empty();
+}
+
+PositionState::PacedWait PositionState::pacedWait() const {
+    ScopedLock hold(m_movieCallLock);
+    PacedWait wait;
+    if (!m_pacer || m_movieCalls.empty()) return wait;
+    wait.waiting = static_cast<int>(m_movieCalls.size());
+    wait.nextInMs = std::max<std::int32_t>(0, -norr::elapsedSince(m_movieCallRelease.front()));
+    return wait;
 }
 
 void PositionState::markReady(const ZDEng::PlayerInfo& player) {

@@ -12,12 +12,15 @@
 #include <QString>
 #include <cstddef>
 #include <deque>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "CWinCriticalLock.h"
 #include "ThreadAnnotations.h"
 #include "ZDEngine.h"
+#include "shell/MovieCallPacer.h"
 
 namespace norr::gui {
 
@@ -49,17 +52,28 @@ public:
     // loads), so only a page that never takes its calls, or a runaway source, reaches it.
     static constexpr std::size_t kMaxMovieCalls = 256;
 
-    // Appends a call for the injected movie. With kMaxMovieCalls waiting the call is dropped instead,
+    // Paces the engine's requests from now on (MovieCallPacer); 0 ms: they go at the next drain, as
+    // without pacing.
+    void setPacing(std::uint32_t maxMs, std::uint32_t seed);
+
+    // Appends a request of the engine for the injected movie. With kMaxMovieCalls waiting the call is dropped instead,
     // with a log line that names it; false then.
     bool queueMovieCall(const QString& text);
     // Appends a call unless the same text is waiting already (one class-path reply is enough however
     // often a page asks); false when it was not added.
     bool queueMovieCallOnce(const QString& text);
-    // Takes every queued call out and hands them, oldest first, to `run` after releasing the queue's
+    // Takes every queued call whose pacing allows it out (all of them without pacing; with it, up to the
+    // first that must still wait) and hands them, oldest first, to `run` after releasing the queue's
     // lock: calls queued meanwhile wait for the next drain, so the order is kept as long as one thread
     // drains (the GUI thread).
     void drainMovieCalls(const std::function<void(const QString&)>& run);
     bool hasMovieCalls() const;
+    // The calls that wait for their paced moment, and the milliseconds until the first may go.
+    struct PacedWait {
+        int waiting = 0;
+        std::int32_t nextInMs = 0;
+    };
+    PacedWait pacedWait() const;
 
     // The engine reported the robot ready: copies the record and asks the window to enter Ready.
     void markReady(const ZDEng::PlayerInfo& player);
@@ -84,6 +98,8 @@ private:
 
     mutable CWinCriticalLock m_movieCallLock;
     std::deque<QString> m_movieCalls GUARDED_BY(m_movieCallLock);  // oldest first
+    std::deque<std::uint32_t> m_movieCallRelease GUARDED_BY(m_movieCallLock);  // each call's tick to go; paced only
+    std::unique_ptr<MovieCallPacer> m_pacer GUARDED_BY(m_movieCallLock);       // null: no pacing
 
     mutable CWinCriticalLock m_stateLock;
     ZDEng::PlayerInfo m_player GUARDED_BY(m_stateLock);

@@ -22,6 +22,7 @@ class SettingsStore;
 namespace norr::gui {
 
 class Alerts;
+struct PlanSettings;
 class COutputWnd;
 class EngineHandle;
 class LogEcho;
@@ -50,6 +51,7 @@ struct PositionWindowContext {
     QString iniPath;                   // norrwisp.ini, where the windows keep the user's view choices; empty: not kept
     COutputWnd* outputPane = nullptr;  // the main frame's, while it exists
     Alerts* alerts = nullptr;          // the main frame's, while it exists
+    const PlanSettings* plan = nullptr;  // [plan] of norrwisp.ini; null: no plans, no pacing
 
     // Asks OK/Cancel with an exclamation icon; true for OK.
     std::function<bool(QWidget* parent, const QString& caption, const QString& text)> confirm;

@@ -11,6 +11,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   shell/NameSlots.h shell/NameSlots.cpp
   shell/PositionRegistry.h shell/PositionRegistry.cpp
   shell/PositionState.h shell/PositionState.cpp
+  shell/MovieCallPacer.h shell/MovieCallPacer.cpp
   shell/ProgramLine.h shell/ProgramLine.cpp
   shell/SharedPositions.h
   shell/Trace.h shell/Trace.cpp

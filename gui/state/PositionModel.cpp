@@ -27,6 +27,8 @@ void PositionModel::setOpen(bool open) {
     m_watchdog = WatchdogFacts();
     m_settingsSent = false;
     m_settingsProblem.clear();
+    m_planStatus.clear();
+    m_pacingText.clear();
     m_log.clear();
     m_lastChoreStartMs = 0;
     emit openChanged(m_position, open);
@@ -47,6 +49,15 @@ void PositionModel::appendLog(const LogEntry& entry) {
 void PositionModel::setSettingsOutcome(const QString& problem) {
     m_settingsSent = problem.isEmpty();
     m_settingsProblem = problem;
+}
+
+void PositionModel::setPlanFacts(const QString& status, const QString& pacing) {
+    if (status == m_planStatus && pacing == m_pacingText) {
+        return;
+    }
+    m_planStatus = status;
+    m_pacingText = pacing;
+    emit planChanged(m_position);
 }
 
 void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {

@@ -70,6 +70,11 @@ public:
     bool settingsSent() const { return m_settingsSent; }
     const QString& settingsProblem() const { return m_settingsProblem; }
 
+    // Its play plan as of the last second: "计划中，HH:MM 结束" / "休息中，HH:MM 开始" (empty: no plan),
+    // and what its paced requests wait for (empty: no pacing).
+    const QString& planStatus() const { return m_planStatus; }
+    const QString& pacingText() const { return m_pacingText; }
+
     // The newest kRecentLogLines lines, oldest first.
     const std::deque<LogEntry>& recentLog() const { return m_log; }
     // When the last line that starts a chore came; 0: none since the position opened.
@@ -90,6 +95,7 @@ public:
     void setWatchdog(const WatchdogFacts& facts);
     // After the answer to a ready report: `problem` empty when the settings were sent.
     void setSettingsOutcome(const QString& problem);
+    void setPlanFacts(const QString& status, const QString& pacing);
 
 signals:
     void openChanged(int position, bool open);
@@ -100,6 +106,7 @@ signals:
     // Every second's look while the position is open, changed or not (countdowns move).
     void snapshotChanged(int position);
     void watchdogChanged(int position);
+    void planChanged(int position);
 
 private:
     const int m_position;
@@ -112,6 +119,8 @@ private:
     WatchdogFacts m_watchdog;
     bool m_settingsSent = false;
     QString m_settingsProblem;
+    QString m_planStatus;
+    QString m_pacingText;
     std::deque<LogEntry> m_log;
     qint64 m_lastChoreStartMs = 0;
     quint64 m_logLines = 0;

@@ -95,7 +95,7 @@ TEST_F(ControlChannelTest, AnswersEachCommandOnALineOfItsOwn) {
         {"reload 4", {"control: no position 4"}},
         {"reload 0", {"control: unknown reload 0"}},
         {"status",
-         {"control: status 3 linked=no robot=- run=no await=- restarts=0 watchdog=loading", "control: status positions=1"}},
+         {"control: status 3 linked=no robot=- run=no await=- restarts=0 watchdog=loading plan=-", "control: status positions=1"}},
         {"click 没有这个按钮", {"control: no button 没有这个按钮"}},
         {"tab 没有这个标签", {"control: no tab 没有这个标签"}},
         {"", {}},
@@ -174,9 +174,9 @@ TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition)
 
     control->handleLine(QStringLiteral("status"));
     EXPECT_EQ(answers(), (std::vector<std::string>{
-                             "control: status 1 linked=yes robot=1 run=yes await=4131/12s restarts=0 watchdog=loading",
-                             "control: status 2 linked=no robot=2 run=no await=- restarts=0 watchdog=loading",
-                             "control: status 4 linked=no robot=- run=no await=- restarts=0 watchdog=loading",
+                             "control: status 1 linked=yes robot=1 run=yes await=4131/12s restarts=0 watchdog=loading plan=-",
+                             "control: status 2 linked=no robot=2 run=no await=- restarts=0 watchdog=loading plan=-",
+                             "control: status 4 linked=no robot=- run=no await=- restarts=0 watchdog=loading plan=-",
                              "control: status positions=3",
                          }));
 

@@ -142,5 +142,72 @@ TEST_F(PositionStateTest, AnEngineThreadQueuesWhileTheDrainRunsACall) {
     EXPECT_EQ(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
+// Paced requests: with a fixed seed, each goes at most 3 s after it was queued, none before the one
+// queued before it, and the program's own reply keeps its place without a wait of its own. Drained as
+// the window's 100 ms timer drains, on the manual clock.
+TEST_F(PositionStateTest, PacedRequestsKeepTheirOrderAndWaitAtMostTheMaximum) {
+    for (std::uint32_t seed : {1u, 2u, 12345u}) {
+        SCOPED_TRACE(seed);
+        PositionState position(2);
+        position.setPacing(3000, seed);
+        std::vector<std::uint32_t> queuedAt;
+        std::vector<std::pair<QString, std::uint32_t>> ran;
+        const auto drain = [&] {
+            position.drainMovieCalls([&](const QString& text) { ran.emplace_back(text, clock.tickCount()); });
+        };
+        int drawnLater = 0;
+        for (int i = 0; i < 40; ++i) {
+            queuedAt.push_back(clock.tickCount());
+            if (i == 20) {
+                position.queueMovieCallOnce(QStringLiteral("reply"));
+            } else {
+                position.queueMovieCall(QString::number(i));
+            }
+            // Requests come every 100..900 ms, as a busy robot sends them.
+            for (int step = 0; step < 1 + i % 9; ++step) {
+                clock.advance(100);
+                drain();
+            }
+        }
+        for (int step = 0; step < 40; ++step) {
+            clock.advance(100);
+            drain();
+        }
+        ASSERT_EQ(ran.size(), 40u);
+        for (size_t i = 0; i < ran.size(); ++i) {
+            EXPECT_EQ(ran[i].first, i == 20 ? QStringLiteral("reply") : QString::number(i));
+            const std::uint32_t waited = ran[i].second - queuedAt[i];
+            // At most the maximum, plus the drain's own 100 ms step.
+            EXPECT_LE(waited, 3100u) << i;
+            if (i > 0) {
+                EXPECT_GE(ran[i].second, ran[i - 1].second);
+            }
+            drawnLater += waited > 100 ? 1 : 0;
+        }
+        // The waits are drawn, not nothing: most requests wait beyond the drain's step.
+        EXPECT_GT(drawnLater, 20);
+        EXPECT_EQ(position.pacedWait().waiting, 0);
+    }
+}
+
+TEST_F(PositionStateTest, PacedWaitsAreVisibleAndZeroPacingLeavesTheQueueAsItWas) {
+    PositionState paced(1);
+    paced.setPacing(3000, 7);
+    for (int i = 0; i < 5; ++i) paced.queueMovieCall(QString::number(i));
+    const PositionState::PacedWait wait = paced.pacedWait();
+    int ran = 0;
+    paced.drainMovieCalls([&](const QString&) { ++ran; });
+    EXPECT_EQ(wait.waiting - ran, paced.pacedWait().waiting);
+    EXPECT_LE(wait.nextInMs, 3000);
+
+    PositionState plain(2);
+    plain.setPacing(0, 7);
+    for (int i = 0; i < 5; ++i) plain.queueMovieCall(QString::number(i));
+    EXPECT_EQ(plain.pacedWait().waiting, 0);
+    QStringList all;
+    plain.drainMovieCalls([&](const QString& text) { all << text; });
+    EXPECT_EQ(all.size(), 5);
+}
+
 }  // namespace
 }  // namespace norr::gui

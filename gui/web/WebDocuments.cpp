@@ -84,8 +84,10 @@ Json::Value positionJson(const ProgramModel& model, int n) {
     facts.hasPlayer = position.hasPlayer();
     facts.level = position.player().grades;
     facts.gold = position.player().gold;
+    facts.plan = position.planStatus();
     if (next) facts.next = *next;
     p["glance"] = utf8(glanceText(facts));
+    p["plan"] = position.planStatus().isEmpty() ? Json::Value() : Json::Value(utf8(position.planStatus()));
     Json::Value watchdog(Json::objectValue);
     watchdog["state"] = utf8(position.watchdog().state);
     watchdog["restarts"] = position.watchdog().restarts;

@@ -33,6 +33,7 @@ WebPublisher::WebPublisher(ProgramModel& model, WebSnapshotStore& store, QObject
         connect(&p, &PositionModel::logAppended, this, &WebPublisher::logAppended);
         connect(&p, &PositionModel::playerChanged, this, &WebPublisher::changed);
         connect(&p, &PositionModel::watchdogChanged, this, &WebPublisher::changed);
+        connect(&p, &PositionModel::planChanged, this, &WebPublisher::changed);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "Clock.h"
+#include "ControlAnswers.h"
 #include "FakeEngine.h"
 #include "app/ControlChannel.h"
 #include "schedule/PositionGlance.h"
@@ -116,16 +117,7 @@ protected:
         return child ? child->view() : nullptr;
     }
     // The answers to one command line.
-    std::vector<std::string> ask(const QString& line) {
-        std::FILE* out = std::tmpfile();
-        ControlChannel(shell.control, *frame, out).handleLine(line);
-        std::rewind(out);
-        std::vector<std::string> lines;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, out)) lines.emplace_back(buffer, std::strlen(buffer) - 1);
-        std::fclose(out);
-        return lines;
-    }
+    std::vector<std::string> ask(const QString& line) { return test::controlAnswers(shell.control, *frame, line); }
 
     QTemporaryDir dir;
     ManualClock clock;
@@ -193,13 +185,16 @@ TEST(PositionGlanceTest, SaysLevelGoldStateAndTheNextChore) {
     };
     const std::vector<Case> cases = {
         {{}, "未打开"},
-        {{true, false, false, false, 0, 0, std::nullopt}, "未连接"},
-        {{true, false, false, true, 35, 120000, levy}, "等级 35  金币 120000\n未连接"},
-        {{true, true, false, true, 35, 120000, std::nullopt}, "等级 35  金币 120000\n已连接 · 未开始挂机"},
-        {{true, true, true, true, 35, 120000, levy}, "等级 35  金币 120000\n挂机中 · 内政征收 4:59"},
+        {{true, false, false, false, 0, 0, std::nullopt, false, QString()}, "未连接"},
+        {{true, false, false, true, 35, 120000, levy, false, QString()}, "等级 35  金币 120000\n未连接"},
+        {{true, true, false, true, 35, 120000, std::nullopt, false, QString()}, "等级 35  金币 120000\n已连接 · 未开始挂机"},
+        {{true, true, true, true, 35, 120000, levy, false, QString()}, "等级 35  金币 120000\n挂机中 · 内政征收 4:59"},
         // Playing without its settings: it says so in place of "挂机中".
-        {{true, true, true, true, 35, 120000, levy, true}, "等级 35  金币 120000\n配置文件无法读取 · 内政征收 4:59"},
-        {{true, false, false, false, 0, 0, std::nullopt, true}, "未连接"},
+        {{true, true, true, true, 35, 120000, levy, true, QString()}, "等级 35  金币 120000\n配置文件无法读取 · 内政征收 4:59"},
+        {{true, false, false, false, 0, 0, std::nullopt, true, QString()}, "未连接"},
+        // A play plan's status is the last line.
+        {{true, true, false, true, 35, 120000, std::nullopt, false, QStringLiteral("休息中，09:00 开始")},
+         "等级 35  金币 120000\n已连接 · 未开始挂机\n休息中，09:00 开始"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(glanceText(c.facts).toStdString(), c.text);

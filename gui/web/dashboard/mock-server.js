@@ -44,7 +44,7 @@ function makeTasks(seed) {
 
 const positions = [
   { position: 1, open: true, name: '北风·寒', level: 35, gold: 120000, hasPlayer: true, linked: true, ready: true, running: true, robot: 1, stateName: 'playing', watchdog: { state: 'linked', restarts: 0, nextPauseS: 0 } },
-  { position: 2, open: true, name: '<img src=x onerror=alert(1)>', level: 12, gold: 3400, hasPlayer: true, linked: true, ready: true, running: false, robot: 2, stateName: 'linked', watchdog: { state: 'linked', restarts: 1, nextPauseS: 0 } },
+  { position: 2, open: true, name: '<img src=x onerror=alert(1)>', level: 12, gold: 3400, hasPlayer: true, linked: true, ready: true, running: false, robot: 2, stateName: 'linked', watchdog: { state: 'linked', restarts: 1, nextPauseS: 0 }, plan: '休息中，18:00 开始' },
   { position: 3, open: true, name: '', level: 0, gold: 0, hasPlayer: false, linked: false, ready: false, running: false, robot: 3, stateName: 'login', watchdog: { state: 'loading', restarts: 0, nextPauseS: 0 } },
   { position: 4, open: true, name: '南山客·远方来的一位名字很长很长的旅人', level: 61, gold: 9876543, hasPlayer: true, linked: false, ready: false, running: false, robot: null, stateName: 'unlinked', watchdog: { state: 'backoff', restarts: 3, nextPauseS: 120 } },
   { position: 5, open: false, name: '', level: 0, gold: 0, hasPlayer: false, linked: false, ready: false, running: false, robot: null, stateName: 'closed', watchdog: { state: 'off', restarts: 0, nextPauseS: 0 } },

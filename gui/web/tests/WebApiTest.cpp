@@ -45,7 +45,7 @@ TEST_F(WebApiTest, PositionsAndSchedule) {
         "hasPlayer":true,"linked":true,"robot":1,"ready":true,"running":true,"state":"挂机中","stateName":"playing",
         "await":null,"next":{"label":"内政征收","dueInMs":299000,"state":"waiting"},
         "glance":"等级 35  金币 120000\n挂机中 · 内政征收 4:59",
-        "watchdog":{"state":"linked","restarts":0,"nextPauseS":0},"logLines":1,"settingsProblem":null,
+        "watchdog":{"state":"linked","restarts":0,"nextPauseS":0},"logLines":1,"settingsProblem":null,"plan":null,
         "alerts":[{"seq":1,"position":1,"kind":"login_failed","title":"登录失败","text":"密码错误"}]})");
     first["lastChoreAt"] = Json::Int64(chore.atMs);
     first["alerts"][0]["at"] = Json::Int64(model.alerts().front().atMs);
@@ -53,7 +53,7 @@ TEST_F(WebApiTest, PositionsAndSchedule) {
     const Json::Value closed = parsedLiteral(R"({"position":2,"open":false,"name":"","level":0,"gold":0,
         "hasPlayer":false,"linked":false,"robot":null,"ready":false,"running":false,"state":"未打开",
         "stateName":"closed","await":null,"next":null,"glance":"未打开",
-        "watchdog":{"state":"loading","restarts":0,"nextPauseS":0},"lastChoreAt":null,"logLines":0,"settingsProblem":null,"alerts":[]})");
+        "watchdog":{"state":"loading","restarts":0,"nextPauseS":0},"lastChoreAt":null,"logLines":0,"settingsProblem":null,"plan":null,"alerts":[]})");
     EXPECT_EQ(doc["positions"][1], closed) << writeJson(doc["positions"][1]);
 
     const auto schedule = get("/api/v1/positions/1/schedule");

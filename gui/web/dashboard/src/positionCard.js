@@ -52,6 +52,7 @@ export class PositionCard {
     this.awaitText = part('div', 'await', '');
     this.activity = part('div', 'activity', '');
     this.watchdog = part('div', 'watchdog', '');
+    this.plan = part('div', 'plan', '');
     this.schedule = new ScheduleTable(doc);
     this.log = new LogList(doc);
     this.result = el(doc, 'output', { className: 'action-result' });
@@ -60,7 +61,7 @@ export class PositionCard {
       el(doc, 'h3', { text: '日程' }),
       el(doc, 'div', { className: 'scroll schedule-box' }, [this.schedule.table]),
     ]);
-    for (const node of [this.awaitText, this.activity, this.watchdog, this.scheduleBox]) {
+    for (const node of [this.awaitText, this.activity, this.watchdog, this.plan, this.scheduleBox]) {
       node.hidden = true;
     }
     this.buttons = new Map();
@@ -81,6 +82,7 @@ export class PositionCard {
       this.awaitText,
       this.activity,
       this.watchdog,
+      this.plan,
       el(doc, 'div', { className: 'actions' }, [...buttons, this.result]),
       this.scheduleBox,
       el(doc, 'h3', { text: '日志' }),
@@ -108,6 +110,9 @@ export class PositionCard {
     this.next = open && p.linked && p.next ? p.next : null;
     setText(this.watchdog, open ? watchdogText(p.watchdog) : '');
     setHidden(this.watchdog, !open);
+    // The play plan's status ("休息中，09:00 开始"), for a position that has one.
+    setText(this.plan, open && p.plan ? p.plan : '');
+    setHidden(this.plan, !(open && p.plan));
     // A plain positions answer (the first look) has no schedules: what they show stays as it was.
     if (schedule || !open) {
       const shown = open ? schedule : null;

@@ -68,6 +68,16 @@ test('one card per position keeps the elements the browser test looks for', () =
   assert.ok(document.querySelector('ol#alerts') && document.querySelector('#charts') && document.querySelector('button#notify-test'));
 });
 
+test('a position with a play plan shows its status; one without shows none', () => {
+  const { document, dashboard } = page();
+  dashboard.applyState(state(playing({ plan: '休息中，18:00 开始' })), { 1: schedule });
+  const plan = document.querySelector('section.position[data-position="1"] .plan');
+  assert.equal(plan.textContent, '休息中，18:00 开始');
+  assert.equal(plan.hidden, false);
+  dashboard.applyState(state(playing({ plan: null })), { 1: schedule });
+  assert.equal(plan.hidden, true);
+});
+
 test('countdowns tick between states, and a new state refills the same rows', () => {
   const { document, dashboard, clock } = page();
   dashboard.applyState(state(playing()), { 1: schedule });
