@@ -63,7 +63,16 @@ std::vector<ProgramGroup> makeGroups() {
            Kind::Choice, {QStringLiteral("tab"), QStringLiteral("side")}},
           {QStringLiteral("restore"), QStringLiteral("启动时打开上次退出时打开的位置"), QStringLiteral("true"), Kind::Switch, {}},
           {QStringLiteral("close_to_tray"), QStringLiteral("关闭主窗口时隐藏到托盘"), QStringLiteral("false"), Kind::Switch, {}}}},
-        // The play plan's group [plan] goes here, with its reader's check in ProgramSettingsSave.
+        {QStringLiteral("plan"), QStringLiteral("挂机计划"),
+         QStringLiteral("以下设置在重启 Norrwisp 后生效。规则如 mon-fri 07:30-09:00,18:00-23:30; sat,sun 09:00-01:00；不设时整天挂机"),
+         {{QStringLiteral("position1"), QStringLiteral("位置1 的规则"), QString(), Kind::Rule, {}},
+          {QStringLiteral("position2"), QStringLiteral("位置2 的规则"), QString(), Kind::Rule, {}},
+          {QStringLiteral("position3"), QStringLiteral("位置3 的规则"), QString(), Kind::Rule, {}},
+          {QStringLiteral("position4"), QStringLiteral("位置4 的规则"), QString(), Kind::Rule, {}},
+          {QStringLiteral("position5"), QStringLiteral("位置5 的规则"), QString(), Kind::Rule, {}},
+          {QStringLiteral("pace_max_s"), QStringLiteral("请求随机等待最多秒数"), QStringLiteral("0"), Kind::Text, {}},
+          {QStringLiteral("start_jitter_min"), QStringLiteral("开始时间随机推迟最多分钟数"), QStringLiteral("0"), Kind::Text, {}},
+          {QStringLiteral("pace_seed"), QStringLiteral("随机种子（不设时每次运行不同）"), QString(), Kind::Text, {}}}},
     };
 }
 

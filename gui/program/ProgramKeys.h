@@ -1,6 +1,7 @@
 // The program's own settings in norrwisp.ini that the program settings window shows: each group, its
 // keys with their defaults as a person would write them, and what a change needs before it counts. The
-// readers of the groups (WebSettings, NotifySettings, AlertSettings, WatchdogSettings, SchedulePlacement)
+// readers of the groups (WebSettings, NotifySettings, AlertSettings, WatchdogSettings, SchedulePlacement,
+// ViewSettings, PlanSettings)
 // stay the only judges of a value; this table only names the keys, and makes the fresh file's text, in
 // which every key stands commented out with its default.
 //
@@ -15,7 +16,9 @@
 namespace norr::gui {
 
 struct ProgramKey {
-    enum class Kind { Text, Secret, Switch, Choice };
+    // Rule: a play plan's rule, read as the plan's reader reads the file's own line (QSettings would cut it
+    // at its first ";").
+    enum class Kind { Text, Secret, Switch, Choice, Rule };
     QString key;          // as in the file: "listen"
     QString label;        // the window's label: "监听地址"
     QString defaultText;  // the default as the file would hold it: "127.0.0.1:10080"; empty: none

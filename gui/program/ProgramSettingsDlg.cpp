@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "history/IniFile.h"
+#include "plan/PlanSettings.h"
 #include "program/ProgramKeys.h"
 #include "program/ProgramSettingsSave.h"
 #include "shell/IniSwitch.h"
@@ -31,6 +32,7 @@ ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) 
     setObjectName(QStringLiteral("programSettings"));
     setWindowTitle(QStringLiteral("程序设置"));
     const QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
+    const PlanSettings plan = loadPlanSettings(iniPath);
     auto* tabs = new QTabWidget(this);
     for (const ProgramGroup& group : programGroups()) {
         auto* page = new QWidget(tabs);
@@ -61,8 +63,12 @@ ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) 
                     break;
                 }
                 case ProgramKey::Kind::Text:
-                case ProgramKey::Kind::Secret: {
-                    auto* line = new QLineEdit(textOf(file, name), page);
+                case ProgramKey::Kind::Secret:
+                case ProgramKey::Kind::Rule: {
+                    const QString text = key.kind == ProgramKey::Kind::Rule
+                                             ? plan.ruleTexts[static_cast<size_t>(key.key.back().digitValue() - 1)]
+                                             : textOf(file, name);
+                    auto* line = new QLineEdit(text, page);
                     line->setPlaceholderText(key.defaultText.isEmpty() ? QStringLiteral("（无）") : key.defaultText);
                     if (key.kind == ProgramKey::Kind::Secret) line->setEchoMode(QLineEdit::PasswordEchoOnEdit);
                     line->setMinimumWidth(320);

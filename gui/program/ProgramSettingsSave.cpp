@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "history/IniFile.h"
 #include "notify/NotifySettings.h"
+#include "plan/PlanSettings.h"
 #include "program/ProgramKeys.h"
 #include "shell/WatchdogSettings.h"
 #include "web/WebSettings.h"
@@ -36,6 +37,16 @@ QStringList readersRefuse(const QString& current, const QString& candidate, cons
     }
     refusals << newNotices(loadNotifySettings(current).notices, loadNotifySettings(candidate).notices);
     refusals << newNotices(loadWatchdogSettings(current).notices, loadWatchdogSettings(candidate).notices);
+    const PlanSettings planBefore = loadPlanSettings(current);
+    const PlanSettings plan = loadPlanSettings(candidate);
+    QStringList planSays = plan.notices;
+    QStringList planSaid = planBefore.notices;
+    for (int n = 1; n <= PlanSettings::kPositions; ++n) {
+        planSays << plan.problemText(n);
+        planSaid << planBefore.problemText(n);
+    }
+    planSays.removeAll(QString());
+    refusals << newNotices(planSaid, planSays);
     return refusals;
 }
 

@@ -121,7 +121,9 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
               "[alerts]\n; login_failed=true\n; stopped_playing=true\n; dailies_done=true\n\n"
               "[watchdog]\n; enabled=true\n; link_timeout_s=120\n; relink_timeout_s=60\n; reply_timeout_s=600\n"
               "; backoff_first_s=30\n; backoff_max_s=600\n; give_up_after=0\n\n"
-              "[view]\n; schedule=tab\n; restore=true\n; close_to_tray=false\n");
+              "[view]\n; schedule=tab\n; restore=true\n; close_to_tray=false\n\n"
+              "[plan]\n; position1=\n; position2=\n; position3=\n; position4=\n; position5=\n; pace_max_s=0\n"
+              "; start_jitter_min=0\n; pace_seed=\n");
     EXPECT_TRUE(first.writeError.isEmpty());
     EXPECT_TRUE(first.versionServer.isEmpty());
     EXPECT_TRUE(first.entryUrl.isEmpty());

@@ -13,6 +13,7 @@
 #include "alerts/AlertSettings.h"
 #include "app/AppOptions.h"
 #include "notify/NotifySettings.h"
+#include "plan/PlanSettings.h"
 #include "program/ProgramKeys.h"
 #include "program/ProgramSettingsDlg.h"
 #include "schedule/SchedulePlacement.h"
@@ -47,6 +48,9 @@ const QByteArray kMine =
     "[web]\n# the phone reaches this one\nlisten=127.0.0.1:10080\nmy_own_key=kept\n\n"
     "[watchdog]\n; link_timeout_s=120\n";
 
+// A rule with a ";", which QSettings alone would cut there.
+const QString kRule = QStringLiteral("mon-fri 07:30-09:00,18:00-23:30; sat,sun 09:00-01:00");
+
 TEST(ProgramSettingsTest, ASaveKeepsCommentsAndUnknownKeys) {
     QTemporaryDir dir;
     const QString path = dir.filePath(kEndpointsFileName);
@@ -58,6 +62,7 @@ TEST(ProgramSettingsTest, ASaveKeepsCommentsAndUnknownKeys) {
         editor<QCheckBox>(dialog, "alerts/dailies_done")->setChecked(false);
         editor<QLineEdit>(dialog, "watchdog/link_timeout_s")->setText("90");
         editor<QComboBox>(dialog, "view/schedule")->setCurrentText("side");
+        editor<QLineEdit>(dialog, "plan/position2")->setText(kRule);
         EXPECT_TRUE(dialog.save()) << dialog.status().toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
@@ -67,12 +72,17 @@ TEST(ProgramSettingsTest, ASaveKeepsCommentsAndUnknownKeys) {
               "[web]\n# the phone reaches this one\nlisten=127.0.0.1:10090\nmy_own_key=kept\n\n"
               "[watchdog]\n; link_timeout_s=120\nlink_timeout_s=90\n\n"
               "[alerts]\ndailies_done=false\n\n"
-              "[view]\nschedule=side\n");
+              "[view]\nschedule=side\n\n"
+              "[plan]\nposition2=\"mon-fri 07:30-09:00,18:00-23:30; sat,sun 09:00-01:00\"\n");
     // The readers read what was saved, and the window shows it again.
     EXPECT_EQ(loadWatchdogSettings(path).linkTimeoutS, 90);
     EXPECT_FALSE(loadAlertSettings(path).dailiesDone);
     EXPECT_EQ(loadSchedulePlacement(path), SchedulePlacement::Side);
+    const PlanSettings plan = loadPlanSettings(path);
+    EXPECT_EQ(plan.ruleTexts[1], kRule);
+    EXPECT_TRUE(plan.plan(2).has_value());
     ProgramSettingsDlg again(path);
+    EXPECT_EQ(editor<QLineEdit>(again, "plan/position2")->text(), kRule);
     EXPECT_EQ(editor<QLineEdit>(again, "web/listen")->text(), "127.0.0.1:10090");
     EXPECT_FALSE(editor<QCheckBox>(again, "alerts/dailies_done")->isChecked());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -87,7 +97,9 @@ QString readerSays(const QString& path, const QString& key, const QString& value
     WebSettings web;
     QString error;
     if (!resolveWebSettings(path, kDefaultLinkPort, AppOptions(), web, error)) return error;
-    const QStringList notices = loadNotifySettings(path).notices + loadWatchdogSettings(path).notices;
+    const PlanSettings plan = loadPlanSettings(path);
+    QStringList notices = loadNotifySettings(path).notices + loadWatchdogSettings(path).notices + plan.notices;
+    notices << plan.problemText(1);
     return notices.value(0);
 }
 
@@ -101,7 +113,8 @@ TEST(ProgramSettingsTest, AValueTheReaderRefusesIsNotSaved) {
         {"notify/webhook_url", "file:///x"}, {"notify/not_playing_minutes", "-1"},
         {"notify/kinds", "everything"},      {"watchdog/link_timeout_s", "0"},
         {"watchdog/give_up_after", "never"}, {"notify/digest_at", "25:99"},
-        {"notify/ntfy_command_url", "ftp://x"},
+        {"notify/ntfy_command_url", "ftp://x"}, {"plan/position1", "someday 25:00-26:00"},
+        {"plan/pace_max_s", "-3"},             {"plan/pace_seed", "lucky"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -168,6 +181,15 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_EQ(watchdog.backoffMaxS, watchdogDefaults.backoffMaxS);
     EXPECT_EQ(watchdog.giveUpAfter, watchdogDefaults.giveUpAfter);
     EXPECT_EQ(loadSchedulePlacement(path), SchedulePlacement::Tab);
+    const PlanSettings plan = loadPlanSettings(path);
+    EXPECT_EQ(plan.notices, QStringList());
+    for (int n = 1; n <= PlanSettings::kPositions; ++n) {
+        EXPECT_FALSE(plan.plan(n).has_value()) << n;
+        EXPECT_EQ(plan.problemText(n), QString()) << n;
+    }
+    EXPECT_EQ(plan.paceMaxS, 0);
+    EXPECT_EQ(plan.startJitterMin, 0);
+    EXPECT_FALSE(plan.seedGiven);
     const ViewSettings view = loadViewSettings(path);
     const ViewSettings viewDefaults;
     EXPECT_EQ(view.restore, viewDefaults.restore);
