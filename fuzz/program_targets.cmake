@@ -31,7 +31,9 @@ norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/browser/BrowserSettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/HistorySettings.cpp
   ${NORRWISP_FUZZ_GUI}/history/IniFile.cpp
+  ${NORRWISP_FUZZ_GUI}/history/IniText.cpp
   ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp
+  ${NORRWISP_FUZZ_GUI}/program/ProgramKeys.cpp
   ${NORRWISP_FUZZ_GUI}/schedule/SchedulePlacement.cpp
   ${NORRWISP_FUZZ_GUI}/shell/IniSwitch.cpp
   ${NORRWISP_FUZZ_GUI}/shell/WatchdogSettings.cpp)

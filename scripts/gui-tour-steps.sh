@@ -12,7 +12,7 @@ start_program() {
   shift
   answers=$work/answers.txt trace=$work/trace.txt
   mkfifo "$work/control"
-  "$TOUR_PROGRAM" --workdir "$work" --entry-url "$TOUR_SITE" --control "$@" <"$work/control" >"$answers" 2>"$trace" &
+  "$TOUR_PROGRAM" --workdir "$work" --entry-url "$TOUR_SITE" ${TOUR_LINK_PORT:+--link-port "$TOUR_LINK_PORT"} --control "$@" <"$work/control" >"$answers" 2>"$trace" &
   program=$!
   exec 3>"$work/control"
 }
@@ -129,3 +129,12 @@ send "tab 任务"
 wait_for "$answers" "control: tab 任务" 30
 sleep 2
 shot 6-statistics-chores.png
+
+# The program settings window ("程序设置" on the toolbar): the web server's tab, which says that its
+# address counts after a restart; closed without saving.
+send "click 程序设置"
+wait_for "$answers" "control: clicked 程序设置" 30
+sleep 2
+shot 7-program-settings.png
+send "click 取消"
+wait_for "$answers" "control: clicked 取消" 30

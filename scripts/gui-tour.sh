@@ -9,8 +9,10 @@
 #   4-schedule.png      position 1's schedule ("日程"): its queue in due order with the countdowns
 #   5-statistics.png    the statistics window ("统计"): position 1's gold, experience and level so far
 #   6-statistics-chores.png  its chores tab: chores per day by family, successes against failures
+#   7-program-settings.png   the program settings window ("程序设置"): the web server's tab
 #
 #   bash scripts/gui-tour.sh [OUTPUT_DIR]      (default: tour-shots/, not committed)
+# TOUR_LINK_PORT=N gives the program another link port than 10000 (another program holding that one).
 # Builds what is missing first (NORRWISP_BUILD_DIR, default build). Exits non-zero when a step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

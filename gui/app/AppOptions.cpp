@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "history/IniFile.h"
+#include "program/ProgramKeys.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -177,9 +178,11 @@ Endpoints loadEndpoints(const QString& path) {
     Endpoints endpoints;
     if (!QFileInfo::exists(path)) {
         const QString group = kGroup + QLatin1Char('/');
+        // A fresh file carries every key of the program's own groups, commented out at its default.
         endpoints.writeError = writeIniValues(path, {{group + kVersionServerKey, QString()},
                                                      {group + kEntryUrlKey, QString()},
-                                                     {group + kContactUrlKey, QString()}});
+                                                     {group + kContactUrlKey, QString()}},
+                                              freshIniText());
     }
     QSettings file(readableIniPath(path), QSettings::IniFormat);
     file.beginGroup(kGroup);

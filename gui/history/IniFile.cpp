@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "history/IniText.h"
 #include "platform/DurableFile.h"
 
 namespace norr::gui {
@@ -58,7 +59,37 @@ QString fromSystem(const std::string& text) { return QString::fromLocal8Bit(text
 
 }  // namespace
 
-QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values) {
+namespace {
+
+// The group's header line and the key's line as QSettings writes the value, from a file of that one key.
+QString iniLines(const QString& scratchFile, const QString& key, const QVariant& value, QByteArray& header,
+                 QByteArray& keyLine) {
+    QFile::remove(scratchFile);
+    {
+        QSettings file(scratchFile, QSettings::IniFormat);
+        file.setValue(key, value);
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            return QStringLiteral("its new content could not be written");
+        }
+    }
+    QFile written(scratchFile);
+    if (!written.open(QIODevice::ReadOnly)) {
+        return written.errorString();
+    }
+    const QList<QByteArray> lines = written.readAll().trimmed().split('\n');
+    if (lines.size() != 2) {
+        return QStringLiteral("its new content could not be written");
+    }
+    header = lines[0].trimmed();
+    keyLine = lines[1];
+    return {};
+}
+
+}  // namespace
+
+QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values,
+                       const QByteArray& freshText) {
     if (const QString why = iniRefusal(path); !why.isEmpty()) {
         return why;
     }
@@ -67,42 +98,39 @@ QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>
     if (!scratch.isValid()) {
         return scratch.errorString();
     }
-    const QString copy = scratch.filePath(target.fileName());
+    QByteArray text = freshText;
     QFile old(path);
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly)) {
             return old.errorString();
         }
-        const QByteArray bytes = old.readAll();
-        const std::string error =
-            writeFileWhole(QFile::encodeName(copy).toStdString(), std::string_view(bytes.constData(), bytes.size()));
-        if (!error.empty()) {
-            return fromSystem(error);
-        }
+        text = old.readAll();
+    }
+    const QString copy = scratch.filePath(target.fileName());
+    std::string error = writeFileWhole(QFile::encodeName(copy).toStdString(), std::string_view(text.constData(), text.size()));
+    if (!error.empty()) {
+        return fromSystem(error);
     }
     QMap<QString, QVariant> expected = allValues(copy);
-    {
-        QSettings file(copy, QSettings::IniFormat);
-        for (const auto& [key, value] : values) {
-            file.setValue(key, value);
-            expected.insert(key, value);
+    for (const auto& [key, value] : values) {
+        QByteArray header;
+        QByteArray keyLine;
+        if (const QString why = iniLines(scratch.filePath(QStringLiteral("one.ini")), key, value, header, keyLine);
+            !why.isEmpty()) {
+            return why;
         }
-        file.sync();
-        if (file.status() != QSettings::NoError) {
-            return QStringLiteral("its new content could not be written");
-        }
+        text = setIniLine(text, header, keyLine);
+        expected.insert(key, value);
     }
-    // QSettings may have said nothing of a write that failed: only a copy that reads back whole is used.
+    error = writeFileWhole(QFile::encodeName(copy).toStdString(), std::string_view(text.constData(), text.size()));
+    if (!error.empty()) {
+        return fromSystem(error);
+    }
+    // Only a copy that reads back as every old key plus the new values is used.
     if (allValues(copy) != expected) {
         return QStringLiteral("its new content could not be written whole (is the disk full?)");
     }
-    QFile written(copy);
-    if (!written.open(QIODevice::ReadOnly)) {
-        return written.errorString();
-    }
-    const QByteArray bytes = written.readAll();
-    return fromSystem(
-        writeFileWhole(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size())));
+    return fromSystem(writeFileWhole(QFile::encodeName(path).toStdString(), std::string_view(text.constData(), text.size())));
 }
 
 }  // namespace norr::gui

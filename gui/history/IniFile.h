@@ -4,8 +4,9 @@
 // readers take their defaults and start-up says why (iniRefusal).
 //
 // QSettings writes its files through QSaveFile, which with Qt 6.4 can rename an empty file over the old one
-// when the disk is full. So the program's writes go through writeIniValues: QSettings writes a scratch
-// copy, which is read back and checked, and the file is then replaced whole (DurableFile).
+// when the disk is full, and it drops every comment of the file. So the program's writes go through
+// writeIniValues: the changed lines (as QSettings writes them) are set in the file's text (IniText), a
+// scratch copy is read back and checked, and the file is then replaced whole (DurableFile).
 //
 // Lives here because the history is the lowest library that every reader and writer of the file links.
 //
@@ -26,10 +27,11 @@ QString readableIniPath(const QString& path);
 // Empty when the file may be read; else the reason, e.g. "line 3 holds a serialized value (@Variant)".
 QString iniRefusal(const QString& path);
 
-// Sets each "group/key" of `values` in the ini file at `path`, keeping every other key, in QSettings' own
-// format, and replaces the file whole. Empty when it was written, else why not (the old file is then
+// Sets each "group/key" of `values` in the ini file at `path`, keeping every other line (comments and
+// unknown keys too), and replaces the file whole; a file that does not exist starts as `freshText`. Empty when it was written, else why not (the old file is then
 // kept). A file that iniRefusal refuses is left alone. The scratch copy lives beside the file, in a
 // folder of the user's own that is removed at the end.
-QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values);
+QString writeIniValues(const QString& path, const QList<QPair<QString, QVariant>>& values,
+                       const QByteArray& freshText = {});
 
 }  // namespace norr::gui

@@ -17,6 +17,7 @@ set(NORRWISP_HISTORY_SOURCES
   HistoryWriter.h HistoryWriter.cpp
   LogText.h LogText.cpp
   IniFile.h IniFile.cpp
+  IniText.h IniText.cpp
 )
 list(TRANSFORM NORRWISP_HISTORY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(norr_history STATIC ${NORRWISP_HISTORY_SOURCES})
@@ -37,6 +38,7 @@ add_executable(history_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistorySummaryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/HistoryWriterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/IniFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/IniTextTest.cpp
 )
 target_compile_options(history_tests PRIVATE ${NORRWISP_WARNINGS})
 # CannotRun.h: the full-disk test needs a tmpfs it mounts, and fails under CI when it cannot.

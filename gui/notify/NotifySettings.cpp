@@ -154,9 +154,13 @@ NotifySettings loadNotifySettings(const QString& path) {
     settings.startupFailed = iniSwitch(file, QStringLiteral("startup_failed"), settings.startupFailed);
 
     bool number = false;
-    const int minutes = text(file, QStringLiteral("not_playing_minutes")).toInt(&number);
+    const QString minutesText = text(file, QStringLiteral("not_playing_minutes"));
+    const int minutes = minutesText.toInt(&number);
     if (number && minutes >= 0) {
         settings.notPlayingMinutes = minutes;
+    } else if (!minutesText.isEmpty()) {
+        notices << QStringLiteral("Norrwisp: [notify] not_playing_minutes is not a whole number of minutes from 0; %1 is used")
+                       .arg(settings.notPlayingMinutes);
     }
     return settings;
 }

@@ -10,11 +10,19 @@
 namespace norr::gui {
 namespace {
 
-// Whole numbers from 0 up to `most`; `fallback` for anything else.
-int countValue(const QSettings& file, const QString& key, int most, int fallback) {
+// Whole numbers from 0 up to `most`; `fallback` for anything else, which a notice names.
+int countValue(const QSettings& file, const QString& key, int most, int fallback, QStringList& notices) {
+    const QString text = file.value(key).toString().trimmed();
     bool ok = false;
-    const int value = file.value(key).toString().trimmed().toInt(&ok);
-    return ok && value >= 0 && value <= most ? value : fallback;
+    const int value = text.toInt(&ok);
+    if (ok && value >= 0 && value <= most) return value;
+    if (!text.isEmpty()) {
+        notices << QStringLiteral("Norrwisp: [plan] %1 is not a whole number from 0 to %2; %3 is used")
+                       .arg(key)
+                       .arg(most)
+                       .arg(fallback);
+    }
+    return fallback;
 }
 
 // The raw values of "positionN=" in group [plan], as the file's lines hold them (QSettings would end
@@ -71,11 +79,14 @@ PlanSettings loadPlanSettings(const QString& path) {
     }
     QSettings file(readableIniPath(path), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("plan"));
-    settings.paceMaxS = countValue(file, QStringLiteral("pace_max_s"), 3600, 0);
-    settings.startJitterMin = countValue(file, QStringLiteral("start_jitter_min"), 24 * 60, 0);
+    settings.paceMaxS = countValue(file, QStringLiteral("pace_max_s"), 3600, 0, settings.notices);
+    settings.startJitterMin = countValue(file, QStringLiteral("start_jitter_min"), 24 * 60, 0, settings.notices);
     bool ok = false;
     const qulonglong seed = file.value(QStringLiteral("pace_seed")).toString().trimmed().toULongLong(&ok);
     settings.seedGiven = ok && seed <= 0xffffffffULL;
+    if (!settings.seedGiven && !file.value(QStringLiteral("pace_seed")).toString().trimmed().isEmpty()) {
+        settings.notices << QStringLiteral("Norrwisp: [plan] pace_seed is not a whole number from 0 to 4294967295; a new seed is used");
+    }
     settings.seed = settings.seedGiven ? static_cast<std::uint32_t>(seed) : QRandomGenerator::system()->generate();
     return settings;
 }

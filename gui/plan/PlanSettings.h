@@ -32,6 +32,9 @@ struct PlanSettings {
     int startJitterMin = 0;
     std::uint32_t seed = 0;
     bool seedGiven = false;
+    // A number that was there but not taken, one line each ("Norrwisp: [plan] ..."): the program
+    // settings window refuses to save one.
+    QStringList notices;
 
     const std::optional<PlayPlan>& plan(int position) const { return plans[static_cast<size_t>(position - 1)]; }
     // "计划: 位置N 的规则无法读取: TEXT (WHY)" of position N, empty when its rule was read or absent.

@@ -13,6 +13,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/ChoreTally.h"
 #include "history/HistoryWriter.h"
+#include "program/ProgramSettingsDlg.h"
 #include "schedule/PositionGlance.h"
 #include "schedule/ScheduleModel.h"
 #include "settings/SettingsStore.h"
@@ -64,10 +65,18 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         const ActionResult result = m_actions->notifyTest();
         QMessageBox box(QMessageBox::Information, kAppTitle,
                         result.ok ? QStringLiteral("测试通知已发出，请在各推送通道查看")
-                                  : QStringLiteral("没有可用的推送通道：请在 norrwisp.ini 的 [notify] 中设置"),
+                                  : QStringLiteral("没有可用的推送通道：请在“程序设置”的“推送通知”中设置"),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
+    });
+    // The program's own groups of norrwisp.ini; without a kept file there is nothing to set.
+    QAction* programSettings = tools->addAction(QStringLiteral("程序设置"));
+    programSettings->setObjectName(QStringLiteral("programSettingsAction"));
+    programSettings->setEnabled(!m_context.windows->iniPath.isEmpty());
+    connect(programSettings, &QAction::triggered, this, [this] {
+        ProgramSettingsDlg dialog(m_context.windows->iniPath, this);
+        dialog.exec();
     });
     placeWithinScreen(this, QSize(1280, 800));
     m_context.windows->outputPane = m_output;

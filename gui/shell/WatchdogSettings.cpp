@@ -9,11 +9,18 @@
 namespace norr::gui {
 namespace {
 
-// Whole seconds, at least 1; `fallback` for anything else.
-int secondsValue(const QSettings& file, const QString& key, int fallback) {
+// Whole seconds, at least 1; `fallback` for anything else, which a notice names.
+int secondsValue(const QSettings& file, const QString& key, int fallback, QStringList& notices) {
+    const QString text = file.value(key).toString().trimmed();
     bool ok = false;
-    const int value = file.value(key).toString().trimmed().toInt(&ok);
-    return ok && value >= 1 ? value : fallback;
+    const int value = text.toInt(&ok);
+    if (ok && value >= 1) return value;
+    if (!text.isEmpty()) {
+        notices << QStringLiteral("Norrwisp: [watchdog] %1 is not a whole number of seconds from 1; %2 is used")
+                       .arg(key)
+                       .arg(fallback);
+    }
+    return fallback;
 }
 
 }  // namespace
@@ -23,15 +30,21 @@ WatchdogSettings loadWatchdogSettings(const QString& path) {
     file.beginGroup(QStringLiteral("watchdog"));
     WatchdogSettings settings;
     settings.enabled = iniSwitch(file, QStringLiteral("enabled"), settings.enabled);
-    settings.linkTimeoutS = secondsValue(file, QStringLiteral("link_timeout_s"), settings.linkTimeoutS);
-    settings.relinkTimeoutS = secondsValue(file, QStringLiteral("relink_timeout_s"), settings.relinkTimeoutS);
-    settings.replyTimeoutS = secondsValue(file, QStringLiteral("reply_timeout_s"), settings.replyTimeoutS);
-    settings.backoffFirstS = secondsValue(file, QStringLiteral("backoff_first_s"), settings.backoffFirstS);
+    settings.linkTimeoutS = secondsValue(file, QStringLiteral("link_timeout_s"), settings.linkTimeoutS, settings.notices);
+    settings.relinkTimeoutS = secondsValue(file, QStringLiteral("relink_timeout_s"), settings.relinkTimeoutS, settings.notices);
+    settings.replyTimeoutS = secondsValue(file, QStringLiteral("reply_timeout_s"), settings.replyTimeoutS, settings.notices);
+    settings.backoffFirstS = secondsValue(file, QStringLiteral("backoff_first_s"), settings.backoffFirstS, settings.notices);
     settings.backoffMaxS = std::max(settings.backoffFirstS,
-                                    secondsValue(file, QStringLiteral("backoff_max_s"), settings.backoffMaxS));
+                                    secondsValue(file, QStringLiteral("backoff_max_s"), settings.backoffMaxS, settings.notices));
+    const QString giveUpText = file.value(QStringLiteral("give_up_after")).toString().trimmed();
     bool ok = false;
-    const int giveUpAfter = file.value(QStringLiteral("give_up_after")).toString().trimmed().toInt(&ok);
-    settings.giveUpAfter = ok && giveUpAfter >= 0 ? giveUpAfter : settings.giveUpAfter;
+    const int giveUpAfter = giveUpText.toInt(&ok);
+    if (ok && giveUpAfter >= 0) {
+        settings.giveUpAfter = giveUpAfter;
+    } else if (!giveUpText.isEmpty()) {
+        settings.notices << QStringLiteral("Norrwisp: [watchdog] give_up_after is not a whole number from 0; %1 is used")
+                                .arg(settings.giveUpAfter);
+    }
     return settings;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace norr::gui {
 
@@ -29,6 +30,9 @@ struct WatchdogSettings {
     int backoffFirstS = 30;
     int backoffMaxS = 600;
     int giveUpAfter = 0;  // 0: the watchdog never gives up
+    // A value that was there but not taken, one line each ("Norrwisp: [watchdog] ..."): the program
+    // settings window refuses to save one.
+    QStringList notices;
 };
 
 // Reads group [watchdog] of the ini file at `path` (which need not exist).

@@ -104,8 +104,26 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     const QString path = dir.filePath(kEndpointsFileName);
     const Endpoints first = loadEndpoints(path);
     EXPECT_EQ(first.linkPort, 10000);
-    EXPECT_EQ(readAll(path), "[endpoints]\ncontact_url=\nentry_url=\nversion_server=\n")
-        << "a new file is written as it always was";
+    // The three endpoint keys empty, as the program has always written them, and every other key of the
+    // program's own groups commented out at its default.
+    EXPECT_EQ(readAll(path),
+              "; Norrwisp 的设置。以 ; 开头的行是默认值：去掉 ; 并改写等号后的值即可修改，也可在“程序设置”中修改。\n"
+              "[endpoints]\nversion_server=\nentry_url=\ncontact_url=\n; link_port=10000\n\n"
+              "[web]\n; enabled=false\n; listen=127.0.0.1:10080\n; token=\n; public_url=\n; session_hours=24\n\n"
+              "[notify]\n; webhook_url=\n"
+              R"(; webhook_body="{\"title\":\"{title}\",\"text\":\"{text}\",\"kind\":\"{kind}\",\"position\":{position},)"
+              R"(\"instance\":\"{instance}\",\"time\":\"{time}\"}")"
+              "\n; ntfy_url=\n; ntfy_token=\n; ntfy_token_file=\n; telegram_token=\n; telegram_token_file=\n"
+              "; telegram_chat_id=\n; telegram_api=https://api.telegram.org\n; kinds=all\n; webhook_kinds=\n; ntfy_kinds=\n"
+              "; telegram_kinds=\n; digest_at=\n; telegram_commands=false\n; ntfy_command_url=\n; ntfy_command_token=\n"
+              "; ntfy_command_token_file=\n; not_playing_minutes=30\n"
+              "; startup_failed=false\n\n"
+              "[alerts]\n; login_failed=true\n; stopped_playing=true\n; dailies_done=true\n\n"
+              "[watchdog]\n; enabled=true\n; link_timeout_s=120\n; relink_timeout_s=60\n; reply_timeout_s=600\n"
+              "; backoff_first_s=30\n; backoff_max_s=600\n; give_up_after=0\n\n"
+              "[view]\n; schedule=tab\n; restore=true\n; close_to_tray=false\n\n"
+              "[plan]\n; position1=\n; position2=\n; position3=\n; position4=\n; position5=\n; pace_max_s=0\n"
+              "; start_jitter_min=0\n; pace_seed=\n");
     EXPECT_TRUE(first.writeError.isEmpty());
     EXPECT_TRUE(first.versionServer.isEmpty());
     EXPECT_TRUE(first.entryUrl.isEmpty());

@@ -90,6 +90,7 @@ TEST(NotifySettingsTest, WhatIsWrongTurnsThatChannelOffAndIsToldByKeyNotByValue)
                   QStringLiteral("Norrwisp: [notify] ntfy_token_file cannot be read or is empty; that channel is off"),
                   QStringLiteral("Norrwisp: [notify] Telegram needs both telegram_token and telegram_chat_id; it is off"),
                   QStringLiteral("Norrwisp: [notify] kinds names no alert kind: nonsense"),
+                  QStringLiteral("Norrwisp: [notify] not_playing_minutes is not a whole number of minutes from 0; 30 is used"),
               }));
     EXPECT_TRUE(settings.kinds.isEmpty());  // "all" wins
     EXPECT_EQ(settings.notPlayingMinutes, 30);
