@@ -1,5 +1,6 @@
-// The host's robot snapshot (ZDEngine::describeRobot) of a robot with the fullest task set: the cost of
-// one call as the host's views and watchdog make it, the engine lock included. A Google Benchmark
+// The host's robot snapshot of a robot with the fullest task set, as text (ZDEngine::describeRobot, for
+// tools and the web API) and as values (ZDEngine::snapshotRobot, the program's look a second): the cost
+// of one call, the engine lock included. A Google Benchmark
 // program, never run by ctest:
 //   cmake --build build --target robot_snapshot && build/bench/robot_snapshot
 #include <benchmark/benchmark.h>
@@ -52,8 +53,21 @@ void describeRobotWithAFullTaskSet(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The values, into one snapshot kept between calls (its task list's room reused).
+void snapshotRobotWithAFullTaskSet(benchmark::State& state) {
+    SnapshotEngine engine;
+    const ZDEng::TaskRobot& robot = busyRobot(engine, 7);
+    ZDEng::RobotSnapshot snapshot;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ZDEng::ZDEngine::snapshotRobot(1, snapshot));
+        benchmark::DoNotOptimize(snapshot.tasks.data());
+    }
+    state.counters["tasks"] = static_cast<double>(robot.m_pTaskQueue->size());
+}
+
 }  // namespace
 
 BENCHMARK(describeRobotWithAFullTaskSet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(snapshotRobotWithAFullTaskSet)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = qEnvironmentVariableIsSet("NORRWISP_BENCH_SECONDS") ? qEnvironmentVariableIntValue("NORRWISP_BENCH_SECONDS") : 10;
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([](int) { return std::string(kSnapshot); });
+    model.setSnapshotSource([](int) { return norr::gui::parseRobotSnapshot(kSnapshot); });
     for (int n = 1; n <= ProgramModel::kPositions; ++n) {
         PositionModel& p = model.position(n);
         p.setOpen(true);

@@ -38,6 +38,7 @@ fi
 for wanted in 'ZDEng::ZDEngine::ZDEngine()' 'ZDEng::ZDEngine::~ZDEngine()' 'ZDEng::ZDEngine::start()' \
   'ZDEng::ZDEngine::GetVersion()' 'ZDEng::ZDEngine::onCommand(char const*)' \
   'ZDEng::ZDEngine::setZDEngineListener(ZDEng::ZDEngineListener*)' \
+  'ZDEng::ZDEngine::snapshotRobot(int, ZDEng::RobotSnapshot&)' \
   'ZDEng::ZDEngineListener::onDebug(int, char const*)' 'typeinfo for ZDEng::ZDEngineListener'; do
   printf '%s\n' "$demangled" | grep -qxF "$wanted" || {
     echo "check-engine-symbols: not exported: $wanted" >&2

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the library exports, this header's classes and nothing else: on Windows the DLL's exports
 // (dllexport while the DLL is built, ZDENG_BUILDING; dllimport in the program that links it), elsewhere
@@ -47,6 +48,32 @@ struct PlayerInfo {
     int reserved = 0;          // no player member fills it; travels with the record
     std::string reservedText;  // likewise
     std::string sysCurtime;
+};
+
+// One queued task of a robot's snapshot (ZDEngine::snapshotRobot), the members of a "tasks" entry of
+// ZDEngine::describeRobot's text.
+struct TaskSnapshot {
+    enum State { Waiting = 0, Selected = 1, Done = 2 };  // Done: sent, removed at the next tick
+    std::string label;    // UTF-8
+    int code = 0;         // the request's code
+    int reply = 0;        // the awaited reply's code; 0: none
+    double priority = 0;  // larger runs first
+    bool quiet = false;   // runs without a log line
+    State state = Waiting;
+    int dueInMs = 0;      // negative when overdue
+};
+
+// A robot's snapshot as plain values (ZDEngine::snapshotRobot): the same figures as the members of
+// ZDEngine::describeRobot's text, for a host that reads them every second and has no use for the text.
+struct RobotSnapshot {
+    int robotId = 0;
+    bool ready = false;
+    bool running = false;
+    int awaitCode = 0;        // 0: no reply awaited
+    int awaitMs = 0;          // 0 when nothing is awaited
+    int sinceRequestMs = -1;  // -1: no request yet
+    int sinceReplyMs = -1;    // -1: no frame yet
+    std::vector<TaskSnapshot> tasks;  // by dueInMs, ties in queue order
 };
 
 // Host command types, engine to host (the `type` argument of ZDEngineListener::onCommand).
@@ -137,6 +164,11 @@ public:
     // Empty when no robot has that id. Taken inside the engine lock and cheap (microseconds for a full
     // task set); safe on any thread, also from inside a listener callback.
     static std::string describeRobot(int robotId);
+
+    // The same snapshot as describeRobot, as plain values written into `snapshot` (its task list's
+    // room is reused): no text is written or read. False, and `snapshot` left as it was, when no robot
+    // has that id. Taken inside the engine lock; safe on any thread, also from inside a callback.
+    static bool snapshotRobot(int robotId, RobotSnapshot& snapshot);
 
     static void outputDebugById(int robotId, const char* text);
     static void outputLogById(int robotId, const char* text);

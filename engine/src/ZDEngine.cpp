@@ -138,6 +138,16 @@ std::string ZDEngine::describeRobot(int robotId) {
     return robot ? robotSnapshot(*robot, timerNow()) : std::string();
 }
 
+bool ZDEngine::snapshotRobot(int robotId, RobotSnapshot& snapshot) {
+    ZDEngineImpl* impl = ZDEngineImpl::instance();
+    if (!impl) return false;
+    ScopedLock hold(ZDEngineImpl::engineLock());
+    const BasicRobot* robot = ZDEngineImpl::findRobotById(robotId);
+    if (!robot) return false;
+    takeRobotSnapshot(*robot, timerNow(), snapshot);
+    return true;
+}
+
 void ZDEngine::outputDebugById(int robotId, const char* text) {
     ZDEngineListener* listener = ZDEngineImpl::m_zdEngineListener;
     if (listener && text) listener->onDebug(robotId, text);

@@ -280,7 +280,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
     // The one look a second at every open position's robot, shared by everything that shows or watches it.
     m_model->setSnapshotSource([this](int position) {
-        return m_engine ? m_engine->describeRobot(position) : std::string();
+        return m_engine ? m_engine->robotSnapshot(position) : std::nullopt;
     });
     m_shell.setModel(m_model.get());
     m_settings = std::make_unique<SettingsStore>(

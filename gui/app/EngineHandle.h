@@ -7,7 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "shell/RobotSnapshot.h"
 
 namespace ZDEng {
 class ZDEngineListener;
@@ -36,6 +39,12 @@ public:
     // awaited reply and its age, the queued tasks with their due times); empty when there is no such
     // robot. Safe on any thread.
     virtual std::string describeRobot(int /*robotId*/) const { return {}; }
+    // The same snapshot as the program reads it, for the look a second at every open position; nullopt
+    // when there is no such robot. Read from describeRobot's text unless the engine hands the figures
+    // over as values (the real one does). Safe on any thread.
+    virtual std::optional<RobotSnapshot> robotSnapshot(int robotId) const {
+        return parseRobotSnapshot(describeRobot(robotId));
+    }
 };
 
 using EngineFactory = std::function<std::unique_ptr<EngineHandle>()>;

@@ -2,6 +2,7 @@
 #include "app/EngineHandle.h"
 
 #include "ZDEngine.h"
+#include "app/EngineSnapshot.h"
 #include "shell/Trace.h"
 
 namespace norr::gui {
@@ -23,6 +24,13 @@ public:
     void delRobotById(int robotId) override { m_engine.delRobotById(robotId); }
     std::string version() const override { return ZDEng::ZDEngine::GetVersion(); }
     std::string describeRobot(int robotId) const override { return ZDEng::ZDEngine::describeRobot(robotId); }
+    std::optional<RobotSnapshot> robotSnapshot(int robotId) const override {
+        ZDEng::RobotSnapshot snapshot;
+        if (!ZDEng::ZDEngine::snapshotRobot(robotId, snapshot)) {
+            return std::nullopt;
+        }
+        return fromEngineSnapshot(snapshot);
+    }
 
 private:
     ZDEng::ZDEngine m_engine;

@@ -9,6 +9,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   app/CommandLineHelp.h app/CommandLineHelp.cpp
   app/EarlyOptions.h app/EarlyOptions.cpp
   app/EngineHandle.h app/ZDEngineHandle.cpp
+  app/EngineSnapshot.h app/EngineSnapshot.cpp
   app/InstanceGuard.h app/InstanceGuard.cpp
   app/LinkSecret.h app/LinkSecret.cpp
   app/QtTranslations.h app/QtTranslations.cpp

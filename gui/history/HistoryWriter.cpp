@@ -16,6 +16,7 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryTime.h"
 #include "history/LogText.h"
+#include "platform/ThreadName.h"
 
 namespace norr::gui {
 namespace {
@@ -52,13 +53,22 @@ bool sameFigures(const FigureRecord& a, const FigureRecord& b) {
 struct CapOutcome {
     QString notice;  // empty: the file was under the cap
     bool pruned = false;
+    qint64 bytes = -1;  // the file's size as measured, when nothing was deleted; -1: unknown
 };
+
+// Between two looks at the file's size: it is looked at again once the rows written since could have
+// taken the file to the cap, counted as twice their size in the queue (a text's UTF-8 on disk is at most
+// one and a half times its UTF-16 in the queue, and the queue counts the whole record besides), and
+// after this many batches with rows whatever their size.
+constexpr int kBatchesPerSizeCheck = 120;
+constexpr qint64 kGrowthSafety = 2;
 
 // Keeps the file under `maxBytes` (see the class comment).
 CapOutcome keepUnderCap(QSqlDatabase& db, qint64 maxBytes, const QString& name) {
     constexpr int kMaxSteps = 30;
-    if (historyBytes(db, false) <= maxBytes) {
-        return {};
+    const qint64 size = historyBytes(db, false);
+    if (size <= maxBytes) {
+        return {{}, false, size};
     }
     const qint64 target = maxBytes / 10 * 9;
     const qint64 pageBytes = [&db] {
@@ -97,7 +107,7 @@ CapOutcome keepUnderCap(QSqlDatabase& db, qint64 maxBytes, const QString& name) 
                     .arg(name)
                     .arg(maxBytes >> 20)
                     .arg(error.isEmpty() ? QStringLiteral("no rows") : error),
-                false};
+                false, size};
     }
     QString text = QStringLiteral("history: %1 passed its cap of %2 MB; %3 rows older than %4 were deleted")
                        .arg(name)
@@ -221,7 +231,10 @@ QString writeBatch(QSqlDatabase& db, BatchStatements& statements, const std::vec
 }  // namespace
 
 HistoryWriter::HistoryWriter(Options options) : m_options(std::move(options)) {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        nameThisThread("history");
+        run();
+    });
 }
 
 HistoryWriter::~HistoryWriter() {
@@ -344,8 +357,11 @@ QString HistoryWriter::droppedNotice() {
         .arg(counts);
 }
 
-QString HistoryWriter::writeQueue(BatchStatements& statements, std::size_t* written) {
+QString HistoryWriter::writeQueue(BatchStatements& statements, std::size_t* written, std::size_t* writtenBytes) {
     *written = 0;
+    std::size_t bytes = 0;
+    if (!writtenBytes) writtenBytes = &bytes;
+    *writtenBytes = 0;
     for (;;) {
         std::vector<HistoryRecord> batch;
         {
@@ -363,6 +379,7 @@ QString HistoryWriter::writeQueue(BatchStatements& statements, std::size_t* writ
             if (error.isEmpty()) {
                 for (std::size_t i = 0; i < m_inFlight; ++i) {
                     m_queueBytes -= m_queue.front().bytes;
+                    *writtenBytes += m_queue.front().bytes;
                     m_queue.pop_front();
                 }
                 *written += m_inFlight;
@@ -412,6 +429,9 @@ void HistoryWriter::run() {
     if (open) statements.emplace(db);
     qint64 prunedDay = -1;
     bool sizeChecked = false;  // the cap was looked at since the file opened
+    qint64 checkedBytes = -1;  // the file's size at the last look; -1: look after the next batch
+    std::size_t grownBytes = 0;  // the rows written since, as counted in the queue
+    int batchesSinceCheck = 0;
     bool capStuck = false;     // past the cap with nothing to delete, and the notice is out
     // A run of refusals: when it began (tick count), the next try and the wait before the one after.
     bool refusing = false;
@@ -447,7 +467,9 @@ void HistoryWriter::run() {
             }
         }
         std::size_t written = 0;
-        const QString error = writeQueue(*statements, &written);
+        std::size_t writtenBytes = 0;
+        const QString error = writeQueue(*statements, &written, &writtenBytes);
+        grownBytes += writtenBytes;
         if (!error.isEmpty()) {
             lastError = error;
             if (!refusing) {
@@ -477,9 +499,16 @@ void HistoryWriter::run() {
         if (const QString dropped = droppedNotice(); !dropped.isEmpty()) {
             notice(dropped);
         }
-        if (m_options.maxBytes > 0 && (written > 0 || !sizeChecked)) {
+        if (written > 0) ++batchesSinceCheck;
+        const bool mayBePast =
+            checkedBytes < 0 || checkedBytes + kGrowthSafety * static_cast<qint64>(grownBytes) > m_options.maxBytes;
+        if (m_options.maxBytes > 0 &&
+            (!sizeChecked || (written > 0 && (mayBePast || batchesSinceCheck >= kBatchesPerSizeCheck)))) {
             sizeChecked = true;
+            grownBytes = 0;
+            batchesSinceCheck = 0;
             const CapOutcome capped = keepUnderCap(db, m_options.maxBytes, QFileInfo(m_options.path).fileName());
+            checkedBytes = capped.pruned ? -1 : capped.bytes;
             if (!capped.notice.isEmpty() && (capped.pruned || !capStuck)) {
                 tell(capped.notice, capped.pruned);
             }

@@ -10,7 +10,9 @@
 // (or the name) changed; a ready report is always written. And when the file passes maxBytes, the
 // writer deletes the oldest rows of all tables together, by age, in steps sized by what the rows
 // deleted so far freed, until the rows fit in nine tenths of the cap and not many more; it compacts the
-// file and says so in a notice and in a log line of position 0.
+// file and says so in a notice and in a log line of position 0. The file's size is looked at once after
+// it opens, and after a batch only when the rows written since the last look could have taken it to the
+// cap (twice their size in the queue, more than they take on disk), or every 120th batch with rows.
 //
 // Nothing given is dropped because the database refused it once. A batch the database refuses (a full
 // disk, another connection holding the write lock, an I/O error) rolls back and stays at the head of
@@ -115,8 +117,10 @@ private:
     void keepQueueBounded() REQUIRES(m_mutex);
     void run();
     // On the writer thread: writes the queue in transactions until it is empty; the first refusal's
-    // text, or empty when all was written. `written` counts the rows.
-    QString writeQueue(BatchStatements& statements, std::size_t* written) EXCLUDES(m_mutex);
+    // text, or empty when all was written. `written` counts the rows, `writtenBytes` (if given) their size
+    // as the queue counts it.
+    QString writeQueue(BatchStatements& statements, std::size_t* written, std::size_t* writtenBytes = nullptr)
+        EXCLUDES(m_mutex);
     // On the writer thread, at the stop: the bounded last tries, then the count of what is left.
     void finish(BatchStatements* statements, QString lastError) EXCLUDES(m_mutex);
     // The rows dropped since the last notice, as a notice (empty when none), and the count reset.

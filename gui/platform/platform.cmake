@@ -5,6 +5,7 @@ list(APPEND NORRWISP_CORE_SOURCES
   platform/ProcessUsage.h platform/ProcessUsage.cpp
   platform/SocketIo.h platform/SocketIo.cpp
   platform/TerminationSignals.h platform/TerminationSignals.cpp
+  platform/ThreadName.h
 )
 
 # Writing a file whole (DurableFile): a library of its own, below every library of the program that

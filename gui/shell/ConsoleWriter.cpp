@@ -7,6 +7,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/ThreadName.h"
+
 namespace norr::gui {
 namespace {
 
@@ -66,6 +68,7 @@ std::size_t ConsoleWriter::dropped() const {
 }
 
 void ConsoleWriter::run() {
+    nameThisThread("console");
     for (;;) {
         std::deque<QByteArray> lines;
         std::size_t unreported = 0;

@@ -23,6 +23,7 @@ struct SnapshotTask {
     bool quiet = false;    // runs without a log line
     State state = State::Waiting;
     int dueInMs = 0;       // negative when overdue
+    bool operator==(const SnapshotTask&) const = default;
 };
 
 struct RobotSnapshot {
@@ -34,6 +35,7 @@ struct RobotSnapshot {
     int sinceRequestMs = -1;  // since the last request to the movie; -1: never
     int sinceReplyMs = -1;    // since the last frame from the movie; -1: never
     std::vector<SnapshotTask> tasks;  // by due time, ties in queue order
+    bool operator==(const RobotSnapshot&) const = default;
 };
 
 // The snapshot in `json`; nullopt for an empty text (no such robot) or one that is not a JSON object.

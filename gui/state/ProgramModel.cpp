@@ -47,7 +47,7 @@ void ProgramModel::takeSnapshots() {
         }
         std::optional<RobotSnapshot> snapshot;
         if (m_source) {
-            snapshot = parseRobotSnapshot(m_source(model->position()));
+            snapshot = m_source(model->position());
         }
         model->setSnapshot(std::move(snapshot), now);
     }

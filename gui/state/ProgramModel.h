@@ -1,6 +1,6 @@
 // The program's state model: the five positions' models, the recent alerts, the chore counters and the
 // one robot snapshot a second. Once a second, while any position is open, it asks the engine for each
-// open position's snapshot (one describeRobot call per position, parsed once) and hands it to that
+// open position's snapshot (one EngineHandle::robotSnapshot call per position) and hands it to that
 // position's model; whoever shows or watches a robot takes it from there instead of asking the engine
 // itself. Alerts raised anywhere in the program come here too, so the tray, the dashboard and the push
 // channels see the same ones.
@@ -41,8 +41,8 @@ public:
     static constexpr int kRecentAlerts = 100;
     static constexpr int kSnapshotIntervalMs = 1000;
 
-    // The engine's snapshot text of a position's robot (EngineHandle::describeRobot); empty: none.
-    using SnapshotSource = std::function<std::string(int position)>;
+    // The engine's snapshot of a position's robot (EngineHandle::robotSnapshot); nullopt: none.
+    using SnapshotSource = std::function<std::optional<RobotSnapshot>(int position)>;
 
     ProgramModel(QString instance, QString version, QObject* parent = nullptr);
     ~ProgramModel() override;

@@ -39,7 +39,7 @@ protected:
     ControlChannelTest() {
         shell.setEngine(&engine);
         shell.setModel(&model);
-        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+        model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.confirm = [this](QWidget*, const QString&, const QString&) {
             ++asked;
             return false;

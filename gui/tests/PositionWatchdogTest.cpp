@@ -229,7 +229,7 @@ TEST_F(PositionWatchdogTest, SwitchedOffItNeverActsButStillTracksTheLink) {
 
 TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlaysOnAfterTheReload) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+    model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
     ShellParts shell;
     shell.setEngine(&engine);
     shell.setModel(&model);
@@ -381,7 +381,7 @@ TEST_F(PositionWatchdogTest, APausedPositionWindowStopsPlayingAndResumesOnEachCo
     for (const Resume how : {Resume::RunButton, Resume::AutoPlayOn, Resume::Reload}) {
         SCOPED_TRACE(static_cast<int>(how));
         ProgramModel model(QString(), QStringLiteral("2.02"));
-        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+        model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         ShellParts shell;
         shell.setEngine(&engine);
         shell.setModel(&model);

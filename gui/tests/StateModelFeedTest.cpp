@@ -48,7 +48,7 @@ TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverSho
     ScopedClock useClock(clock);
     CountingEngine engine;
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
+    model.setSnapshotSource([&engine](int position) { return engine.robotSnapshot(position); });
     ShellParts shell;
     shell.setEngine(&engine);
     shell.setModel(&model);

@@ -1,7 +1,6 @@
 #include "web/HttpServer.h"
 
 #include <microhttpd.h>
-#include <pthread.h>
 
 #include <QString>
 #include <QUrlQuery>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "platform/SocketIo.h"
+#include "platform/ThreadName.h"
 
 namespace norr::gui {
 
@@ -37,10 +37,11 @@ namespace {
 
 constexpr std::size_t kStreamBlockBytes = 4096;
 
-void nameThisThread(const char* name) {
+// A lane's threads are named by their first request; later ones skip the call.
+void nameLaneThread(const char* name) {
     thread_local bool named = false;
     if (!named) {
-        pthread_setname_np(pthread_self(), name);
+        nameThisThread(name);
         named = true;
     }
 }
@@ -300,7 +301,7 @@ void HttpServer::dispatch(MHD_Connection* connection, RequestState& state) {
             state.stage = RequestState::Stage::Working;
             MHD_suspend_connection(connection);
             lane.start([this, &state, &inLane, connection, probe] {
-                nameThisThread(probe ? "web-probe" : "web-api");
+                nameLaneThread(probe ? "web-probe" : "web-api");
                 handle(state);
                 state.stage = RequestState::Stage::Ready;
                 --inLane;

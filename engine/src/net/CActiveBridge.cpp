@@ -9,6 +9,7 @@
 #include "Frame.h"
 #include "NetWorkListener.h"
 #include "SocketPoller.h"
+#include "ThreadName.h"
 #include "Trace.h"
 
 namespace ZD::Net {
@@ -345,6 +346,7 @@ void CActiveBridge::reportDisconnect(int sock) {
 }
 
 void CActiveBridge::networkThread() {
+    sys::nameThisThread("zd-network");
     m_networkAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_networkCache);
     while (m_running) {
@@ -442,6 +444,7 @@ std::chrono::milliseconds CActiveBridge::timerWait() {
 }
 
 void CActiveBridge::dispatchThread() {
+    sys::nameThisThread("zd-dispatch");
     m_dispatchAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_dispatchCache);
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
@@ -494,6 +497,7 @@ void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
 }
 
 void CActiveBridge::senderThread() {
+    sys::nameThisThread("zd-sender");
     m_senderAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_senderCache);
     while (m_running) {

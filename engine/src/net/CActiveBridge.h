@@ -7,7 +7,8 @@
 //                    raises onRecv (then onTimer) per packet, all that were queued together inside
 //                    one onRecvBatch, and onTimer whenever the wait runs out
 //   sender thread    waits for queued packets; writes each frame, then raises onSend
-// None of them wakes while there is nothing to do, except the dispatch thread for its timer.
+// None of them wakes while there is nothing to do, except the dispatch thread for its timer. Each is
+// named for the system's tools: "zd-network", "zd-dispatch", "zd-sender".
 //
 // The receive queue is handed over in batches: the network thread queues every whole frame of one read
 // under one lock and wakes the dispatch thread only when it is waiting; the dispatch thread takes the

@@ -1,6 +1,6 @@
 # The local link: frame format, packets, sockets and the bridge with its three threads. The socket calls
-# are those of the platform (NORRWISP_PLATFORM: posix or win): SocketSystem.h from its folder, and the
-# wake channel's source of its name.
+# and thread names are those of the platform (NORRWISP_PLATFORM: posix or win): SocketSystem.h and
+# ThreadName.h from its folder, and the wake channel's source of its name.
 list(APPEND ZDENG_SOURCES
   src/Trace.h
   src/Trace.cpp
@@ -15,6 +15,7 @@ list(APPEND ZDENG_SOURCES
   src/net/SocketLibrary.h src/net/SocketLibrary.cpp
   src/net/WakeChannel.h src/net/WakeChannel_${NORRWISP_PLATFORM}.cpp
   src/net/${NORRWISP_PLATFORM}/SocketSystem.h
+  src/net/${NORRWISP_PLATFORM}/ThreadName.h
   src/net/ThreadCache.h src/net/ThreadCache.cpp
   src/net/ZDPacket.h src/net/ZDPacket.cpp
 )

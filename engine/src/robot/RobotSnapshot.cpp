@@ -16,10 +16,18 @@ namespace ZDEng {
 
 namespace {
 
-const char* stateName(TaskState state) {
+TaskSnapshot::State snapshotState(TaskState state) {
     switch (state) {
-    case TaskState::Waiting: return "waiting";
-    case TaskState::Selected: return "selected";
+    case TaskState::Waiting: return TaskSnapshot::Waiting;
+    case TaskState::Selected: return TaskSnapshot::Selected;
+    default: return TaskSnapshot::Done;
+    }
+}
+
+const char* stateName(TaskSnapshot::State state) {
+    switch (state) {
+    case TaskSnapshot::Waiting: return "waiting";
+    case TaskSnapshot::Selected: return "selected";
     default: return "done";
     }
 }
@@ -70,28 +78,28 @@ void appendMember(std::string& out, const char* name, bool value) {
     out += value ? "\":true" : "\":false";
 }
 
-std::int64_t ageOrNever(const std::optional<std::int32_t>& at, std::int32_t now) {
-    return at ? timerDiff(now, *at) : -1;
+int ageOrNever(const std::optional<std::int32_t>& at, std::int32_t now) {
+    return at ? static_cast<int>(timerDiff(now, *at)) : -1;
 }
 
-void appendTask(std::string& out, const BasicTask& task, std::int32_t dueIn) {
+void appendTask(std::string& out, const TaskSnapshot& task) {
     out += "{\"label\":";
-    appendString(out, norr::fromGbk(task.name));
-    appendMember(out, "code", std::int64_t{task.sendCode});
-    appendMember(out, "reply", std::int64_t{task.replyCode});
+    appendString(out, task.label);
+    appendMember(out, "code", std::int64_t{task.code});
+    appendMember(out, "reply", std::int64_t{task.reply});
     out += ",\"priority\":";
     appendNumber(out, task.priority);
     appendMember(out, "quiet", task.quiet);
     out += ",\"state\":\"";
     out += stateName(task.state);
     out += '"';
-    appendMember(out, "dueInMs", std::int64_t{dueIn});
+    appendMember(out, "dueInMs", std::int64_t{task.dueInMs});
     out += '}';
 }
 
 }  // namespace
 
-std::string robotSnapshot(const BasicRobot& robot, std::int32_t now) {
+void takeRobotSnapshot(const BasicRobot& robot, std::int32_t now, RobotSnapshot& out) {
     std::vector<std::pair<std::int32_t, const BasicTask*>> tasks;
     if (robot.m_pTaskQueue) {
         tasks.reserve(robot.m_pTaskQueue->tasks.size());
@@ -100,23 +108,51 @@ std::string robotSnapshot(const BasicRobot& robot, std::int32_t now) {
     std::stable_sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const bool awaiting = robot.m_awaitCode > 0;
-    std::string out;
-    out.reserve(192 + 128 * tasks.size());
-    out += "{\"robotId\":";
-    appendNumber(out, std::int64_t{robot.m_robotId});
-    appendMember(out, "ready", robot.isReady());
-    appendMember(out, "running", robot.m_running == 1);
-    appendMember(out, "awaitCode", std::int64_t{awaiting ? robot.m_awaitCode : 0});
-    appendMember(out, "awaitMs", std::int64_t{awaiting ? timerDiff(now, robot.m_awaitSince) : 0});
-    appendMember(out, "sinceRequestMs", ageOrNever(robot.m_lastRequestAt, now));
-    appendMember(out, "sinceReplyMs", ageOrNever(robot.m_lastFrameAt, now));
-    out += ",\"tasks\":[";
+    out.robotId = robot.m_robotId;
+    out.ready = robot.isReady();
+    out.running = robot.m_running == 1;
+    out.awaitCode = awaiting ? robot.m_awaitCode : 0;
+    out.awaitMs = awaiting ? static_cast<int>(timerDiff(now, robot.m_awaitSince)) : 0;
+    out.sinceRequestMs = ageOrNever(robot.m_lastRequestAt, now);
+    out.sinceReplyMs = ageOrNever(robot.m_lastFrameAt, now);
+    out.tasks.resize(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const BasicTask& task = *tasks[i].second;
+        TaskSnapshot& entry = out.tasks[i];
+        entry.label = norr::fromGbk(task.name);
+        entry.code = task.sendCode;
+        entry.reply = task.replyCode;
+        entry.priority = task.priority;
+        entry.quiet = task.quiet;
+        entry.state = snapshotState(task.state);
+        entry.dueInMs = tasks[i].first;
+    }
+}
+
+std::string robotSnapshotText(const RobotSnapshot& snapshot) {
+    std::string out;
+    out.reserve(192 + 128 * snapshot.tasks.size());
+    out += "{\"robotId\":";
+    appendNumber(out, std::int64_t{snapshot.robotId});
+    appendMember(out, "ready", snapshot.ready);
+    appendMember(out, "running", snapshot.running);
+    appendMember(out, "awaitCode", std::int64_t{snapshot.awaitCode});
+    appendMember(out, "awaitMs", std::int64_t{snapshot.awaitMs});
+    appendMember(out, "sinceRequestMs", std::int64_t{snapshot.sinceRequestMs});
+    appendMember(out, "sinceReplyMs", std::int64_t{snapshot.sinceReplyMs});
+    out += ",\"tasks\":[";
+    for (std::size_t i = 0; i < snapshot.tasks.size(); ++i) {
         if (i > 0) out += ',';
-        appendTask(out, *tasks[i].second, tasks[i].first);
+        appendTask(out, snapshot.tasks[i]);
     }
     out += "]}";
     return out;
+}
+
+std::string robotSnapshot(const BasicRobot& robot, std::int32_t now) {
+    RobotSnapshot snapshot;
+    takeRobotSnapshot(robot, now, snapshot);
+    return robotSnapshotText(snapshot);
 }
 
 }  // namespace ZDEng

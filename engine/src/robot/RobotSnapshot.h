@@ -9,18 +9,29 @@
 // nothing was sent or received yet; dueInMs is negative for an overdue task; tasks are ordered by
 // dueInMs, ties in queue order.
 //
-// Threads: the caller holds the engine lock (the robot and its queue are read as they stand); it
-// changes nothing, so any thread may ask.
+// The same figures as plain values (ZDEngine::snapshotRobot) are taken first; the text is written from
+// them, so the two forms cannot disagree.
+//
+// Threads: the caller of takeRobotSnapshot and robotSnapshot holds the engine lock (the robot and its
+// queue are read as they stand); nothing is changed, so any thread may ask. robotSnapshotText reads
+// only its argument.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "ZDEngine.h"
+
 namespace ZDEng {
 
 class BasicRobot;
 
-// `now` is the timer value (TaskTimer.h) the ages and due times are measured from.
+// `now` is the timer value (TaskTimer.h) the ages and due times are measured from. Writes every member
+// of `out`; the room of its task list is reused.
+void takeRobotSnapshot(const BasicRobot& robot, std::int32_t now, RobotSnapshot& out);
+// The compact UTF-8 JSON text of a snapshot.
+std::string robotSnapshotText(const RobotSnapshot& snapshot);
+// The text of the robot's snapshot now: takeRobotSnapshot, then robotSnapshotText.
 std::string robotSnapshot(const BasicRobot& robot, std::int32_t now);
 
 }  // namespace ZDEng

@@ -1,6 +1,6 @@
-// The host's snapshot of a robot (ZDEngine::describeRobot) from a robot scripted through its own
+// The host's snapshot of a robot (ZDEngine::describeRobot and its typed form snapshotRobot) from a robot scripted through its own
 // surface (handshake, commands, ticks, replies) under a manual clock: a table of robot states, each
-// with the exact text the host reads.
+// with the exact text the host reads, and the typed form holding the same figures.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "EngineHarness.h"
 #include "Gbk.h"
+#include "JsonWriter.h"
 #include "task/PlayerInfoTask.h"
 #include "task/WatingTaskQueue.h"
 #include "tasks/DailyTasks.h"
@@ -65,6 +66,32 @@ public:
     RecordingListener host;
     EngineProbe engine;
 };
+
+// The typed snapshot holds what the text says, member by member, tasks in the same order.
+void expectSameAsText(const ZDEng::RobotSnapshot& typed, const std::string& text, const char* name) {
+    Json::Value json;
+    ASSERT_TRUE(norr::parseJson(text, json)) << name;
+    EXPECT_EQ(typed.robotId, json["robotId"].asInt()) << name;
+    EXPECT_EQ(typed.ready, json["ready"].asBool()) << name;
+    EXPECT_EQ(typed.running, json["running"].asBool()) << name;
+    EXPECT_EQ(typed.awaitCode, json["awaitCode"].asInt()) << name;
+    EXPECT_EQ(typed.awaitMs, json["awaitMs"].asInt()) << name;
+    EXPECT_EQ(typed.sinceRequestMs, json["sinceRequestMs"].asInt()) << name;
+    EXPECT_EQ(typed.sinceReplyMs, json["sinceReplyMs"].asInt()) << name;
+    const Json::Value& tasks = json["tasks"];
+    ASSERT_EQ(typed.tasks.size(), tasks.size()) << name;
+    const char* const states[] = {"waiting", "selected", "done"};
+    for (Json::ArrayIndex i = 0; i < tasks.size(); ++i) {
+        const ZDEng::TaskSnapshot& task = typed.tasks[i];
+        EXPECT_EQ(task.label, tasks[i]["label"].asString()) << name;
+        EXPECT_EQ(task.code, tasks[i]["code"].asInt()) << name;
+        EXPECT_EQ(task.reply, tasks[i]["reply"].asInt()) << name;
+        EXPECT_EQ(task.priority, tasks[i]["priority"].asDouble()) << name;
+        EXPECT_EQ(task.quiet, tasks[i]["quiet"].asBool()) << name;
+        EXPECT_EQ(states[task.state], tasks[i]["state"].asString()) << name;
+        EXPECT_EQ(task.dueInMs, tasks[i]["dueInMs"].asInt()) << name;
+    }
+}
 
 struct Case {
     const char* name;
@@ -159,10 +186,28 @@ TEST(RobotSnapshotTest, TheRobotAsTheHostSeesIt) {
         Scene scene;
         c.script(scene);
         EXPECT_EQ(ZDEng::ZDEngine::describeRobot(c.robotId), c.expected) << c.name;
+        // The typed form of the same robot, written over a snapshot of another so every member counts.
+        ZDEng::RobotSnapshot typed;
+        typed.robotId = -5;
+        typed.awaitCode = -5;
+        typed.tasks.resize(4, ZDEng::TaskSnapshot{"stale", -1, -1, -1, true, ZDEng::TaskSnapshot::Done, -1});
+        const ZDEng::RobotSnapshot before = typed;
+        const bool found = ZDEng::ZDEngine::snapshotRobot(c.robotId, typed);
+        EXPECT_EQ(found, !c.expected.empty()) << c.name;
+        if (found) {
+            expectSameAsText(typed, c.expected, c.name);
+        } else {
+            EXPECT_EQ(typed.robotId, before.robotId) << c.name;
+            EXPECT_EQ(typed.tasks.size(), before.tasks.size()) << c.name;
+        }
     }
 }
 
-TEST(RobotSnapshotTest, NoEngineNoSnapshot) { EXPECT_EQ(ZDEng::ZDEngine::describeRobot(1), ""); }
+TEST(RobotSnapshotTest, NoEngineNoSnapshot) {
+    EXPECT_EQ(ZDEng::ZDEngine::describeRobot(1), "");
+    ZDEng::RobotSnapshot typed;
+    EXPECT_FALSE(ZDEng::ZDEngine::snapshotRobot(1, typed));
+}
 
 }  // namespace
 }  // namespace ZDEng::test

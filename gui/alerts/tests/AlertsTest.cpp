@@ -322,7 +322,7 @@ TEST(AlertsWiringTest, AUserReloadIsNoAlertWhileAWatchdogReloadStillIs) {
     norr::ScopedClock scopedClock{clock};
     test::FakeEngine engine;
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
+    model.setSnapshotSource([&engine](int position) { return engine.robotSnapshot(position); });
     ShellParts shell;
     shell.setEngine(&engine);
     shell.setModel(&model);

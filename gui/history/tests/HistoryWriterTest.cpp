@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,27 @@ namespace norr::gui::test {
 namespace {
 
 using HistoryWriterTest = HistoryFixture;
+
+// How many of this process's threads carry `name`, as top -H shows them.
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string seen;
+        count += std::getline(comm, seen) && seen == name;
+    }
+    return count;
+}
+
+TEST_F(HistoryWriterTest, ItsThreadCarriesItsName) {
+    ASSERT_EQ(threadsNamed("history"), 0);
+    auto history = writer();
+    history->recordLog(1, QStringLiteral("a line"));
+    history->flush();  // the thread has run by then
+    EXPECT_EQ(threadsNamed("history"), 1);
+    history.reset();
+    EXPECT_EQ(threadsNamed("history"), 0);
+}
 
 TEST_F(HistoryWriterTest, RowsFromSeveralThreadsArriveWholeAndInOrder) {
     HistoryWriter::Options options;

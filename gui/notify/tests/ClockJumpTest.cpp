@@ -31,7 +31,8 @@ void setCalendar(ManualClock& clock, qint64 ms) {
 struct Fixture {
     Fixture() {
         model.setSnapshotSource([](int n) {
-            return R"({"robotId":)" + std::to_string(n) + R"(,"ready":true,"running":true,"awaitCode":0,"awaitMs":0})";
+            return parseRobotSnapshot(R"({"robotId":)" + std::to_string(n) +
+                                      R"(,"ready":true,"running":true,"awaitCode":0,"awaitMs":0})");
         });
         for (int n = 1; n <= kPositions; ++n) {
             PositionModel& position = model.position(n);

@@ -61,7 +61,7 @@ protected:
         plan = loadPlanSettings(ini);
         shell.setEngine(&engine);
         shell.setModel(&model);
-        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+        model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.plan = &plan;
         shell.windows.autoRun = true;  // --run: for the positions without a plan
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));

@@ -54,7 +54,7 @@ QStringList column(const QTableWidget& table, int column) {
 TEST(ScheduleViewTest, ShowsTheQueueInDueOrderAndCountsDownAtEachTick) {
     FakeEngine engine;
     ProgramModel model(QString(), QStringLiteral("2.02"));
-    model.setSnapshotSource([&engine](int position) { return engine.describeRobot(position); });
+    model.setSnapshotSource([&engine](int position) { return engine.robotSnapshot(position); });
     model.position(1).setOpen(true);
     ScheduleView view(model.position(1));
     view.show();
@@ -107,7 +107,7 @@ protected:
     PositionScheduleTest() {
         shell.setEngine(&engine);
         shell.setModel(&model);
-        model.setSnapshotSource([this](int position) { return engine.describeRobot(position); });
+        model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();

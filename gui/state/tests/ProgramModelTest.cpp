@@ -23,7 +23,7 @@ TEST(ProgramModelTest, TakesOneSnapshotPerOpenPositionAndTellsEachOnce) {
     std::vector<int> asked;
     model.setSnapshotSource([&](int n) {
         asked.push_back(n);
-        return n == 2 ? kReadyRobot : std::string();
+        return parseRobotSnapshot(n == 2 ? kReadyRobot : std::string());
     });
     model.position(2).setOpen(true);
     model.position(4).setOpen(true);
