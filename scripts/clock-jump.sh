@@ -29,22 +29,21 @@ while (($#)); do
   esac
 done
 build=$(realpath -m "$build")
-faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -1 || true)
-[ -n "$faketime_lib" ] || { echo "clock-jump.sh: libfaketime is not installed (bash scripts/deps.sh)" >&2; exit 2; }
+. scripts/sandbox.sh
+. scripts/run-dir.sh
+norr_need_faketime clock-jump.sh
 for bin in "$build/gui/Norrwisp" "$build/sandbox/norrwisp-sandbox"; do
   [ -x "$bin" ] || { echo "clock-jump.sh: $bin is not built" >&2; exit 2; }
 done
 IFS=, read -ra listed <<<"$positions"
 # A free port unless one is given: nothing else of ours uses it, so no lock is needed.
-[ -n "$link_port" ] || link_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+[ -n "$link_port" ] || link_port=$(norr_free_port)
 
 # A zone where it is about 06:00 now (POSIX TZ: "NRW-8" is 8 hours ahead of UTC).
 shift_h=$(((6 - 10#$(date -u +%H) + 24) % 24))
 ((shift_h > 12)) && shift_h=$((shift_h - 24))
 export TZ="NRW$((-shift_h))"
 
-. scripts/sandbox.sh
-. scripts/run-dir.sh
 norr_prepare_run norrwisp-clock "$positions"
 sandbox_pid="" program_pid="" status=1
 cleanup() {

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/sandbox.sh
+source scripts/run-dir.sh
 shot=$(realpath -m "${1:-docs/plan-resting.png}")
 build=$(realpath -m "${NORRWISP_BUILD_DIR:-build}")
 work=$(mktemp -d) runtime=$(mktemp -d)
@@ -22,7 +23,7 @@ trap cleanup EXIT
 bash scripts/write-demo-settings.sh "$work/data"
 start_sandbox "$build" "$work/sandbox" "$work/sandbox.log"
 # A free link port: the default 10000 may be another program's.
-link_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+link_port=$(norr_free_port)
 from=$(date -d "+2 hours" +%H:00) to=$(date -d "+4 hours" +%H:00)
 printf '[plan]\nposition1=daily %s-%s\npace_max_s=3\n' "$from" "$to" >"$work/norrwisp.ini"
 

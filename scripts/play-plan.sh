@@ -26,18 +26,16 @@ while (($#)); do
   esac
 done
 build=$(realpath -m "$build")
-faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -1 || true)
-[ -n "$faketime_lib" ] || { echo "play-plan.sh: libfaketime is not installed (bash scripts/deps.sh)" >&2; exit 2; }
+. scripts/sandbox.sh
+. scripts/run-dir.sh
+norr_need_faketime play-plan.sh
 for bin in "$build/gui/Norrwisp" "$build/sandbox/norrwisp-sandbox"; do
   [ -x "$bin" ] || { echo "play-plan.sh: $bin is not built" >&2; exit 2; }
 done
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-[ -n "$link_port" ] || link_port=$(free_port)
-web_port=$(free_port)
+[ -n "$link_port" ] || link_port=$(norr_free_port)
+web_port=$(norr_free_port)
 export TZ=UTC0
 
-. scripts/sandbox.sh
-. scripts/run-dir.sh
 norr_prepare_run norrwisp-plan 1,2
 sandbox_pid="" program_pid="" status=1
 cleanup() {

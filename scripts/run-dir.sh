@@ -1,5 +1,15 @@
 # Sourced by the scripts that run the sandbox and a headless Norrwisp for a while (scripts/soak.sh,
-# bench/process_load.sh): the run's private folder and the end of its processes.
+# bench/process_load.sh): the run's private folder and the end of its processes, a free port, and
+# libfaketime for the runs that move the program's calendar.
+
+# A loopback port nothing listens on now.
+norr_free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# Sets faketime_lib to libfaketime's library, or ends the script (SCRIPT names it) when it is missing.
+norr_need_faketime() {
+  faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -1 || true)
+  [ -n "$faketime_lib" ] || { echo "$1: libfaketime is not installed (bash scripts/deps.sh)" >&2; exit 2; }
+}
 
 # Makes the run's folder under /tmp (PREFIX names it) with a private runtime directory and the demo
 # settings for POSITIONS, and sets work, out and the program's environment.
