@@ -42,7 +42,7 @@ if(NORRWISP_SANDBOX_CLIENT)
 endif()
 
 # The desktop: launcher, icon in every size, the software centres' catalogue entry.
-set(NORRWISP_ICONS ${PROJECT_SOURCE_DIR}/gui/shell/icons)
+set(NORRWISP_ICONS ${PROJECT_SOURCE_DIR}/gui/widgets/shell/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/desktop/org.norrwisp.Norrwisp.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${NORRWISP_ICONS}/norrwisp.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

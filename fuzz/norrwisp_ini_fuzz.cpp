@@ -23,7 +23,7 @@
 #include <string>
 
 #include "alerts/AlertSettings.h"
-#include "app/AppOptions.h"
+#include "config/AppOptions.h"
 #include "browser/BrowserSettings.h"
 #include "history/HistorySettings.h"
 #include "schedule/SchedulePlacement.h"

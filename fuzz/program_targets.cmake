@@ -15,35 +15,35 @@ set(NORRWISP_FUZZ_GUI ${PROJECT_SOURCE_DIR}/gui)
 
 function(norrwisp_fuzz_library name)
   add_library(${name} STATIC EXCLUDE_FROM_ALL ${ARGN})
-  target_include_directories(${name} PUBLIC ${NORRWISP_FUZZ_GUI} ${NORRWISP_FUZZ_GUI}/settings ${NORRWISP_FUZZ_GUI}/platform)
+  target_include_directories(${name} PUBLIC ${NORRWISP_FUZZ_GUI}/core ${NORRWISP_FUZZ_GUI}/widgets)
   target_compile_options(${name} PRIVATE ${NORRWISP_WARNINGS})
   target_link_libraries(${name} PUBLIC norr_common PkgConfig::JSONCPP Qt6::Core)
 endfunction()
 
 # The settings file's store (QtCore: QFile) and its durable writes.
 norrwisp_fuzz_library(norr_fuzz_settings_store
-  ${NORRWISP_FUZZ_GUI}/settings/SettingsStore.cpp
-  ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp)
+  ${NORRWISP_FUZZ_GUI}/core/settings/SettingsStore.cpp
+  ${NORRWISP_FUZZ_GUI}/core/platform/DurableFile.cpp)
 # Every group loader of norrwisp.ini, and the version client (QtNetwork for its socket).
 norrwisp_fuzz_library(norr_fuzz_ini
-  ${NORRWISP_FUZZ_GUI}/app/AppOptions.cpp
-  ${NORRWISP_FUZZ_GUI}/alerts/AlertSettings.cpp
-  ${NORRWISP_FUZZ_GUI}/browser/BrowserSettings.cpp
-  ${NORRWISP_FUZZ_GUI}/history/HistorySettings.cpp
-  ${NORRWISP_FUZZ_GUI}/history/IniFile.cpp
-  ${NORRWISP_FUZZ_GUI}/history/IniText.cpp
-  ${NORRWISP_FUZZ_GUI}/platform/DurableFile.cpp
-  ${NORRWISP_FUZZ_GUI}/program/ProgramKeys.cpp
-  ${NORRWISP_FUZZ_GUI}/schedule/SchedulePlacement.cpp
-  ${NORRWISP_FUZZ_GUI}/shell/IniSwitch.cpp
-  ${NORRWISP_FUZZ_GUI}/shell/WatchdogSettings.cpp)
+  ${NORRWISP_FUZZ_GUI}/core/config/AppOptions.cpp
+  ${NORRWISP_FUZZ_GUI}/core/alerts/AlertSettings.cpp
+  ${NORRWISP_FUZZ_GUI}/widgets/browser/BrowserSettings.cpp
+  ${NORRWISP_FUZZ_GUI}/core/history/HistorySettings.cpp
+  ${NORRWISP_FUZZ_GUI}/core/config/IniFile.cpp
+  ${NORRWISP_FUZZ_GUI}/core/config/IniText.cpp
+  ${NORRWISP_FUZZ_GUI}/core/platform/DurableFile.cpp
+  ${NORRWISP_FUZZ_GUI}/core/program/ProgramKeys.cpp
+  ${NORRWISP_FUZZ_GUI}/core/schedule/SchedulePlacement.cpp
+  ${NORRWISP_FUZZ_GUI}/core/config/IniSwitch.cpp
+  ${NORRWISP_FUZZ_GUI}/core/shell/WatchdogSettings.cpp)
 norrwisp_fuzz_library(norr_fuzz_version_client
-  ${NORRWISP_FUZZ_GUI}/app/VersionClient.cpp)
+  ${NORRWISP_FUZZ_GUI}/core/app/VersionClient.cpp)
 target_link_libraries(norr_fuzz_version_client PUBLIC norr_fuzz_ini Qt6::Network)
 # The swap's address rules, the movie-call script and the class-path reply.
 norrwisp_fuzz_library(norr_fuzz_movie_swap
-  ${NORRWISP_FUZZ_GUI}/browser/MovieSwap.cpp
-  ${NORRWISP_FUZZ_GUI}/browser/ClassPathTable.cpp)
+  ${NORRWISP_FUZZ_GUI}/widgets/browser/MovieSwap.cpp
+  ${NORRWISP_FUZZ_GUI}/widgets/browser/ClassPathTable.cpp)
 
 # libFuzzer program or corpus replay, as fuzz/CMakeLists.txt's norrwisp_fuzz_target decides.
 norrwisp_fuzz_target(settings_data norr_fuzz_settings_store)

@@ -16,7 +16,7 @@
 
 #include "JsonWriter.h"
 #include "SettingsDocument.h"
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ packages=(
 )
 # Debian's nodejs comes without npm, which builds the injected movie. The movie's npm packages
 # (agent/package.json: @xmldom/xmldom, node-forge, esbuild, fast-check) are installed by the build's npm ci.
-# So are the web dashboard's (gui/web/dashboard/package.json: uplot, esbuild, linkedom).
+# So are the web dashboard's (gui/core/web/dashboard/package.json: uplot, esbuild, linkedom).
 command -v npm >/dev/null || packages+=(npm)
 (($#)) && packages=("$@")
 missing=()

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/AppOptions.h"
+#include "config/AppOptions.h"
 
 namespace norr::gui {
 namespace {

@@ -1,0 +1,48 @@
+// The seam between a position window and its embedded browser. The window creates its browser through
+// the factory in its PositionWindowContext (the program's is createBrowserHost(), gui/widgets/browser/: page
+// hooks, the movie swap, calls into the movie; tests put recording browsers there), places the widget,
+// starts the page once at set-up and lets the browser run the position's queued movie calls on every
+// 100 ms tick. The page's messages come out of pageMessage, which the window's watchdog and the alerts
+// follow; a host whose page sends none never emits it.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace norr::gui {
+
+class CNorrZandrelWindowView;
+
+class BrowserHost : public QObject {
+    Q_OBJECT
+public:
+    ~BrowserHost() override = default;
+    // The browser's widget; the position window takes it into its layout.
+    virtual QWidget* widget() = 0;
+    // Sends the browser to the entry page (once, at the window's set-up).
+    virtual void startPage() = 0;
+    // Runs the position's pending movie calls (PositionState::drainMovieCalls), if the page can take
+    // them; otherwise they stay queued for a later tick.
+    virtual void runMovieCalls() = 0;
+    // Loads the position's game page again, as F5 would (the watchdog's and `reload N`'s way back to a
+    // playing position). A host without a page of its own starts over at the entry page.
+    virtual void reloadPage() { startPage(); }
+
+signals:
+    // A message the page sent ("窗口信息: " + text; the program's host: every message of the game's
+    // frames).
+    void pageMessage(const QString& message);
+};
+
+using BrowserHostFactory = std::function<std::unique_ptr<BrowserHost>(CNorrZandrelWindowView& view)>;
+
+// The program's browser host for a position window.
+std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view);
+
+}  // namespace norr::gui

@@ -1,0 +1,2 @@
+// A core source that includes a Qt Widgets header: must not build.
+#include <QWidget>
