@@ -37,15 +37,16 @@ function engineCodes(text) {
 
 test("the engine's header reader takes numbers and earlier names and refuses anything else", () => {
   const header = (lines) => `enum PacketCode : int {\n${lines.join("\n")}\n};`;
-  assert.deepEqual(engineCodes(header(["CODE_A = 4097,", "  // a comment", "CODE_B = CODE_A,  // same", "CODE_C = 7"])),
-    { CODE_A: 4097, CODE_B: 4097, CODE_C: 7 });
-  for (const bad of [["CODE_A = 4096 + 1,"], ["CODE_A = CODE_B,"], ["CODE_A = 1,", "CODE_A = 2,"], ["CODE_A,"]]) {
+  const good = ["CODE_A = 4097,", "  // a comment", "CODE_B = CODE_A,  // same", "CODE_C = 7"];
+  assert.deepEqual(engineCodes(header(good)), { CODE_A: 4097, CODE_B: 4097, CODE_C: 7 });
+  const bads = [["CODE_A = 4096 + 1,"], ["CODE_A = CODE_B,"], ["CODE_A = 1,", "CODE_A = 2,"], ["CODE_A,"]];
+  for (const bad of bads) {
     assert.throws(() => engineCodes(header(bad)), Error, bad.join(" "));
   }
   assert.throws(() => engineCodes("enum Other { A = 1 };"), /no `enum PacketCode/);
 });
 
-test("the movie's copy of the engine's packet codes has every name with the engine's number, and no more", () => {
+test("the movie's copy of the engine's codes has every name with the engine's number, and no more", () => {
   const engine = engineCodes(fs.readFileSync(HEADER, "utf8"));
   assert.ok(Object.keys(engine).length >= 40, "the engine's table was read whole");
   assert.deepEqual({ ...ENGINE_CODES }, engine);

@@ -118,10 +118,13 @@ public:
 
     // Process-wide state: there is exactly one engine, whose constructor creates these and whose
     // destructor releases them, in the order it gives; between two engines they are empty.
-    static ZDEngineImpl* m_pInstance;  // the one engine's insides, for the static entry points; not owned
-    static std::unique_ptr<CWinCriticalLock> m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
-    static std::unique_ptr<ZD::Net::CActiveBridge> m_pBridge;        // the local server
-    static std::atomic<ZDEngineListener*> m_zdEngineListener;        // the host's listener, not owned
+    // m_pInstance: the one engine's insides, for the static entry points (not owned).
+    // m_CrtToEngineListener: guards m_zdEngineListener's replacement and every command delivery.
+    // m_pBridge: the local server. m_zdEngineListener: the host's listener (not owned).
+    static ZDEngineImpl* m_pInstance;
+    static std::unique_ptr<CWinCriticalLock> m_CrtToEngineListener;
+    static std::unique_ptr<ZD::Net::CActiveBridge> m_pBridge;
+    static std::atomic<ZDEngineListener*> m_zdEngineListener;
     // The robot registry, keyed by socket.
     static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock GUARDED_BY(engineLock());
 };

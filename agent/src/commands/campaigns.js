@@ -156,7 +156,10 @@ function mazeState(ctx, command, act) {
     const a = client.mgr("ArmyManager");
     frames(client).closeFrame(ui(client, "MAZE"));
     act.stop();
-    ctx.link.data(CODE_MAZE_WIPE_OUT_REQ, { towerIndex: Number(a.towerIndex) || 0, towerMaxIndex: Number(a.towerMaxIndex) || 0 });
+    ctx.link.data(CODE_MAZE_WIPE_OUT_REQ, {
+      towerIndex: Number(a.towerIndex) || 0,
+      towerMaxIndex: Number(a.towerMaxIndex) || 0,
+    });
   });
 }
 

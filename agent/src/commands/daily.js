@@ -66,7 +66,8 @@ function signIn(ctx, command, act) {
 }
 
 function awardState(ctx) {
-  ctx.link.send({ cmd: CODE_TAKE_AWARD_REQ, data: { canAward: !!ctx.client.mgr("DayGuideManager").canAward() } });
+  const canAward = !!ctx.client.mgr("DayGuideManager").canAward();
+  ctx.link.send({ cmd: CODE_TAKE_AWARD_REQ, data: { canAward } });
 }
 
 function collectAwards(ctx, command, act) {
@@ -91,7 +92,8 @@ function openSeminary(ctx, command, act) {
 }
 
 function taskAwardState(ctx) {
-  ctx.link.send({ cmd: CODE_TAKE_MISSION_AWARD_REQ, data: { haveTaskAward: !!ctx.client.mgr("TaskManage").hasTaskAward() } });
+  const haveTaskAward = !!ctx.client.mgr("TaskManage").hasTaskAward();
+  ctx.link.send({ cmd: CODE_TAKE_MISSION_AWARD_REQ, data: { haveTaskAward } });
 }
 
 function collectTaskAwards(ctx, command, act) {

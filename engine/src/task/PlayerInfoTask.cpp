@@ -25,7 +25,8 @@ void handlePlayerInfoReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (!messages || !messages->isArray()) return;
     for (const Json::Value& message : *messages) {
         std::string text;
-        if (jsonString(message, "Message", text)) robot.m_pHost->command(robot.m_robotId, GameMessage, text.c_str());
+        if (!jsonString(message, "Message", text)) continue;
+        robot.m_pHost->command(robot.m_robotId, GameMessage, text.c_str());
     }
 }
 

@@ -1,7 +1,8 @@
 // One robot driven the way the engine drives it, with no engine at all: reply packets into its
 // dispatch, host commands into handleCommand, queue ticks on a manual clock, and every host command and
-// line it gives its host (a RecordingHost) recorded in order. Tasks are queued as the settings build queues them (the catalogue label,
-// refused when the send code is already queued), so each family can be tested on its own.
+// line it gives its host (a RecordingHost) recorded in order. Tasks are queued as the settings build
+// queues them (the catalogue label, refused when the send code is already queued), so each family can
+// be tested on its own.
 // Single-threaded: everything runs on the test's thread.
 #pragma once
 

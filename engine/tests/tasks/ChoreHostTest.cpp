@@ -21,8 +21,8 @@ std::string shown(const Event& e) {
     case Kind::Command: break;
     }
     const std::string type = std::to_string(e.type);
-    if (e.type == RobotReady || e.type == PlayerUpdate) return "command " + id + " " + type + " gold " + std::to_string(e.player.gold);
-    return "command " + id + " " + type + " " + e.text;
+    const bool record = e.type == RobotReady || e.type == PlayerUpdate;
+    return "command " + id + " " + type + " " + (record ? "gold " + std::to_string(e.player.gold) : e.text);
 }
 
 TEST_F(ChoreHostTest, ALevyAndThePlayerRefreshReachTheRobotsHostWithNoEngine) {
