@@ -13,7 +13,7 @@
 //
 // A named instance (--instance NAME) is a program of its own beside the others of the same user: its
 // own instance lock, working directory (by default), browser profiles and window title. Without a name
-// the program is the one of old.
+// the program is the unnamed instance, in the current directory unless --workdir names another.
 //
 // Threads: GUI thread, during start-up.
 #pragma once

@@ -274,7 +274,7 @@ TEST_F(DesktopManners, TheXAsksWhenPositionsArePlayingAndNoOnlyKeepsEverything) 
     EXPECT_TRUE(view(1)->isRunning());
     EXPECT_TRUE(view(3)->isRunning());
 
-    // With close_to_tray but no tray (none offscreen) the window could not come back: it asks as before.
+    // With close_to_tray but no tray (none offscreen) the window could not come back: it asks, as without close_to_tray.
     shell.frame.closeToTray = true;
     answer = true;
     frame->close();

@@ -53,7 +53,7 @@ TEST(AppOptionsTest, InstanceAndLinkPort) {
     EXPECT_EQ(resolveEndpoints(fromFile, *named).linkPort, 10002);
     EXPECT_TRUE(resolveEndpoints(fromFile, *named).badLinkPort.isEmpty());
 
-    // Without the options: the program of old.
+    // Without the options: the unnamed program in the current directory.
     const auto plain = parseCommandLine({"Norrwisp"}, error);
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->instance.isEmpty());
