@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 // The local link's port when nothing names another; the movie uses it when it is told none.
@@ -34,6 +36,7 @@ struct Endpoints {
     QString contactUrl;     // the page behind the "Norrwisp客服" link
     quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
     QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
+    QString badLinkPortText = QString();  // then the start's refusal: "Norrwisp: link_port in FILE is not a port ..."
     QString linkSecret = QString();  // this run's link secret (LinkSecret.h), told to the engine and the movies
     QString writeError = QString();  // why a new file (with empty endpoints) could not be written, or empty
 };
@@ -80,9 +83,11 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
 // The endpoint file's name in the working directory.
 inline const char* const kEndpointsFileName = "norrwisp.ini";
 
-// Reads the endpoint file; writes one with empty values when there is none, so the keys are there to
-// fill in.
-Endpoints loadEndpoints(const QString& path);
+// Writes the endpoint file with empty endpoints (and every other key commented out at its default) when
+// there is none, so the keys are there to fill in. Empty when there was one or it was written, else why not.
+QString writeFreshEndpointFile(const QString& path);
+// Group [endpoints] of a reading of the file.
+Endpoints loadEndpoints(const IniValues& values);
 // The file's values with the command line's overrides on top.
 Endpoints resolveEndpoints(const Endpoints& fromFile, const AppOptions& options);
 

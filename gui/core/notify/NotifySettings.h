@@ -29,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct NotifySettings {
@@ -66,7 +68,7 @@ struct NotifySettings {
     bool channelSendsKind(const QString& channel, const QString& kind) const;
 };
 
-// Reads group [notify] of the ini file at `path` (which need not exist).
-NotifySettings loadNotifySettings(const QString& path);
+// Group [notify] of a reading of the file (a *_token_file is read here).
+NotifySettings loadNotifySettings(const IniValues& values);
 
 }  // namespace norr::gui

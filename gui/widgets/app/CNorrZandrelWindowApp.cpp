@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
 #include "alerts/GiveUpWatch.h"
 #include "state/SettingsActions.h"
@@ -23,13 +22,10 @@
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
-#include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryTime.h"
 #include "history/HistoryWriter.h"
-#include "config/IniFile.h"
 #include "notify/Notifier.h"
-#include "notify/NotifySettings.h"
 #include "platform/DurableFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/StandardInputLines.h"
@@ -43,9 +39,7 @@
 #include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
 #include "shell/ProgramIcon.h"
-#include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
-#include "shell/ViewSettings.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
 #include "web/WebToken.h"
@@ -217,22 +211,21 @@ bool CNorrZandrelWindowApp::checkWorkDirWritable() {
 
 bool CNorrZandrelWindowApp::readEndpointFile() {
     const QString endpointsFile = workFile(kEndpointsFileName);
-    // Its readers would quietly take their defaults: the user learns why instead.
-    if (const QString why = iniRefusal(endpointsFile); !why.isEmpty()) {
+    m_ini = readProgramIni(endpointsFile);
+    // Its groups would quietly take their defaults: the user learns why instead.
+    if (!m_ini.file.refusal.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: %1 is not read: %2, which Norrwisp never writes; remove it")
-                        .arg(endpointsFile, why));
+                        .arg(endpointsFile, m_ini.file.refusal));
         return false;
     }
-    const Endpoints fromFile = loadEndpoints(endpointsFile);
-    if (!fromFile.writeError.isEmpty()) {
-        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, fromFile.writeError));
+    if (!m_ini.endpoints.writeError.isEmpty()) {
+        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, m_ini.endpoints.writeError));
     }
-    m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
-    m_shell.windows.watchdog = loadWatchdogSettings(endpointsFile);
-    m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
+    m_shell.windows.endpoints = resolveEndpoints(m_ini.endpoints, m_options);
+    m_shell.windows.watchdog = m_ini.watchdog;
+    m_shell.frame.alertSettings = m_ini.alerts;
     m_shell.windows.iniPath = endpointsFile;
-    m_view = loadViewSettings(endpointsFile);
-    m_shell.frame.closeToTray = m_view.closeToTray && !m_options.headless;
+    m_shell.frame.closeToTray = m_ini.view.closeToTray && !m_options.headless;
     return true;
 }
 
@@ -262,8 +255,7 @@ void CNorrZandrelWindowApp::removeUnfinishedWrites() {
 
 bool CNorrZandrelWindowApp::checkLinkPort() {
     if (!m_shell.windows.endpoints.badLinkPort.isEmpty()) {
-        showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
-                        .arg(m_shell.windows.iniPath, m_shell.windows.endpoints.badLinkPort));
+        showMessage(m_shell.windows.endpoints.badLinkPortText);
         return false;
     }
     return true;
@@ -271,8 +263,7 @@ bool CNorrZandrelWindowApp::checkLinkPort() {
 
 bool CNorrZandrelWindowApp::readWebSettings() {
     QString error;
-    if (!resolveWebSettings(m_shell.windows.iniPath, m_shell.windows.endpoints.linkPort, m_options, m_webSettings,
-                            error)) {
+    if (!resolveWebSettings(m_ini.file, m_shell.windows.endpoints.linkPort, m_options, m_webSettings, error)) {
         showMessage(error);
         return false;
     }
@@ -307,7 +298,7 @@ void CNorrZandrelWindowApp::prepareShell() {
 }
 
 void CNorrZandrelWindowApp::openHistory() {
-    const HistorySettings history = loadHistorySettings(m_shell.windows.iniPath);
+    const HistorySettings& history = m_ini.history;
     if (history.enabled) {
         HistoryWriter::Options writer;
         writer.path = m_historyFile;
@@ -329,23 +320,22 @@ void CNorrZandrelWindowApp::startEcho() {
 void CNorrZandrelWindowApp::readPlans() {
     // The play plans: a rule that cannot be read is named here and in its position's log, and that
     // position plays as it would without one.
-    m_planSettings = loadPlanSettings(m_shell.windows.iniPath);
     for (int n = 1; n <= PlanSettings::kPositions; ++n) {
-        if (const QString problem = m_planSettings.problemText(n); !problem.isEmpty()) {
+        if (const QString problem = m_ini.plan.problemText(n); !problem.isEmpty()) {
             printError(formatLogLine(QStringLiteral("Norrwisp"), problem));
         }
     }
-    if (m_planSettings.paceMaxS > 0 || m_planSettings.startJitterMin > 0) {
+    if (m_ini.plan.paceMaxS > 0 || m_ini.plan.startJitterMin > 0) {
         // The seed makes a run's waits repeatable: it goes where the program's own lines go.
         const QString line = formatLogLine(QStringLiteral("Norrwisp"),
-                                           QStringLiteral("计划: 随机种子 %1").arg(m_planSettings.seed));
+                                           QStringLiteral("计划: 随机种子 %1").arg(m_ini.plan.seed));
         if (m_echo) {
             m_echo->push(line);
         } else {
             printError(line);
         }
     }
-    m_shell.windows.plan = &m_planSettings;
+    m_shell.windows.plan = &m_ini.plan;
     m_shell.windows.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
                QMessageBox::Ok;
@@ -427,14 +417,13 @@ void CNorrZandrelWindowApp::programLine(const QString& text) {
 
 void CNorrZandrelWindowApp::startAlerts() {
     // The state model's alerts go to the push channels; the rules fed by the model raise theirs there.
-    m_notify = loadNotifySettings(m_shell.windows.iniPath);
-    for (const QString& notice : m_notify.notices) {
+    for (const QString& notice : m_ini.notify.notices) {
         printError(notice);
     }
     const AlertLog alertLog = [this](int position, const QString& text) { alertLine(position, text); };
-    m_notifier = std::make_unique<Notifier>(m_notify, m_options.instance, alertLog);
+    m_notifier = std::make_unique<Notifier>(m_ini.notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
-    m_playWatch = std::make_unique<PlayWatch>(*m_model, m_notify.notPlayingMinutes, alertLog);
+    m_playWatch = std::make_unique<PlayWatch>(*m_model, m_ini.notify.notPlayingMinutes, alertLog);
     m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) { programLine(text); });
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
                                                     m_shell.windows.watchdog.giveUpAfter);
@@ -475,7 +464,7 @@ void CNorrZandrelWindowApp::startChat() {
     // Commands from the chat and the daily digest, when [notify] asks for them; the chat's own lines are
     // the program's (position 0), a position's (a pause that ended) go to that position's log.
     ChatParts::Context chat;
-    chat.settings = &m_notify;
+    chat.settings = &m_ini.notify;
     chat.instance = m_options.instance;
     chat.workDir = m_workDir;
     chat.historyPath = m_historyFile;
@@ -506,7 +495,7 @@ void CNorrZandrelWindowApp::showMainFrame() {
 
 void CNorrZandrelWindowApp::openStartPositions() {
     // --positions wins; a desktop run otherwise opens again what its last exit left open.
-    const StartPositions start = startPositions(m_options, m_view);
+    const StartPositions start = startPositions(m_options, m_ini.view);
     m_shell.windows.playWhenReady = start.playWhenReady;
     for (int position : start.open) {
         m_mainFrame->openPosition(position);
@@ -594,7 +583,7 @@ void CNorrZandrelWindowApp::pushRefusal() {
     if (m_refusal.isEmpty() || m_shell.windows.iniPath.isEmpty()) {
         return;
     }
-    const NotifySettings notify = loadNotifySettings(m_shell.windows.iniPath);
+    const NotifySettings& notify = m_ini.notify;
     if (!notify.startupFailed) {
         return;
     }

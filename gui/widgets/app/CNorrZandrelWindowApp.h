@@ -18,10 +18,8 @@
 #include "config/AppOptions.h"
 #include "engine/EngineHandle.h"
 #include "shell/EngineRouter.h"
+#include "app/ProgramIni.h"
 #include "app/ShellParts.h"
-#include "notify/NotifySettings.h"
-#include "plan/PlanSettings.h"
-#include "shell/ViewSettings.h"
 #include "web/WebSettings.h"
 
 namespace norr::gui {
@@ -78,8 +76,8 @@ private:
     // Makes and enters the working directory, refused when others may write there.
     bool enterWorkDir();
     bool checkWorkDirWritable();
-    // norrwisp.ini: refused when it holds what Norrwisp never writes; written fresh when missing; the
-    // endpoints with the command line's overrides, the watchdog, the alerts and the view.
+    // norrwisp.ini, read once (ProgramIni): refused when it holds what Norrwisp never writes; written fresh
+    // when missing; the endpoints with the command line's overrides, the watchdog, the alerts, the view.
     bool readEndpointFile();
     // The instance lock: a second copy of the same instance ends here, silently.
     bool holdInstanceLock();
@@ -157,10 +155,8 @@ private:
     QString m_workDir;      // absolute, entered at start
     QString m_historyFile;  // history.db in the working directory
     QString m_sandboxOff;   // why Chromium's sandbox is off, or empty
-    NotifySettings m_notify;  // [notify] as read at start
     WebSettings m_webSettings;
-    PlanSettings m_planSettings;  // [plan]: the positions' play windows and the pacing
-    ViewSettings m_view;  // norrwisp.ini's [view] as it was at start
+    ProgramIni m_ini;  // norrwisp.ini as it was at start; [plan] is the positions' play windows and pacing
     std::unique_ptr<ChatParts> m_chat;        // chat commands and the digest ([notify]); go before the main frame
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;
