@@ -6,7 +6,9 @@
 // The texts that name a value a group does not take are made here and nowhere else: a notice for a
 // value that is left for its default ("Norrwisp: [watchdog] link_timeout_s is not ...; 120 is used"),
 // and the place of a value that ends the start ("listen in [web] of FILE"; an endpoint key, the file's
-// own, as "link_port in FILE").
+// own, as "link_port in FILE"). A play plan's rule that cannot be read is said in its position's log, in
+// words of its own (PlanSettings::problemText); [alerts], [view] and [history] take their defaults
+// without a word.
 //
 // Threads: any thread; a reading is a value, not shared.
 #pragma once

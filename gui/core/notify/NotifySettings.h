@@ -58,7 +58,7 @@ struct NotifySettings {
     int notPlayingMinutes = kDefaultNotPlayingMinutes;
     // Off by default: a program restarted every 30 s by its unit would push every time.
     bool startupFailed = false;
-    // What was wrong in the group, one line each ("notify: ..."), for standard error.
+    // What was wrong in the group, one line each ("Norrwisp: [notify] ..."), for standard error.
     QStringList notices;
 
     // Whether alerts of `kind` go out; the test message always does.
