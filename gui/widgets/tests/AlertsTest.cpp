@@ -243,12 +243,12 @@ TEST(AlertSettingsTest, ReadsItsGroupWithEveryAlertOnUnlessSwitchedOff) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.ini);
         file.close();
-        const AlertSettings settings = loadAlertSettings(path);
+        const AlertSettings settings = loadAlertSettings(readIniValues(path));
         EXPECT_EQ(settings.loginFailed, c.login) << c.ini;
         EXPECT_EQ(settings.stoppedPlaying, c.stopped) << c.ini;
         EXPECT_EQ(settings.dailiesDone, c.dailies) << c.ini;
     }
-    EXPECT_TRUE(loadAlertSettings(dir.filePath(QStringLiteral("missing.ini"))).dailiesDone);
+    EXPECT_TRUE(loadAlertSettings(readIniValues(dir.filePath(QStringLiteral("missing.ini")))).dailiesDone);
 }
 
 TEST(DailyChoresTest, NamesFamiliesOfTheOutcomeTable) {

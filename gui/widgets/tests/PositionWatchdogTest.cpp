@@ -467,7 +467,7 @@ TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.ini);
         }
-        const WatchdogSettings got = loadWatchdogSettings(path);
+        const WatchdogSettings got = loadWatchdogSettings(readIniValues(path));
         EXPECT_EQ(got.enabled, c.expected.enabled);
         EXPECT_EQ(got.linkTimeoutS, c.expected.linkTimeoutS);
         EXPECT_EQ(got.relinkTimeoutS, c.expected.relinkTimeoutS);

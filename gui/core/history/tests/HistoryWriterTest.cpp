@@ -361,7 +361,7 @@ TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.ini);
         file.close();
-        const HistorySettings settings = loadHistorySettings(path);
+        const HistorySettings settings = loadHistorySettings(readIniValues(path));
         EXPECT_EQ(settings.enabled, c.enabled) << c.ini;
         EXPECT_EQ(settings.retentionDays, c.retentionDays) << c.ini;
         EXPECT_EQ(settings.maxSizeMb, c.maxSizeMb) << c.ini;

@@ -232,7 +232,7 @@ TEST(ChatSettingsTest, TheKeysTurnCommandsKindsAndTheDigestOn) {
         file.write(QByteArray("[notify]\n") + c.body);
         file.close();
         SCOPED_TRACE(c.body);
-        c.check(loadNotifySettings(ini));
+        c.check(loadNotifySettings(readIniValues(ini)));
     }
 }
 
