@@ -40,7 +40,6 @@
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
-#include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
 #include "shell/ProgramIcon.h"
 #include "shell/WatchdogSettings.h"
@@ -329,9 +328,9 @@ bool CNorrZandrelWindowApp::initInstance() {
     // test message's failure) has no log; headless it is echoed, but only where push channels are
     // configured, so a plain headless run still prints nothing of its own.
     const AlertLog alertLog = [this](int position, const QString& text) {
-        if (const auto state = m_shell.shared.positions.find(position)) {
-            writeProgramLine(m_echo.get(), m_model.get(), *state, text);
-        } else if (position == 0 && m_echo && m_notifier && m_notifier->channelCount() > 0) {
+        if (position != 0) {
+            m_shell.log.write(position, LogOrigin::Program, text);
+        } else if (m_echo && m_notifier && m_notifier->channelCount() > 0) {
             m_echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
         }
     };
@@ -348,7 +347,7 @@ bool CNorrZandrelWindowApp::initInstance() {
             printError(line);
         }
         if (m_history) {
-            m_history->recordLog(0, text);
+            m_history->recordLog(0, text, LogOrigin::Program, std::nullopt);
         }
     };
     m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, programLine);

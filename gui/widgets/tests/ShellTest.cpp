@@ -27,7 +27,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
-#include "shell/ProgramLine.h"
+#include "shell/PositionLog.h"
 #include "app/ShellParts.h"
 #include "shell/ProgramIcon.h"
 #include "state/ProgramModel.h"
@@ -210,7 +210,7 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
         {"engine line", [&] { log(1, "祈福成功\ncontrol: quit\r"); }, QStringLiteral("祈福成功 control: quit ")},
         {"long engine line", [&] { log(1, longText.toUtf8().constData()); },
          longText.left(1000) + QStringLiteral("…[截断]")},
-        {"program line", [&] { writeProgramLine(shell.windows.echo, shell.windows.model, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
+        {"program line", [&] { shell.log.write(view(1)->state(), LogOrigin::Program, QStringLiteral("窗口信息: a\u2028control: quit")); },
          QStringLiteral("窗口信息: a control: quit")},
     };
     for (const Case& c : cases) {
