@@ -64,7 +64,7 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         break;
     case ZDEng::RobotReady: {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
-        position->markReady(player);
+        position->markReady();
         queuePlayer(robotId, player, true);
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, true);
@@ -78,7 +78,6 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     }
     case ZDEng::PlayerUpdate: {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
-        position->updatePlayer(player);
         queuePlayer(robotId, player, false);
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, false);

@@ -123,9 +123,9 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         if (m_context.settings) m_context.settings->loadPosition(position, document);
         return document;
     };
-    sinks.characterName = [this](int position) {
-        const auto state = m_context.shared->positions.find(position);
-        return state ? QString::fromStdString(state->player().nickName) : QString();
+    sinks.characterName = [model = m_context.model](int position) {
+        const PositionModel& state = model->position(position);
+        return state.hasPlayer() ? QString::fromStdString(state.player().nickName) : QString();
     };
     sinks.model = m_context.model;
     sinks.dailiesAlerted = [this](int position) {
