@@ -103,6 +103,7 @@ QString PositionLog::deliver(PositionState& position, LogOrigin origin, const QS
     if (!m_model) {
         return line;
     }
+    // Written on the model's thread, a line reaches it before the call returns, with what waited before it.
     if (QThread::currentThread() == m_model->thread()) {
         m_feed->drainInto(*m_model);
     } else if (first) {

@@ -5,7 +5,8 @@
 // itself. Alerts raised anywhere in the program come here too, so the tray, the dashboard and the push
 // channels see the same ones.
 //
-// Threads: GUI thread only. The engine's callbacks reach it through queued calls (EngineRouter).
+// Threads: GUI thread only. The engine's callbacks reach it through queued calls (EngineRouter, and the
+// log lines and chore outcomes through PositionLog's queue).
 #pragma once
 
 #include <QHash>
