@@ -117,20 +117,9 @@ PositionState::PacedWait PositionState::pacedWait() const {
     return wait;
 }
 
-void PositionState::markReady(const ZDEng::PlayerInfo& player) {
+void PositionState::markReady() {
     ScopedLock hold(m_stateLock);
-    m_player = player;
     m_readyRequested = true;
-}
-
-void PositionState::updatePlayer(const ZDEng::PlayerInfo& player) {
-    ScopedLock hold(m_stateLock);
-    m_player = player;
-}
-
-ZDEng::PlayerInfo PositionState::player() const {
-    ScopedLock hold(m_stateLock);
-    return m_player;
 }
 
 bool PositionState::takeReadyRequest() {

@@ -1,10 +1,10 @@
 // What one open position shares between the engine's threads and the GUI thread: its log, its queue
-// of calls into the injected movie, the last player record and the window changes a callback asked for.
+// of calls into the injected movie and the window changes a callback asked for.
 // The position window owns it through a shared_ptr; the registry hands copies to listener callbacks, so
 // a callback never touches a window and never outlives the data it writes.
 //
 // Threads: any thread. m_logLock guards the log and its changed flag; m_movieCallLock the movie calls;
-// m_stateLock the player record and the pending window changes (clang checks them: GUARDED_BY).
+// m_stateLock the pending window changes (clang checks them: GUARDED_BY).
 // One of them at a time. No method waits for the GUI thread, and
 // no lock is held while a movie call runs, so an engine thread queueing a call never waits on a page.
 #pragma once
@@ -75,11 +75,9 @@ public:
     };
     PacedWait pacedWait() const;
 
-    // The engine reported the robot ready: copies the record and asks the window to enter Ready.
-    void markReady(const ZDEng::PlayerInfo& player);
-    // A refreshed player record.
-    void updatePlayer(const ZDEng::PlayerInfo& player);
-    ZDEng::PlayerInfo player() const;
+    // The engine reported the robot ready: asks the window to enter Ready. (The player record is the
+    // state model's: PositionModel::player.)
+    void markReady();
     // True once for every markReady since the last call.
     bool takeReadyRequest();
     // The lower output box is to be emptied (ready report of the current position).
@@ -102,7 +100,6 @@ private:
     std::unique_ptr<MovieCallPacer> m_pacer GUARDED_BY(m_movieCallLock);       // null: no pacing
 
     mutable CWinCriticalLock m_stateLock;
-    ZDEng::PlayerInfo m_player GUARDED_BY(m_stateLock);
     bool m_readyRequested GUARDED_BY(m_stateLock) = false;
     bool m_lowerClearRequested GUARDED_BY(m_stateLock) = false;
 };

@@ -4,8 +4,8 @@
 // of the last second (taken once by ProgramModel and shared), its watchdog's facts and its counters, and
 // tells of every change by a signal, so nobody polls it.
 //
-// The engine's callbacks reach it by queued calls onto the GUI thread (EngineRouter); the program's own
-// parts write it directly there.
+// The engine's callbacks reach it by queued calls onto the GUI thread (EngineRouter; its log lines, as
+// every position's, through PositionLog); the program's own parts write it directly there.
 //
 // Threads: GUI thread only (no lock: nothing else touches it).
 #pragma once

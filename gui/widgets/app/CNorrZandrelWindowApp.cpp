@@ -36,7 +36,6 @@
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
-#include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Trace.h"
@@ -395,10 +394,13 @@ void CNorrZandrelWindowApp::watchTerminationSignals() {
     connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
 }
 
+// A position's line as the tray alerts write theirs. The program's own (position 0: stopping, the test
+// message's failure) has no log; headless it is echoed, but only where push channels are configured, so
+// a plain headless run still prints nothing of its own.
 void CNorrZandrelWindowApp::alertLine(int position, const QString& text) {
-    if (const auto state = m_shell.shared.positions.find(position)) {
-        writeProgramLine(m_echo.get(), m_model.get(), *state, text);
-    } else if (position == 0 && m_echo && m_notifier && m_notifier->channelCount() > 0) {
+    if (position != 0) {
+        m_shell.log.write(position, LogOrigin::Program, text);
+    } else if (m_echo && m_notifier && m_notifier->channelCount() > 0) {
         m_echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
     }
 }
@@ -411,7 +413,7 @@ void CNorrZandrelWindowApp::programLine(const QString& text) {
         printError(line);
     }
     if (m_history) {
-        m_history->recordLog(0, text);
+        m_history->recordLog(0, text, LogOrigin::Program, std::nullopt);
     }
 }
 

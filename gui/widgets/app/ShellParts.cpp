@@ -2,18 +2,19 @@
 
 #include "history/DailyDone.h"
 #include "history/HistoryWriter.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 
 ShellParts::ShellParts() {
     windows.shared = &shared;
+    windows.log = &log;
     frame.shared = &shared;
     frame.names = &names;
-    frame.chores = &chores;
     frame.windows = &windows;
     routing.shared = &shared;
     routing.names = &names;
-    routing.chores = &chores;
+    routing.log = &log;
 }
 
 void ShellParts::setEngine(EngineHandle* engine) {
@@ -26,6 +27,8 @@ void ShellParts::setModel(ProgramModel* model) {
     frame.model = model;
     routing.model = model;
     control.model = model;
+    log.setModel(model);
+    restoreChores();
 }
 
 void ShellParts::setSettings(SettingsStore* settings) {
@@ -38,17 +41,18 @@ void ShellParts::setHistory(HistoryWriter* history) {
     routing.history = history;
     control.history = history;
     frame.history = history;
-    if (history) {
+    log.setHistory(history);
+    restoreChores();
+}
+
+void ShellParts::restoreChores() {
+    if (routing.model && routing.history) {
         // The day so far, before the engine can report a chore: the engine asks again after a start.
-        chores.restore(readDailyDone(history->path(), todayKey()));
+        routing.model->chores().restore(readDailyDone(routing.history->path(), todayKey()));
     }
 }
 
-void ShellParts::setEcho(LogEcho* echo) {
-    windows.echo = echo;
-    frame.echo = echo;
-    routing.echo = echo;
-}
+void ShellParts::setEcho(LogEcho* echo) { log.setEcho(echo); }
 
 void ShellParts::setHistoryPath(const QString& path) {
     frame.historyPath = path;

@@ -1,5 +1,5 @@
 // What the application hands its parts, in one place: the state they share (the open positions, the
-// name slots, the day's chore tally) and each part's context (the position windows', the main frame's,
+// name slots, the one log path of the positions' lines) and each part's context (the position windows', the main frame's,
 // the engine router's, the control channel's), linked to one another. Each part sees only its own
 // context; the application (and the shell's tests, which build the parts the same way) sets the
 // program's objects here with the setters, which reach every context that holds them.
@@ -10,11 +10,11 @@
 
 #include <QString>
 
-#include "alerts/ChoreTally.h"
 #include "app/ControlChannel.h"
 #include "shell/CMainFrame.h"
 #include "shell/EngineRouter.h"
 #include "shell/NameSlots.h"
+#include "shell/PositionLog.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
 
@@ -29,8 +29,8 @@ struct ShellParts {
     void setEngine(EngineHandle* engine);
     void setModel(ProgramModel* model);
     void setSettings(SettingsStore* settings);
-    // Setting the history also restores today's chores and dailies alert from its file into `chores`,
-    // so it comes before the engine starts.
+    // With both the model and the history set, today's chores and dailies alert are restored from the
+    // history's file into the model's tally, so both come before the engine starts.
     void setHistory(HistoryWriter* history);
     void setEcho(LogEcho* echo);
     // The history database that the statistics window and the line commands read.
@@ -38,11 +38,14 @@ struct ShellParts {
 
     SharedPositions shared;
     NameSlots names;
-    ChoreTally chores;
+    PositionLog log{shared.positions};
     PositionWindowContext windows;
     CMainFrame::Context frame;
     EngineRouter::Context routing;
     ControlChannel::Context control;
+
+private:
+    void restoreChores();
 };
 
 }  // namespace norr::gui

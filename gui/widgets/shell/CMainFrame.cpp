@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "alerts/Alerts.h"
-#include "alerts/ChoreTally.h"
 #include "history/HistoryWriter.h"
 #include "program/ProgramSettingsDlg.h"
 #include "schedule/PositionGlance.h"
@@ -22,7 +21,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
 #include "shell/AppTitle.h"
-#include "shell/ProgramLine.h"
+#include "shell/PositionLog.h"
 #include "shell/ScreenFit.h"
 #include "shell/ShellActions.h"
 #include "shell/ShellSettingsActions.h"
@@ -110,10 +109,8 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
     }
 
     Alerts::Sinks sinks;
-    sinks.log = [this](int position, const QString& text) {
-        if (const auto state = m_context.shared->positions.find(position)) {
-            writeProgramLine(m_context.echo, m_context.model, *state, text);
-        }
+    sinks.log = [log = m_context.windows->log](int position, const QString& text) {
+        log->write(position, LogOrigin::Program, text);
     };
     if (m_tray) {  // none without a notification area, and none headless (no platform tray there)
         sinks.notify = [this](const QString& title, const QString& text) {
@@ -126,15 +123,15 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         if (m_context.settings) m_context.settings->loadPosition(position, document);
         return document;
     };
-    sinks.characterName = [this](int position) {
-        const auto state = m_context.shared->positions.find(position);
-        return state ? QString::fromStdString(state->player().nickName) : QString();
+    sinks.characterName = [model = m_context.model](int position) {
+        const PositionModel& state = model->position(position);
+        return state.hasPlayer() ? QString::fromStdString(state.player().nickName) : QString();
     };
     sinks.model = m_context.model;
     sinks.dailiesAlerted = [this](int position) {
         if (m_context.history) m_context.history->recordDailiesAlert(position);
     };
-    m_alerts = std::make_unique<Alerts>(m_context.alertSettings, *m_context.chores, std::move(sinks));
+    m_alerts = std::make_unique<Alerts>(m_context.alertSettings, m_context.model->chores(), std::move(sinks));
     m_context.windows->alerts = m_alerts.get();
     connect(m_context.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
     // Opened or closed, a position's glance changes at once: with no position open no snapshots come.

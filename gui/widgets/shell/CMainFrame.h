@@ -32,11 +32,9 @@ namespace norr::gui {
 
 class Alerts;
 class CChildFrame;
-class ChoreTally;
 class COutputWnd;
 class GameControl;
 class HistoryWriter;
-class LogEcho;
 class NameSlots;
 class ProgramModel;
 class ShellActions;
@@ -50,16 +48,14 @@ class CMainFrame : public QMainWindow {
 public:
     static inline const QString kNotifyTestCaption = QStringLiteral("发送测试通知");
 
-    // What the frame takes from the program, none owned; it outlives the frame. model, shared, names,
-    // chores and windows must be set.
+    // What the frame takes from the program, none owned; it outlives the frame. model, shared, names
+    // and windows (with its log) must be set.
     struct Context {
         ProgramModel* model = nullptr;
         // The settings file, which the alerts read a position's chores from; may be null.
         SettingsStore* settings = nullptr;
-        LogEcho* echo = nullptr;  // headless copy of the log lines (the alerts' lines), or null
         SharedPositions* shared = nullptr;
         NameSlots* names = nullptr;    // the positions pane's captions
-        ChoreTally* chores = nullptr;  // today's chores, which the alerts read
         // Where the alerts keep the day's dailies alert (across restarts); null when the history is off.
         HistoryWriter* history = nullptr;
         // Handed to every position window; the frame puts its output pane and alerts there.

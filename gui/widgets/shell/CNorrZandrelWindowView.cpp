@@ -13,6 +13,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/AppTitle.h"
 #include "shell/EngineCommands.h"
+#include "shell/PositionLog.h"
 #include "shell/ProgramLine.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
@@ -180,11 +181,13 @@ void CNorrZandrelWindowView::resumePlay() {
     m_resumeRun = true;
 }
 
-void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_context.echo, m_context.model, *m_state, text); }
+void CNorrZandrelWindowView::log(const QString& text) { m_context.log->write(*m_state, LogOrigin::Program, text); }
 
 const Endpoints& CNorrZandrelWindowView::endpoints() const { return m_context.endpoints; }
 
 bool CNorrZandrelWindowView::pagesDrawn() const { return m_context.pagesDrawn; }
+
+PositionLog& CNorrZandrelWindowView::positionLog() const { return *m_context.log; }
 
 void CNorrZandrelWindowView::enterReady() {
     // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
@@ -247,7 +250,7 @@ void CNorrZandrelWindowView::openSettings() {
     NorrConfigDlg dialog(positionNumber(), *m_context.settings, this);
     if (m_context.sayProblems) {
         dialog.setErrorEcho([this](const QString& text) {
-            writeProgramLine(m_context.echo, m_context.model, *m_state, text);
+            log(text);
             writeProblemToStandardError(positionNumber(), text);
         });
     }

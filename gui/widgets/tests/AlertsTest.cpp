@@ -56,7 +56,9 @@ protected:
         sinks.model = &model;
         return std::make_unique<Alerts>(settings, tally, std::move(sinks));
     }
-    void success(int position, const char* logLine) { tally.record(position, EngineLine::Log, QString::fromUtf8(logLine)); }
+    void success(int position, const char* logLine) {
+        tally.count(position, *classifyEngineLine(EngineLine::Log, QString::fromUtf8(logLine)));
+    }
 
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};

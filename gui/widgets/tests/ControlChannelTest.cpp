@@ -194,7 +194,7 @@ TEST_F(ControlChannelTest, AutoplayPressesTheRunButtonOnlyWhenNeededAndNotifyTes
     frame->openPosition(1);
     frame->openPosition(2);
     CNorrZandrelWindowView& ready = *frame->findFrame(1)->view();
-    ready.state().markReady(ZDEng::PlayerInfo());
+    ready.state().markReady();
     ready.onTimer();  // position 1 took its ready report; position 2 waits for its own
     engine.commands.clear();
     const std::string run = "{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n";

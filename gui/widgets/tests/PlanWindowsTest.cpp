@@ -74,9 +74,7 @@ protected:
     std::vector<std::string> ask(const QString& line) { return test::controlAnswers(shell.control, *frame, line); }
     void readyAll(std::initializer_list<int> positions) {
         for (int n : positions) {
-            ZDEng::PlayerInfo player;
-            player.grades = 10;
-            view(n)->state().markReady(player);
+            view(n)->state().markReady();
             view(n)->onTimer();
         }
     }

@@ -27,7 +27,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
-#include "shell/ProgramLine.h"
+#include "shell/PositionLog.h"
 #include "app/ShellParts.h"
 #include "shell/ProgramIcon.h"
 #include "state/ProgramModel.h"
@@ -132,8 +132,9 @@ TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
     EXPECT_TRUE(v->runButton()->isEnabled());
     EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
     EXPECT_TRUE(frame->outputPane()->lowerBox()->toPlainText().isEmpty());
-    EXPECT_EQ(v->state().player().nickName, "勇者");
-    EXPECT_EQ(v->state().player().gold, 77);
+    QCoreApplication::processEvents();  // the record, queued for the model: the position's one
+    EXPECT_EQ(model.position(3).player().nickName, "勇者");
+    EXPECT_EQ(model.position(3).player().gold, 77);
 
     NorrGameControlDlg* panel = frame->positionsPane()->panel();
     panel->refreshCaptions();
@@ -210,7 +211,7 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
         {"engine line", [&] { log(1, "祈福成功\ncontrol: quit\r"); }, QStringLiteral("祈福成功 control: quit ")},
         {"long engine line", [&] { log(1, longText.toUtf8().constData()); },
          longText.left(1000) + QStringLiteral("…[截断]")},
-        {"program line", [&] { writeProgramLine(shell.windows.echo, shell.windows.model, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
+        {"program line", [&] { shell.log.write(view(1)->state(), LogOrigin::Program, QStringLiteral("窗口信息: a\u2028control: quit")); },
          QStringLiteral("窗口信息: a control: quit")},
     };
     for (const Case& c : cases) {
@@ -227,7 +228,6 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
     const QString kept = QStringLiteral("勇者 ") + QString(61, QLatin1Char('n'));
     ready(1, name.c_str());
     QCoreApplication::processEvents();
-    EXPECT_EQ(QString::fromStdString(view(1)->state().player().nickName), kept);
     EXPECT_EQ(QString::fromStdString(model.position(1).player().nickName), kept);
     NorrGameControlDlg* panel = frame->positionsPane()->panel();
     panel->refreshCaptions();

@@ -1,14 +1,21 @@
 // A position's browser against pages that flood it or a movie file that cannot be written: the class-
-// path request in a loop, a game object re-created again and again, a failed write of the movie file.
+// path request in a loop, a game object re-created again and again, a failed write of the movie file,
+// whose line takes the one log path to the console and the web's event stream.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 
 #include "Clock.h"
 #include "PositionBrowserFixture.h"
 #include "browser/ClassPathTable.h"
 #include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
+#include "shell/ConsoleWriter.h"
+#include "shell/LogEcho.h"
+#include "web/WebPublisher.h"
+#include "web/WebSnapshotStore.h"
 
 namespace norr::gui {
 namespace {
@@ -28,6 +35,37 @@ TEST_F(PositionBrowserLimitsTest, AFailedMovieWriteIsReportedAndTheProgramsMovie
     EXPECT_TRUE(view->state().logText().contains(
         "位置2: 写入注入文件失败: " + QDir(dir.path()).absoluteFilePath("norrrbt2.jpg") + "\r\n"))
         << view->state().logText().toStdString();
+}
+
+TEST_F(PositionBrowserLimitsTest, TheBrowsersLineReachesTheConsoleAndTheWebsStream) {
+    QFile consoleFile(dir.filePath(QStringLiteral("console")));
+    ASSERT_TRUE(consoleFile.open(QIODevice::ReadWrite));
+    ConsoleWriter console(consoleFile.handle());
+    LogEcho echo(console);
+    shell.setEcho(&echo);
+    WebSnapshotStore store;
+    WebPublisher publisher(model, store);
+    store.noteRequest();  // a client asks: the events are wanted
+    const std::uint64_t stream = store.openStream("test", "127.0.0.1");
+    std::int64_t next = store.startStream().nextEvent;
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("norrrbt2.jpg")));
+    server.page("/game.jsp", "<html><body>" + gameObject("a=b") + "</body></html>");
+    auto view = open(2);
+    browsers[2]->page()->load(QUrl(server.base() + "/game.jsp?sid=1"));
+    ASSERT_TRUE(waitFor([&] { return gotStarting(2, info + "movie started:"); })) << messages[2].join("\n").toStdString();
+
+    const QString text = "写入注入文件失败: " + QDir(dir.path()).absoluteFilePath("norrrbt2.jpg");
+    ASSERT_TRUE(console.flush(std::chrono::seconds(5)));
+    consoleFile.seek(0);
+    EXPECT_TRUE(QString::fromUtf8(consoleFile.readAll()).contains(QStringLiteral("位置2: ") + text + QLatin1Char('\n')));
+    std::vector<WebEvent> events;
+    ASSERT_TRUE(store.takeEvents(stream, next, 0, events));
+    const auto logged = std::find_if(events.begin(), events.end(), [&](const WebEvent& event) {
+        return event.type == "log" && QString::fromStdString(*event.data).contains(text);
+    });
+    EXPECT_NE(logged, events.end());
+    shell.setEcho(nullptr);
 }
 
 TEST_F(PositionBrowserLimitsTest, APageAskingForTheClassPathsInALoopLeavesOneReplyPending) {

@@ -209,7 +209,7 @@ TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaption
     player.nickName = "<b>北风</b>";
     player.grades = 35;
     player.gold = 120000;
-    view(1)->state().markReady(player);
+    view(1)->state().markReady();
     shell.names.setName(1, QString::fromStdString(player.nickName));
     view(1)->onTimer();  // the window takes the ready report: the link is this page's
     model.position(1).setPlayer(player, true);  // as the engine router queues it
