@@ -12,6 +12,7 @@
 #include <QObject>
 #include <array>
 
+#include "PositionCount.h"
 #include "alerts/ModelAlert.h"
 
 namespace norr::gui {
@@ -21,7 +22,7 @@ class ProgramModel;
 class BackoffWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = kPositionCount;
 
     BackoffWatch(ProgramModel& model, int backoffMaxS, AlertLog log, QObject* parent = nullptr, int giveUpAfter = 0);
 

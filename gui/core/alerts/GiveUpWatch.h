@@ -10,6 +10,7 @@
 #include <QObject>
 #include <array>
 
+#include "PositionCount.h"
 #include "alerts/ModelAlert.h"
 
 namespace norr::gui {
@@ -19,7 +20,7 @@ class ProgramModel;
 class GiveUpWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = kPositionCount;
 
     // `giveUpAfter`: the watchdog's limit, the N of the text.
     GiveUpWatch(ProgramModel& model, int giveUpAfter, AlertLog log, QObject* parent = nullptr);

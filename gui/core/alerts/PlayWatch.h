@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "PositionCount.h"
 #include "alerts/ModelAlert.h"
 
 namespace norr::gui {
@@ -26,7 +27,7 @@ struct LogEntry;
 class PlayWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = kPositionCount;
 
     PlayWatch(ProgramModel& model, int minutes, AlertLog log, QObject* parent = nullptr);
 

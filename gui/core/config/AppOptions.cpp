@@ -1,4 +1,5 @@
 #include "config/AppOptions.h"
+#include "PositionCount.h"
 #include "config/IniFile.h"
 #include "program/ProgramKeys.h"
 
@@ -24,7 +25,7 @@ std::optional<std::vector<int>> parsePositions(const QString& text) {
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
-        if (!ok || n < 1 || n > 5) {
+        if (!ok || n < 1 || n > kPositionCount) {
             return std::nullopt;
         }
         positions.push_back(n);

@@ -8,7 +8,7 @@
 namespace norr::gui {
 namespace {
 
-constexpr int kPositions = 5;
+constexpr int kPositions = kPositionCount;
 
 QString run(QSqlQuery& query, std::initializer_list<QVariant> values) { return runStatement(query, values); }
 

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 
+#include "PositionCount.h"
 #include "history/HistoryRecords.h"
 
 class QSqlDatabase;
@@ -34,8 +35,8 @@ struct DayChores {
 // What the history holds of one day, per position 1..5 (index 0 is position 1).
 struct DailyDoneDay {
     int day = 0;
-    std::array<DayChores, 5> chores;
-    std::array<bool, 5> alerted{};
+    std::array<DayChores, kPositionCount> chores;
+    std::array<bool, kPositionCount> alerted{};
 };
 
 // The statements that create the tables; run by the schema's set-up.

@@ -1,5 +1,6 @@
 #include "history/HistorySummary.h"
 
+#include "PositionCount.h"
 #include "history/HistoryReader.h"
 #include "history/HistoryTime.h"
 #include "history/LogText.h"
@@ -7,7 +8,7 @@
 namespace norr::gui {
 namespace {
 
-constexpr int kPositions = 5;
+constexpr int kPositions = kPositionCount;
 
 // Rows an older program wrote may hold any text: what is printed is kept to one line.
 QString figuresText(const FigureRecord& f) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "PositionCount.h"
 #include "notify/ChatCommand.h"
 
 namespace norr::gui {
@@ -53,7 +54,7 @@ private:
         std::int64_t spanMs = 0;
         qint64 endsAtMs = 0;  // for the answers, calendar time
     };
-    std::array<std::optional<Pause>, 5> m_pauses;
+    std::array<std::optional<Pause>, kPositionCount> m_pauses;
     QTimer m_timer;
 };
 

@@ -19,13 +19,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "PositionCount.h"
 #include "config/IniValues.h"
 #include "plan/PlayPlan.h"
 
 namespace norr::gui {
 
 struct PlanSettings {
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = kPositionCount;
     std::array<std::optional<PlayPlan>, kPositions> plans;  // index 0 is position 1
     std::array<QString, kPositions> ruleTexts;              // as written; empty: none
     std::array<QString, kPositions> ruleProblems;           // why a written rule was not taken

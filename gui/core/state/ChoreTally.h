@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 
+#include "PositionCount.h"
 #include "history/ChoreOutcomes.h"
 #include "history/DailyDone.h"
 
@@ -21,7 +22,7 @@ namespace norr::gui {
 
 class ChoreTally {
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = kPositionCount;
 
     // Counts an outcome of a position; positions outside 1..5 are ignored. A failure counts in the
     // counts since the start only.

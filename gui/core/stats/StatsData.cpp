@@ -1,11 +1,12 @@
 #include "stats/StatsData.h"
 
+#include "PositionCount.h"
 #include "history/HistoryTime.h"
 
 namespace norr::gui {
 namespace {
 
-constexpr int kPositions = 5;
+constexpr int kPositions = kPositionCount;
 
 }  // namespace
 

@@ -34,7 +34,7 @@ void WebSnapshotStore::publish(WebDocumentSet documents) {
 void WebSnapshotStore::pushEvent(const std::string& type, WebText data, int backlogPosition) {
     {
         MutexLock lock(m_mutex);
-        if (backlogPosition >= 1 && backlogPosition <= 5) {
+        if (backlogPosition >= 1 && backlogPosition <= kPositionCount) {
             auto& backlog = m_backlog[backlogPosition - 1];
             backlog.push_back(data);
             while (backlog.size() > kBacklogLines) backlog.pop_front();
@@ -49,7 +49,7 @@ void WebSnapshotStore::pushEvent(const std::string& type, WebText data, int back
 void WebSnapshotStore::setBacklog(int position, std::deque<WebText> lines) {
     MutexLock lock(m_mutex);
     while (lines.size() > kBacklogLines) lines.pop_front();
-    if (position >= 1 && position <= 5) m_backlog[position - 1] = std::move(lines);
+    if (position >= 1 && position <= kPositionCount) m_backlog[position - 1] = std::move(lines);
 }
 
 bool WebSnapshotStore::noteRequest() {

@@ -28,6 +28,7 @@
 
 #include "CondVar.h"
 #include "Mutex.h"
+#include "PositionCount.h"
 #include "ThreadAnnotations.h"
 #include "web/StreamRoster.h"
 
@@ -37,7 +38,7 @@ using WebText = std::shared_ptr<const std::string>;
 
 struct WebDocumentSet {
     WebText positions;  // GET /api/v1/positions
-    std::array<WebText, 5> schedules;
+    std::array<WebText, kPositionCount> schedules;
     WebText alerts;
     WebText metrics;    // the model's part of /metrics (the process's lines are read at the scrape)
     WebText state;      // the event stream's `state` data
@@ -106,7 +107,7 @@ private:
     std::uint64_t m_generation GUARDED_BY(m_mutex) = 0;
     std::deque<WebEvent> m_events GUARDED_BY(m_mutex);
     std::int64_t m_nextEventId GUARDED_BY(m_mutex) = 1;
-    std::array<std::deque<WebText>, 5> m_backlog GUARDED_BY(m_mutex);
+    std::array<std::deque<WebText>, kPositionCount> m_backlog GUARDED_BY(m_mutex);
     StreamRoster m_roster GUARDED_BY(m_mutex);
     bool m_requested GUARDED_BY(m_mutex) = false;  // a request came (m_lastRequest is meaningful)
     std::uint32_t m_lastRequest GUARDED_BY(m_mutex) = 0;

@@ -8,12 +8,14 @@
 
 #include <vector>
 
+#include "PositionCount.h"
+
 class QCheckBox;
 
 class CopySettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = norr::kPositionCount;
 
     // `from`: the position whose settings are copied; it has no box.
     explicit CopySettingsDialog(int from, QWidget* parent = nullptr);

@@ -23,6 +23,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "PositionCount.h"
 #include "history/CsvExport.h"
 #include "history/HistoryTime.h"
 #include "shell/ScreenFit.h"
@@ -30,7 +31,7 @@
 namespace norr::gui {
 namespace {
 
-constexpr int kPositions = 5;
+constexpr int kPositions = kPositionCount;
 constexpr qint64 kMinimumSpanMs = 2 * 60 * 1000;
 
 QChartView* makeChartView(const QString& objectName, QWidget* parent) {
