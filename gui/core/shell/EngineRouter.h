@@ -1,10 +1,9 @@
 // The program's side of the engine listener: routes every engine callback to the state of the position
 // it names. Movie requests go to the position's movie-call queue, log lines to its log, the ready report
-// and player updates to its player record and the panel's name slot, and the lines, figures and chore
-// outcomes to the history when it is kept (HistoryWriter only queues them), the chores that succeeded to
-// the day's tally (ChoreTally, for the alerts); window changes are left
-// for the position window's timer, so no callback ever waits for the GUI thread. Callbacks for a
-// position that is not open are dropped.
+// and player updates to its player record, and the lines, figures and chore outcomes to the history
+// when it is kept (HistoryWriter only queues them), the chores that succeeded to the day's tally
+// (ChoreTally, for the alerts); the windows take their changes from the state model, so no callback
+// ever waits for the GUI thread. Callbacks for a position that is not open are dropped.
 //
 // The state model (ProgramModel, GUI thread only) hears of every log line, the ready report and player
 // updates, and the chore outcomes by calls queued onto the GUI thread: a callback hands over a copy and
@@ -12,7 +11,7 @@
 // queued, since the engine writes many debug lines.
 //
 // Threads: the engine's threads (and the GUI thread inside ZDEngine::onCommand). Touches only
-// lock-guarded state (the shared positions, the name slots, the chore tally, PositionState, and its own
+// lock-guarded state (the shared positions, the chore tally, PositionState, and its own
 // m_saidLock over what it said of an unreadable settings file) and queues to the model.
 #pragma once
 
@@ -32,7 +31,6 @@ namespace norr::gui {
 class ChoreTally;
 class HistoryWriter;
 class LogEcho;
-class NameSlots;
 class PositionState;
 class ProgramModel;
 struct SharedPositions;
@@ -43,7 +41,6 @@ public:
     // application clears a pointer only once the engine can no longer call.
     struct Context {
         SharedPositions* shared = nullptr;  // must be set before the first callback
-        NameSlots* names = nullptr;         // must be set before the first callback
         ChoreTally* chores = nullptr;       // must be set before the first callback
         ProgramModel* model = nullptr;      // GUI thread only: reached by queued calls
         // The settings file; its sendPositionSettings runs here, in RobotReady. Null: nothing is sent.

@@ -22,8 +22,12 @@ QString droppedCallLine(const QString& text) {
 
 QString formatLogLine(const QString& title, const QString& text) {
     const norr::LocalTime now = norr::localTime();
-    return QStringLiteral("%1:%2:%3 ").arg(now.hour).arg(now.minute).arg(now.second) + title +
-           QStringLiteral(": ") + oneLogLine(text);
+    return formatLogLine(now.hour, now.minute, now.second, title, text);
+}
+
+QString formatLogLine(int hour, int minute, int second, const QString& title, const QString& text) {
+    return QStringLiteral("%1:%2:%3 ").arg(hour).arg(minute).arg(second) + title + QStringLiteral(": ") +
+           oneLogLine(text);
 }
 
 PositionState::PositionState(int position)
@@ -32,21 +36,11 @@ PositionState::PositionState(int position)
 QString PositionState::appendLog(const QString& text) {
     const QString line = formatLogLine(m_title, text);
     ScopedLock hold(m_logLock);
-    m_logChanged = true;
     if (m_logText.size() > kLogLimit) {
         m_logText.truncate(kLogKeep);
     }
     m_logText.prepend(line + QStringLiteral("\r\n"));
     return line;
-}
-
-std::optional<QString> PositionState::takeChangedLog() {
-    ScopedLock hold(m_logLock);
-    if (!m_logChanged) {
-        return std::nullopt;
-    }
-    m_logChanged = false;
-    return m_logText;
 }
 
 QString PositionState::logText() const {
@@ -117,12 +111,6 @@ PositionState::PacedWait PositionState::pacedWait() const {
     return wait;
 }
 
-void PositionState::markReady(const ZDEng::PlayerInfo& player) {
-    ScopedLock hold(m_stateLock);
-    m_player = player;
-    m_readyRequested = true;
-}
-
 void PositionState::updatePlayer(const ZDEng::PlayerInfo& player) {
     ScopedLock hold(m_stateLock);
     m_player = player;
@@ -131,21 +119,6 @@ void PositionState::updatePlayer(const ZDEng::PlayerInfo& player) {
 ZDEng::PlayerInfo PositionState::player() const {
     ScopedLock hold(m_stateLock);
     return m_player;
-}
-
-bool PositionState::takeReadyRequest() {
-    ScopedLock hold(m_stateLock);
-    return std::exchange(m_readyRequested, false);
-}
-
-void PositionState::requestLowerBoxClear() {
-    ScopedLock hold(m_stateLock);
-    m_lowerClearRequested = true;
-}
-
-bool PositionState::takeLowerBoxClear() {
-    ScopedLock hold(m_stateLock);
-    return std::exchange(m_lowerClearRequested, false);
 }
 
 }  // namespace norr::gui

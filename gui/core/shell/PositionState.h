@@ -1,10 +1,11 @@
 // What one open position shares between the engine's threads and the GUI thread: its log, its queue
-// of calls into the injected movie, the last player record and the window changes a callback asked for.
+// of calls into the injected movie and the last player record. The views take what they show from the
+// state model (ProgramModel), which the engine router feeds by queued calls; nothing here is polled.
 // The position window owns it through a shared_ptr; the registry hands copies to listener callbacks, so
 // a callback never touches a window and never outlives the data it writes.
 //
-// Threads: any thread. m_logLock guards the log and its changed flag; m_movieCallLock the movie calls;
-// m_stateLock the player record and the pending window changes (clang checks them: GUARDED_BY).
+// Threads: any thread. m_logLock guards the log; m_movieCallLock the movie calls; m_stateLock the
+// player record (clang checks them: GUARDED_BY).
 // One of them at a time. No method waits for the GUI thread, and
 // no lock is held while a movie call runs, so an engine thread queueing a call never waits on a page.
 #pragma once
@@ -28,6 +29,8 @@ namespace norr::gui {
 // on one line and cut as oneLogLine cuts it: every line the pane or the headless console shows is
 // formatted here.
 QString formatLogLine(const QString& title, const QString& text);
+// The same at a given time of day (the output pane's, from the model's stamp of the line).
+QString formatLogLine(int hour, int minute, int second, const QString& title, const QString& text);
 
 class PositionState {
 public:
@@ -44,8 +47,6 @@ public:
 
     // Adds one line at the top of the log and returns the formatted line.
     QString appendLog(const QString& text);
-    // The whole log when it changed since the last call (a new position starts changed).
-    std::optional<QString> takeChangedLog();
     QString logText() const;
 
     // Calls that may wait at once: far above what the engine queues in play (a few while the page
@@ -75,16 +76,9 @@ public:
     };
     PacedWait pacedWait() const;
 
-    // The engine reported the robot ready: copies the record and asks the window to enter Ready.
-    void markReady(const ZDEng::PlayerInfo& player);
-    // A refreshed player record.
+    // The record of the robot's ready report or of a player update.
     void updatePlayer(const ZDEng::PlayerInfo& player);
     ZDEng::PlayerInfo player() const;
-    // True once for every markReady since the last call.
-    bool takeReadyRequest();
-    // The lower output box is to be emptied (ready report of the current position).
-    void requestLowerBoxClear();
-    bool takeLowerBoxClear();
 
 private:
     bool addMovieCall(const QString& text, bool once);
@@ -94,7 +88,6 @@ private:
 
     mutable CWinCriticalLock m_logLock;
     QString m_logText GUARDED_BY(m_logLock);  // newest line first, lines ended by "\r\n"
-    bool m_logChanged GUARDED_BY(m_logLock) = true;
 
     mutable CWinCriticalLock m_movieCallLock;
     std::deque<QString> m_movieCalls GUARDED_BY(m_movieCallLock);  // oldest first
@@ -103,8 +96,6 @@ private:
 
     mutable CWinCriticalLock m_stateLock;
     ZDEng::PlayerInfo m_player GUARDED_BY(m_stateLock);
-    bool m_readyRequested GUARDED_BY(m_stateLock) = false;
-    bool m_lowerClearRequested GUARDED_BY(m_stateLock) = false;
 };
 
 }  // namespace norr::gui

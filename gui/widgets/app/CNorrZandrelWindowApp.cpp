@@ -179,7 +179,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     }
     m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
     m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
-    m_shell.frame.alertSettings = loadAlertSettings(endpointsFile);
+    m_shell.alertSettings = loadAlertSettings(endpointsFile);
     m_shell.windows.iniPath = endpointsFile;
     m_view = loadViewSettings(endpointsFile);
     m_shell.frame.closeToTray = m_view.closeToTray && !m_options.headless;
@@ -356,11 +356,12 @@ bool CNorrZandrelWindowApp::initInstance() {
                                                     m_shell.windows.watchdog.giveUpAfter);
     m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
-    m_shell.frame.notifyTest = [this] {
+    m_shell.makeAlerts();
+    m_shell.actions.setNotifyTest([this] {
         const int sent = m_notifier ? m_notifier->sendTest() : 0;
         return sent > 0 ? ActionResult{true, QStringLiteral("notify-test sent %1").arg(sent)}
                         : ActionResult{false, QStringLiteral("notify-test no channels")};
-    };
+    });
 
     m_mainFrame = std::make_unique<CMainFrame>(m_shell.frame, QString::fromStdString(m_engine->version()));
     if (m_webSettings.enabled) {
@@ -372,8 +373,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.publicUrl = m_webSettings.publicUrl;
         web.sessionHours = m_webSettings.sessionHours;
         web.historyPath = historyFile;
-        // The main frame made the actions; the server stops before the main frame goes.
-        m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
+        m_web = std::make_unique<WebServer>(*m_model, &m_shell.actions, std::move(web));
         m_web->setSettingsActions(&m_mainFrame->settingsActions());
         if (!m_web->start(error)) {
             m_web.reset();
@@ -388,7 +388,7 @@ bool CNorrZandrelWindowApp::initInstance() {
     chat.instance = m_options.instance;
     chat.workDir = workDir;
     chat.historyPath = historyFile;
-    chat.actions = &m_mainFrame->actions();
+    chat.actions = &m_shell.actions;
     chat.model = m_model.get();
     chat.plan = [model = m_model.get()](int position) { return model->position(position).planStatus(); };
     chat.notifier = m_notifier.get();
@@ -453,7 +453,8 @@ void CNorrZandrelWindowApp::exitInstance() {
     }
     releaseEngine();
     // The engine is gone: the calls it queued are run or dropped with the model.
-    m_shell.frame.notifyTest = nullptr;
+    m_shell.actions.setNotifyTest(nullptr);
+    m_shell.dropAlerts();
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
     m_giveUpWatch.reset();

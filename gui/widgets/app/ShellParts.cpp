@@ -2,23 +2,26 @@
 
 #include "history/DailyDone.h"
 #include "history/HistoryWriter.h"
+#include "shell/ProgramLine.h"
 
 namespace norr::gui {
 
 ShellParts::ShellParts() {
     windows.shared = &shared;
     frame.shared = &shared;
-    frame.names = &names;
-    frame.chores = &chores;
     frame.windows = &windows;
+    frame.actions = &actions;
+    control.actions = &actions;
     routing.shared = &shared;
-    routing.names = &names;
     routing.chores = &chores;
 }
+
+ShellParts::~ShellParts() = default;
 
 void ShellParts::setEngine(EngineHandle* engine) {
     windows.engine = engine;
     control.engine = engine;
+    actions.setEngine(engine);
 }
 
 void ShellParts::setModel(ProgramModel* model) {
@@ -26,18 +29,17 @@ void ShellParts::setModel(ProgramModel* model) {
     frame.model = model;
     routing.model = model;
     control.model = model;
+    actions.setModel(model);
 }
 
 void ShellParts::setSettings(SettingsStore* settings) {
     windows.settings = settings;
-    frame.settings = settings;
     routing.settings = settings;
 }
 
 void ShellParts::setHistory(HistoryWriter* history) {
     routing.history = history;
     control.history = history;
-    frame.history = history;
     if (history) {
         // The day so far, before the engine can report a chore: the engine asks again after a start.
         chores.restore(readDailyDone(history->path(), todayKey()));
@@ -46,13 +48,35 @@ void ShellParts::setHistory(HistoryWriter* history) {
 
 void ShellParts::setEcho(LogEcho* echo) {
     windows.echo = echo;
-    frame.echo = echo;
     routing.echo = echo;
 }
 
 void ShellParts::setHistoryPath(const QString& path) {
     frame.historyPath = path;
     control.historyPath = path;
+}
+
+void ShellParts::makeAlerts() {
+    AlertsKeeper::Context context;
+    context.model = windows.model;
+    context.chores = &chores;
+    context.settings = windows.settings;
+    context.history = routing.history;
+    context.alertSettings = alertSettings;
+    context.log = [this](int position, const QString& text) {
+        if (const auto state = shared.positions.find(position)) {
+            writeProgramLine(windows.echo, windows.model, *state, text);
+        }
+    };
+    alerts = std::make_unique<AlertsKeeper>(context);
+    windows.alerts = &alerts->alerts();
+    frame.alerts = &alerts->alerts();
+}
+
+void ShellParts::dropAlerts() {
+    windows.alerts = nullptr;
+    frame.alerts = nullptr;
+    alerts.reset();
 }
 
 }  // namespace norr::gui

@@ -64,6 +64,7 @@ protected:
         model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.plan = &plan;
         shell.windows.autoRun = true;  // --run: for the positions without a plan
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
@@ -76,7 +77,7 @@ protected:
         for (int n : positions) {
             ZDEng::PlayerInfo player;
             player.grades = 10;
-            view(n)->state().markReady(player);
+            model.position(n).setPlayer(player, true);  // as the engine router queues it
             view(n)->onTimer();
         }
     }

@@ -236,6 +236,7 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     int reloads = 0;
     shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
     EngineRouter router(shell.routing);
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
@@ -286,6 +287,7 @@ TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowse
     shell.setEngine(&engine);
     shell.setModel(&model);
     test::MessagingBrowsers browsers{shell.windows};
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     ASSERT_NE(browsers.last, nullptr);
@@ -391,6 +393,7 @@ TEST_F(PositionWatchdogTest, APausedPositionWindowStopsPlayingAndResumesOnEachCo
             return std::make_unique<test::CountingBrowser>(reloads);
         };
         EngineRouter router(shell.routing);
+        shell.makeAlerts();
         CMainFrame frame(shell.frame, QStringLiteral("2.02"));
         frame.openPosition(1);
         CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
