@@ -374,6 +374,7 @@ bool CNorrZandrelWindowApp::initInstance() {
         web.sessionHours = m_webSettings.sessionHours;
         web.historyPath = historyFile;
         m_web = std::make_unique<WebServer>(*m_model, &m_shell.actions, std::move(web));
+        // The settings actions are the main frame's; the server stops before the main frame goes.
         m_web->setSettingsActions(&m_mainFrame->settingsActions());
         if (!m_web->start(error)) {
             m_web.reset();
