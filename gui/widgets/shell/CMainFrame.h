@@ -16,7 +16,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSystemTrayIcon>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,7 +24,6 @@
 
 class QLabel;
 class QMenu;
-class SettingsStore;
 
 namespace norr::gui {
 
