@@ -58,7 +58,7 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
 
     // Opened: the run button waits for the robot's ready report.
     m_runButton->setEnabled(false);
-    // A press (the user's, or a command's through ProgramActions) holds against the plan until its next edge.
+    // A press holds against the plan until its next edge (as a command's switch does, below).
     connect(m_runButton, &QPushButton::clicked, this, [this] {
         if (m_plan) m_plan->overridden();
     });
