@@ -7,6 +7,7 @@
 
 #include "Gbk.h"
 #include "JsonWriter.h"
+#include "PositionCount.h"
 #include "SettingsKeys.h"
 
 namespace norr {
@@ -96,7 +97,7 @@ Json::Value defaultSettingsDocument() {
 Json::Value defaultSettingsFile() {
     Json::Value file(Json::objectValue);
     const Json::Value doc = defaultSettingsDocument();
-    for (int position = 1; position <= 5; ++position) file[std::to_string(position)] = doc;
+    for (int position = 1; position <= kPositionCount; ++position) file[std::to_string(position)] = doc;
     return file;
 }
 

@@ -116,7 +116,7 @@ void makeBusy(ZDEng::TaskRobot& robot, int robotId) {
 
 BusyRobot::BusyRobot(int sock, int robotId) {
     engine();
-    m_robot = std::make_unique<ZDEng::TaskRobot>(sock);
+    m_robot = std::make_unique<ZDEng::TaskRobot>(sock, engineImpl());
     makeBusy(*m_robot, robotId);
     FullDocument::lendTo(*m_robot);
     // The build alone: the queue's first step is the input's to take.

@@ -1,12 +1,13 @@
-// norrwisp.ini as the program reads it: the endpoints ([endpoints]) and every feature's own group
-// ([watchdog], [browser], [history], [alerts], [view]), each through its real loader.
+// norrwisp.ini as the program reads it: one reading (readIniValues), then the endpoints ([endpoints])
+// and every feature's own group ([watchdog], [browser], [history], [alerts], [view]) from it, each
+// through its real loader.
 //
-// The loaders take a path and read through QSettings, which has no in-memory form for the ini format:
+// The reading takes a path and reads through QSettings, which has no in-memory form for the ini format:
 // the input is written to one file made once (on /dev/shm when there is one), and the file's time is
 // set one second later for every input, so that QSettings' cache of parsed files (keyed by path, size
 // and time) never hands an input the previous one's values.
 //
-// Input: the file's bytes. Properties: no loader writes the file (it exists), and every value a loader
+// Input: the file's bytes. Properties: nothing writes the file (it exists), and every value a loader
 // gives is one the program can use: ports 1..65535 (a bad link_port kept as text and the default port
 // used), timeouts of at least 1 s with the backoff cap not below the first pause, a retention of at least
 // 0 days, trimmed endpoint texts, and a version server text that parses as HOST[:PORT] or is refused.
@@ -89,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace norr::gui;
     writeInput(data, size);
     const QString path = QString::fromStdString(iniPath());
+    const IniValues values = readIniValues(path);
 
-    const Endpoints endpoints = loadEndpoints(path);
+    const Endpoints endpoints = loadEndpoints(values);
     require(endpoints.linkPort >= 1);
     require(endpoints.badLinkPort.isEmpty() || endpoints.linkPort == kDefaultLinkPort);
     require(trimmed(endpoints.versionServer) && trimmed(endpoints.entryUrl) && trimmed(endpoints.contactUrl));
@@ -100,14 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Endpoints resolved = resolveEndpoints(endpoints, AppOptions{});
     require(resolved.versionServer == endpoints.versionServer && resolved.linkPort == endpoints.linkPort);
 
-    const WatchdogSettings watchdog = loadWatchdogSettings(path);
+    const WatchdogSettings watchdog = loadWatchdogSettings(values);
     require(watchdog.linkTimeoutS >= 1 && watchdog.relinkTimeoutS >= 1 && watchdog.replyTimeoutS >= 1);
     require(watchdog.backoffFirstS >= 1 && watchdog.backoffMaxS >= watchdog.backoffFirstS);
 
-    (void)loadBrowserSettings(path);
-    require(loadHistorySettings(path).retentionDays >= 0);
-    (void)loadAlertSettings(path);
-    const SchedulePlacement placement = loadSchedulePlacement(path);
+    (void)loadBrowserSettings(values);
+    require(loadHistorySettings(values).retentionDays >= 0);
+    (void)loadAlertSettings(values);
+    const SchedulePlacement placement = loadSchedulePlacement(values);
     require(placement == SchedulePlacement::Tab || placement == SchedulePlacement::Side);
 
     // Only read: the file is still the one written for this input.

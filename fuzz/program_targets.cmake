@@ -24,7 +24,7 @@ endfunction()
 norrwisp_fuzz_library(norr_fuzz_settings_store
   ${NORRWISP_FUZZ_GUI}/core/settings/SettingsStore.cpp
   ${NORRWISP_FUZZ_GUI}/core/platform/DurableFile.cpp)
-# Every group loader of norrwisp.ini, and the version client (QtNetwork for its socket).
+# The one reading of norrwisp.ini and the group loaders it feeds, and the version client (QtNetwork for its socket).
 norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/core/config/AppOptions.cpp
   ${NORRWISP_FUZZ_GUI}/core/alerts/AlertSettings.cpp
@@ -32,6 +32,7 @@ norrwisp_fuzz_library(norr_fuzz_ini
   ${NORRWISP_FUZZ_GUI}/core/history/HistorySettings.cpp
   ${NORRWISP_FUZZ_GUI}/core/config/IniFile.cpp
   ${NORRWISP_FUZZ_GUI}/core/config/IniText.cpp
+  ${NORRWISP_FUZZ_GUI}/core/config/IniValues.cpp
   ${NORRWISP_FUZZ_GUI}/core/platform/DurableFile.cpp
   ${NORRWISP_FUZZ_GUI}/core/program/ProgramKeys.cpp
   ${NORRWISP_FUZZ_GUI}/core/schedule/SchedulePlacement.cpp

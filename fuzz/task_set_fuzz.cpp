@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (document.isNull()) return 0;
     engine();
     resetClock(size % 24);
-    auto robot = std::make_unique<ZDEng::TaskRobot>(21);
+    auto robot = std::make_unique<ZDEng::TaskRobot>(21, engineImpl());
     makeBusy(*robot, 1);
     exchangeDocument(*robot, document);
     run(*robot, 6);

@@ -3,6 +3,7 @@
 // 0.2 s uses one: the first of slots 3, 2, 1 that is ready and affordable, otherwise slot 0. A successful
 // skill prompt is answered for the current battle. Leaving the battle scene stops the timers.
 
+const { CODE_FIGHT_CONTROL_SETTING } = require("./PacketCodes");
 const { repeatEvery } = require("./timers");
 
 const WAIT_MS = 500;
@@ -111,4 +112,4 @@ function switchSkills(ctx, command, act) {
   act.finish();
 }
 
-module.exports = { BattleSkills, handlers: { 4577: switchSkills } };
+module.exports = { BattleSkills, handlers: { [CODE_FIGHT_CONTROL_SETTING]: switchSkills } };

@@ -3,9 +3,9 @@
 // the ready handshake, sent once.
 const { runCommand } = require("./commands");
 const { BattleSkills } = require("./BattleSkills");
+const { CODE_DEBUG_INFO_CONST } = require("./PacketCodes");
 const { repeatEvery } = require("./timers");
 
-const CODE_CLASS_TABLE = 4099;
 const TICK_MS = 1000;
 
 class Hook {
@@ -60,7 +60,7 @@ class Hook {
     }
     if (!command || typeof command !== "object") return true;
     const code = typeof command.cmd === "number" ? Math.trunc(command.cmd) : parseInt(command.cmd, 10);
-    if (code === CODE_CLASS_TABLE) {
+    if (code === CODE_DEBUG_INFO_CONST) {  // the class-path table
       this.client.setTable(command.json);
       return true;
     }

@@ -2,12 +2,11 @@
 // unless the host names another in the flashvar "linkPort"), opened once, only ever written to. The
 // flashvar "linkSecret", when the host gives one, goes with the ready handshake. A frame
 // is the code and the body's byte length (both 32-bit big-endian) and the body, the message as UTF-8 JSON. Messages written while not connected are dropped.
+const { CODE_READY, CODE_DIAGNOSTIC } = require("./PacketCodes");
+
 const LINK_HOST = "localhost";
 const LINK_PORT = 10000;
 const MAX_BODY = 10240;
-
-const CODE_READY = 4097;
-const CODE_DIAGNOSTIC = 39321;
 
 // The port named by the flashvar "linkPort" when it is a whole number from 1 to 65535, else 10000: a
 // program that runs beside others on their own ports says which one is its own.

@@ -91,7 +91,7 @@ enum EngineCommand {
     // "linkSecret": a non-empty text. For the whole engine ("robotId" is not looked at): from then on a
     // connection's packets reach its robot only after a ready handshake that carries the same text as
     // its member "linkSecret" has made the robot ready; a connection without one 30 s after it opened
-    // is closed. An engine never given a secret takes every connection as before.
+    // is closed. An engine never given a secret lets every connection's packets reach its robot.
     SetLinkSecret = 7,
 };
 

@@ -2,10 +2,10 @@
 
 #include <openssl/crypto.h>
 
-#include "ZDEngine.h"
 #include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
 #include "robot/JsonRead.h"
+#include "robot/RobotHost.h"
 #include "task/PacketCodes.h"
 #include "task/TaskTimer.h"
 
@@ -32,17 +32,17 @@ bool LinkGate::admits(const BasicRobot& robot, ZD::Net::ZDPacket& packet) const 
     const int code = packet.getCode();
     if (code != CODE_READY) {
         const std::string line = "packet " + std::to_string(code) + " dropped: no accepted handshake";
-        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        robot.m_pHost->debug(robot.m_robotId, line.c_str());
         return false;
     }
     const Json::Value* body = packet.getJson();
     std::string given;
     if (!body || !jsonString(*body, "linkSecret", given)) {
-        ZDEngine::outputDebugById(robot.m_robotId, "ready handshake refused: no link secret");
+        robot.m_pHost->debug(robot.m_robotId, "ready handshake refused: no link secret");
         return false;
     }
     if (!isSecret(given)) {
-        ZDEngine::outputDebugById(robot.m_robotId, "ready handshake refused: wrong link secret");
+        robot.m_pHost->debug(robot.m_robotId, "ready handshake refused: wrong link secret");
         return false;
     }
     return true;

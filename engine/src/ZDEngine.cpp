@@ -148,35 +148,26 @@ bool ZDEngine::snapshotRobot(int robotId, RobotSnapshot& snapshot) {
     return true;
 }
 
+// The published entry points for lines and commands take the same path as the robots' own: the
+// engine's RobotHost. Without an engine there is no listener, so they drop everything.
 void ZDEngine::outputDebugById(int robotId, const char* text) {
-    ZDEngineListener* listener = ZDEngineImpl::m_zdEngineListener;
-    if (listener && text) listener->onDebug(robotId, text);
+    if (ZDEngineImpl* impl = ZDEngineImpl::instance()) impl->debug(robotId, text);
 }
 
 void ZDEngine::outputLogById(int robotId, const char* text) {
-    ZDEngineListener* listener = ZDEngineImpl::m_zdEngineListener;
-    if (listener && text) listener->onLog(robotId, text);
+    if (ZDEngineImpl* impl = ZDEngineImpl::instance()) impl->log(robotId, text);
 }
 
 void ZDEngine::outputDebugBySock(int sock, const char* text) {
-    if (!ZDEngineImpl::m_zdEngineListener || !text) return;
-    int robotId = 0;
-    if (ZDEngineImpl::instance()) {
-        ScopedLock hold(ZDEngineImpl::engineLock());
-        if (BasicRobot* robot = ZDEngineImpl::findRobotBySock(sock)) robotId = robot->m_robotId;
-    }
-    outputDebugById(robotId, text);
+    if (ZDEngineImpl* impl = ZDEngineImpl::instance()) impl->debugBySock(sock, text);
 }
 
 void ZDEngine::command(int robotId, int type, const char* data) {
-    CWinCriticalLock* lock = ZDEngineImpl::m_CrtToEngineListener;
-    if (!lock) return;
-    ScopedLock hold(*lock);
-    if (ZDEngineListener* listener = ZDEngineImpl::m_zdEngineListener) listener->onCommand(robotId, type, data);
+    if (ZDEngineImpl* impl = ZDEngineImpl::instance()) impl->command(robotId, type, data);
 }
 
 void ZDEngine::sendMsg(int sock, int code, const char* data, int len) {
-    ZD::Net::CActiveBridge* bridge = ZDEngineImpl::m_pBridge;
+    ZD::Net::CActiveBridge* bridge = ZDEngineImpl::m_pBridge.get();
     if (!bridge || !data || len <= 0) return;
     bridge->send(sock, code, data, len);
 }
@@ -202,7 +193,7 @@ void ZDEngine::loop() {
 void ZDEngine::addRobot(int sock) {
     ScopedLock hold(ZDEngineImpl::engineLock());
     auto& slot = ZDEngineImpl::m_hashRobotBySock[sock];
-    if (!slot) slot = std::make_unique<TaskRobot>(sock);
+    if (!slot) slot = std::make_unique<TaskRobot>(sock, *m_pImpl);
 }
 
 void ZDEngine::delRobot(int sock) {

@@ -10,31 +10,57 @@
 namespace ZDEng {
 
 ZDEngineImpl* ZDEngineImpl::m_pInstance = nullptr;
-CWinCriticalLock* ZDEngineImpl::m_CrtToEngineListener = nullptr;
-ZD::Net::CActiveBridge* ZDEngineImpl::m_pBridge = nullptr;
+std::unique_ptr<CWinCriticalLock> ZDEngineImpl::m_CrtToEngineListener;
+std::unique_ptr<ZD::Net::CActiveBridge> ZDEngineImpl::m_pBridge;
 std::atomic<ZDEngineListener*> ZDEngineImpl::m_zdEngineListener{nullptr};
 std::unordered_map<int, std::unique_ptr<BasicRobot>> ZDEngineImpl::m_hashRobotBySock;
 
 ZDEngineImpl::ZDEngineImpl(ZDEngine* engine) : m_pEngine(engine) {
     m_pInstance = this;
-    m_pBridge = new ZD::Net::CActiveBridge();
+    m_pBridge = std::make_unique<ZD::Net::CActiveBridge>();
     m_pNetListener = std::make_unique<ZDNetWorkListener>(engine);
     m_zdEngineListener = nullptr;
-    m_CrtToEngineListener = new CWinCriticalLock(4000);
+    m_CrtToEngineListener = std::make_unique<CWinCriticalLock>(4000);
 }
 
 ZDEngineImpl::~ZDEngineImpl() {
-    // The server's threads call into the listener and the robots, so they end first.
+    // The server's threads call into the listener and the robots, so they end first; the robots may
+    // still write lines while they go, so the host's side goes last.
     m_pBridge->stop();
-    delete m_pBridge;
-    m_pBridge = nullptr;
+    m_pBridge.reset();
     m_hashRobotBySock.clear();
     m_retiredRobots.clear();
     m_pNetListener.reset();
-    delete m_CrtToEngineListener;
-    m_CrtToEngineListener = nullptr;
+    m_CrtToEngineListener.reset();
     m_zdEngineListener = nullptr;
     m_pInstance = nullptr;
+}
+
+void ZDEngineImpl::debug(int robotId, const char* text) {
+    ZDEngineListener* listener = m_zdEngineListener;
+    if (listener && text) listener->onDebug(robotId, text);
+}
+
+void ZDEngineImpl::log(int robotId, const char* text) {
+    ZDEngineListener* listener = m_zdEngineListener;
+    if (listener && text) listener->onLog(robotId, text);
+}
+
+void ZDEngineImpl::command(int robotId, int type, const char* data) {
+    CWinCriticalLock* lock = m_CrtToEngineListener.get();
+    if (!lock) return;
+    ScopedLock hold(*lock);
+    if (ZDEngineListener* listener = m_zdEngineListener) listener->onCommand(robotId, type, data);
+}
+
+void ZDEngineImpl::debugBySock(int sock, const char* text) {
+    if (!m_zdEngineListener || !text) return;
+    int robotId = 0;
+    {
+        ScopedLock hold(engineLock());
+        if (BasicRobot* robot = findRobotBySock(sock)) robotId = robot->m_robotId;
+    }
+    debug(robotId, text);
 }
 
 CWinCriticalLock& ZDEngineImpl::engineLock() { return m_pInstance->m_pNetListener->m_lock; }
@@ -125,7 +151,7 @@ void ZDEngineImpl::makeRoom(std::int32_t now) {
 void ZDEngineImpl::closeStranger(int sock, const char* line) {
     m_linkGate.closing(sock);
     const BasicRobot* robot = findRobotBySock(sock);
-    ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, line);
+    debug(robot ? robot->m_robotId : 0, line);
     if (m_pBridge) m_pBridge->closeSocket(sock);
 }
 

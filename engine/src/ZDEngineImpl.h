@@ -1,7 +1,9 @@
 // The engine's insides, kept out of the public header: the server's listener (which holds the engine
 // lock), the robot registry, the robots retired while a call into them is still on the stack, and the
-// process-wide state that the static entry points reach. The engine's own sources include this header,
-// and so do the tests, fuzz targets and benchmarks that look inside an engine.
+// process-wide state that the static entry points reach. It is the host of every robot it creates
+// (RobotHost): their lines and commands go to the host's listener here, the one path that the public
+// static entry points (outputDebugById, outputLogById, command) take too. The engine's own sources
+// include this header, and so do the tests, fuzz targets and benchmarks that look inside an engine.
 //
 // Threads: the registry, the retired robots, the link gate and every robot are guarded by the engine lock
 // (engineLock(), re-entrant; clang checks the members marked GUARDED_BY it). m_CrtToEngineListener
@@ -22,6 +24,7 @@
 #include "ThreadAnnotations.h"
 #include "ZDEngine.h"
 #include "ZDNetWorkListener.h"
+#include "robot/RobotHost.h"
 
 namespace ZD::Net {
 class CActiveBridge;
@@ -32,10 +35,10 @@ namespace ZDEng {
 
 class BasicRobot;
 
-class ZDEngineImpl {
+class ZDEngineImpl final : public RobotHost {
 public:
     explicit ZDEngineImpl(ZDEngine* engine);
-    ~ZDEngineImpl();
+    ~ZDEngineImpl() override;
     ZDEngineImpl(const ZDEngineImpl&) = delete;
     ZDEngineImpl& operator=(const ZDEngineImpl&) = delete;
 
@@ -54,6 +57,15 @@ public:
     // into robots, and every other caller that reads or changes robots takes it too. Class-wide, like
     // the registry it guards: there is one engine per process, and the engine must exist.
     static CWinCriticalLock& engineLock() RETURN_CAPABILITY(m_pInstance->m_pNetListener->m_lock);
+
+    // RobotHost: onDebug and onLog on the host's listener if one is set, without a lock; onCommand
+    // inside m_CrtToEngineListener. Any thread.
+    void debug(int robotId, const char* text) override;
+    void log(int robotId, const char* text) override;
+    void command(int robotId, int type, const char* data) override;
+    // A debug line for the robot registered for `sock` (id 0 when there is none); takes the engine lock
+    // only when a listener would hear the line.
+    void debugBySock(int sock, const char* text);
 
     // The first robot in registry order whose id is robotId, or null.
     static BasicRobot* findRobotById(int robotId) REQUIRES(engineLock());
@@ -104,11 +116,15 @@ public:
     std::vector<std::unique_ptr<BasicRobot>> m_retiredRobots GUARDED_BY(engineLock());
     LinkGate m_linkGate GUARDED_BY(engineLock());  // the strict link, once the host has set a secret
 
-    // Process-wide state: there is exactly one engine, whose constructor and destructor set these up.
-    static ZDEngineImpl* m_pInstance;                // the one engine's insides, for the static entry points
-    static CWinCriticalLock* m_CrtToEngineListener;  // guards m_zdEngineListener and every command delivery
-    static ZD::Net::CActiveBridge* m_pBridge;        // the local server, owned
-    static std::atomic<ZDEngineListener*> m_zdEngineListener;  // the host's listener, not owned
+    // Process-wide state: there is exactly one engine, whose constructor creates these and whose
+    // destructor releases them, in the order it gives; between two engines they are empty.
+    // m_pInstance: the one engine's insides, for the static entry points (not owned).
+    // m_CrtToEngineListener: guards m_zdEngineListener's replacement and every command delivery.
+    // m_pBridge: the local server. m_zdEngineListener: the host's listener (not owned).
+    static ZDEngineImpl* m_pInstance;
+    static std::unique_ptr<CWinCriticalLock> m_CrtToEngineListener;
+    static std::unique_ptr<ZD::Net::CActiveBridge> m_pBridge;
+    static std::atomic<ZDEngineListener*> m_zdEngineListener;
     // The robot registry, keyed by socket.
     static std::unordered_map<int, std::unique_ptr<BasicRobot>> m_hashRobotBySock GUARDED_BY(engineLock());
 };

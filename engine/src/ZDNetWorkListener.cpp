@@ -22,10 +22,10 @@ namespace {
 // in the calling thread's text buffer when it has one (so it keeps its capacity from one packet to the
 // next). Any other packet's line is written in place before its body when the packet keeps room for it
 // (the received ones), so no body is copied for a line the host may never read.
-void debugPacket(int sock, std::string_view prefix, ZD::Net::ZDPacket& packet) {
+void debugPacket(ZDEngineImpl& impl, int sock, std::string_view prefix, ZD::Net::ZDPacket& packet) {
     if (packet.getCode() != CODE_READY) {
         if (const char* line = packet.prefixedBody(prefix)) {
-            ZDEngine::outputDebugBySock(sock, line);
+            impl.debugBySock(sock, line);
             return;
         }
     }
@@ -34,7 +34,7 @@ void debugPacket(int sock, std::string_view prefix, ZD::Net::ZDPacket& packet) {
     std::string& line = cache ? cache->text() : own;
     line.assign(prefix).append(packet.bodyView());
     if (packet.getCode() == CODE_READY) maskLinkSecret(line, prefix.size());
-    ZDEngine::outputDebugBySock(sock, line.c_str());
+    impl.debugBySock(sock, line.c_str());
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void ZDNetWorkListener::onConnect(int sock) {
     // The time first: a host that hears of the connection may act on the clock at once, and the
     // connection's deadlines count from before its debug line.
     const std::int32_t openedAt = impl.linkOpened(sock);
-    ZDEngine::outputDebugBySock(sock, "recv a connection");
+    impl.debugBySock(sock, "recv a connection");
     impl.makeRoom(openedAt);
     m_pEngine->addRobot(sock);
 }
@@ -57,7 +57,7 @@ void ZDNetWorkListener::onConnect(int sock) {
 void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    debugPacket(sock, "recv from network : ", *packet);
+    debugPacket(ZDEngineImpl::of(*m_pEngine), sock, "recv from network : ", *packet);
     m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
 }
 
@@ -82,13 +82,14 @@ void ZDNetWorkListener::onRecvBatch(const std::function<void()>& dispatch) {
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
     ScopedLock hold(m_lock);
     if (!packet) return;
-    debugPacket(sock, "send to network : ", *packet);
+    debugPacket(ZDEngineImpl::of(*m_pEngine), sock, "send to network : ", *packet);
 }
 
 void ZDNetWorkListener::onDisconnect(int sock) {
     ScopedLock hold(m_lock);
-    ZDEngine::outputDebugBySock(sock, "disconnect");
-    ZDEngineImpl::of(*m_pEngine).linkClosed(sock);
+    ZDEngineImpl& impl = ZDEngineImpl::of(*m_pEngine);
+    impl.debugBySock(sock, "disconnect");
+    impl.linkClosed(sock);
     m_pEngine->delRobot(sock);
 }
 
@@ -107,10 +108,11 @@ void ZDNetWorkListener::onTimer() {
     ScopedLock hold(m_lock);
     // Paused or not: a stranger's place on the link is freed on time either way, and a full link makes
     // room as soon as a stranger's grace is over.
-    ZDEngineImpl::of(*m_pEngine).closeOverdueStrangers(static_cast<std::int32_t>(now));
-    ZDEngineImpl::of(*m_pEngine).makeRoom(static_cast<std::int32_t>(now));
+    ZDEngineImpl& impl = ZDEngineImpl::of(*m_pEngine);
+    impl.closeOverdueStrangers(static_cast<std::int32_t>(now));
+    impl.makeRoom(static_cast<std::int32_t>(now));
     m_pEngine->loop();
-    ZDEngine::outputDebugBySock(0, "onTimer finish");
+    impl.debugBySock(0, "onTimer finish");
 }
 
 int ZDNetWorkListener::timerWaitMs() {

@@ -1,4 +1,10 @@
 // The single-challenge arena and the multi-player arena.
+const {
+  CODE_LAUNCH_BATTLE_EXE,
+  CODE_LAUNCH_BATTLE_REQ,
+  CODE_MULTI_BATTLE_EXE,
+  CODE_MULTI_BATTLE_REQ,
+} = require("../PacketCodes");
 const { intParam } = require("./params");
 
 const ARENA_FRAME = "colosseum.ColosseumFrame";
@@ -8,7 +14,7 @@ const MAX_ROOM_SEARCHES = 60;
 
 function arenaState(ctx) {
   const c = ctx.client.mgr("SharedManager").colosseum || {};
-  ctx.link.data(4177, { canBattle: !!c.available && Number(c.challengesLeft) > 0 });
+  ctx.link.data(CODE_LAUNCH_BATTLE_REQ, { canBattle: !!c.available && Number(c.challengesLeft) > 0 });
 }
 
 // The hero a challenge type aims at: 1 the first listed, 2 the fourth, 3 the lowest level, 4 the highest.
@@ -34,7 +40,7 @@ function arenaChallenge(ctx, command, act) {
     waitFrame.stop();
     const heroes = (client.mgr("SharedManager").colosseum || {}).heroes || [];
     const index = heroIndex(heroes, type);
-    act.link.diagnostic(`4178: 挑战对手 ${index}`);
+    act.link.diagnostic(`${CODE_LAUNCH_BATTLE_EXE}: 挑战对手 ${index}`);
     const sent = index >= 0 ? client.mgr("SingWarSocketSendManager").sendChallenge(index) : null;
     if (!sent || sent.ok === false) {
       client.mgr("FrameControllerManager").closeFrame(client.cls("UIModuleTypes").COLOSSEUM);
@@ -50,7 +56,7 @@ function arenaChallenge(ctx, command, act) {
 }
 
 function multiState(ctx) {
-  ctx.link.data(4242, { canBattle: Number(ctx.client.mgr("RoomManager").battlesLeft) > 0 });
+  ctx.link.data(CODE_MULTI_BATTLE_REQ, { canBattle: Number(ctx.client.mgr("RoomManager").battlesLeft) > 0 });
 }
 
 // Opens the room list and, every 1.5 s, searches a room, readies or starts the battle, until no battles
@@ -80,7 +86,7 @@ function multiBattle(ctx, command, act) {
     if (client.mgr("LayerManager").getFrame(ROOM_LIST_FRAME)) {
       if (searches >= MAX_ROOM_SEARCHES) {
         searches = 0;
-        act.link.status(4241, 1);
+        act.link.status(CODE_MULTI_BATTLE_EXE, 1);
         frames.closeFrame(listFrame);
         frames.openFrame(listFrame);
         return;
@@ -94,6 +100,11 @@ function multiBattle(ctx, command, act) {
 }
 
 module.exports = {
-  handlers: { 4177: arenaState, 4178: arenaChallenge, 4241: multiBattle, 4242: multiState },
+  handlers: {
+    [CODE_LAUNCH_BATTLE_REQ]: arenaState,
+    [CODE_LAUNCH_BATTLE_EXE]: arenaChallenge,
+    [CODE_MULTI_BATTLE_EXE]: multiBattle,
+    [CODE_MULTI_BATTLE_REQ]: multiState,
+  },
   heroIndex,
 };

@@ -1,4 +1,5 @@
 // The backpack filter (which kinds and grades sell) and the sale of what it selects.
+const { CODE_CLEAR_PACKAGE_EXE, CODE_CLEAR_PACKAGE_SETTING_EXE } = require("../PacketCodes");
 const { intParam } = require("./params");
 
 // kind 1 equipment, 2 runes, 3 potions -> highest grade that sells
@@ -36,4 +37,10 @@ function sell(ctx, command, act) {
   act.finish();
 }
 
-module.exports = { handlers: { 4561: sell, 4562: setFilter }, selectedGoods };
+module.exports = {
+  handlers: {
+    [CODE_CLEAR_PACKAGE_EXE]: sell,
+    [CODE_CLEAR_PACKAGE_SETTING_EXE]: setFilter,
+  },
+  selectedGoods,
+};

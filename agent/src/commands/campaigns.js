@@ -1,5 +1,20 @@
 // Campaign maps: single dungeons and their mop-up, the underground maze, the world boss, the guild
 // realm, the training temple, the mine valley and the ore battlefield.
+const {
+  CODE_FIGHT_BOSS,
+  CODE_GUILD_PLACE_EXE,
+  CODE_GUILD_PLACE_EXIT,
+  CODE_GUILD_PLACE_STATE,
+  CODE_MAZE_NOTICE,
+  CODE_MAZE_WIPE_OUT,
+  CODE_MAZE_WIPE_OUT_REQ,
+  CODE_MINING_EXE,
+  CODE_MINING_IN_FIELD,
+  CODE_SINGLE_BATTLE,
+  CODE_SINGLE_BATTLE_SWEEP,
+  CODE_TRAINING_ABORT,
+  CODE_TRAINING_EXE,
+} = require("../PacketCodes");
 const { intParam } = require("./params");
 const { walkMap, nearest, army, moveArmy } = require("./walk");
 const { miningPending } = require("./daily");
@@ -120,7 +135,7 @@ function mazeMopup(ctx, command, act) {
   frames(client).openFrame(ui(client, "MAZE"));
   if (current > 0) mopups.resetMaze();
   act.after(2500, () => {
-    act.link.diagnostic(`4274: 扫荡到第${target}层`);
+    act.link.diagnostic(`${CODE_MAZE_WIPE_OUT}: 扫荡到第${target}层`);
     const started = mopups.mazeMopup(target, true) || { ok: false };
     if (!started.ok) {
       frames(client).closeFrame(ui(client, "MAZE"));
@@ -141,7 +156,10 @@ function mazeState(ctx, command, act) {
     const a = client.mgr("ArmyManager");
     frames(client).closeFrame(ui(client, "MAZE"));
     act.stop();
-    ctx.link.data(4275, { towerIndex: Number(a.towerIndex) || 0, towerMaxIndex: Number(a.towerMaxIndex) || 0 });
+    ctx.link.data(CODE_MAZE_WIPE_OUT_REQ, {
+      towerIndex: Number(a.towerIndex) || 0,
+      towerMaxIndex: Number(a.towerMaxIndex) || 0,
+    });
   });
 }
 
@@ -201,7 +219,7 @@ function realm(ctx, command, act) {
 }
 
 function realmState(ctx) {
-  ctx.link.data(4434, { isOpen: !!ctx.client.mgr("ConsortiaManager").realmTreeOpen });
+  ctx.link.data(CODE_GUILD_PLACE_STATE, { isOpen: !!ctx.client.mgr("ConsortiaManager").realmTreeOpen });
 }
 
 function leaveRealm(ctx, command, act) {
@@ -331,18 +349,18 @@ function battlefield(ctx, command, act) {
 
 module.exports = {
   handlers: {
-    4225: singleBattle,
-    4226: mopup,
-    4273: mazeBattle,
-    4274: mazeMopup,
-    4275: mazeState,
-    4417: worldBoss,
-    4433: realm,
-    4434: realmState,
-    4435: leaveRealm,
-    4449: temple,
-    4450: leaveTemple,
-    4465: mining,
-    4545: battlefield,
+    [CODE_SINGLE_BATTLE]: singleBattle,
+    [CODE_SINGLE_BATTLE_SWEEP]: mopup,
+    [CODE_MAZE_NOTICE]: mazeBattle,
+    [CODE_MAZE_WIPE_OUT]: mazeMopup,
+    [CODE_MAZE_WIPE_OUT_REQ]: mazeState,
+    [CODE_FIGHT_BOSS]: worldBoss,
+    [CODE_GUILD_PLACE_EXE]: realm,
+    [CODE_GUILD_PLACE_STATE]: realmState,
+    [CODE_GUILD_PLACE_EXIT]: leaveRealm,
+    [CODE_TRAINING_EXE]: temple,
+    [CODE_TRAINING_ABORT]: leaveTemple,
+    [CODE_MINING_EXE]: mining,
+    [CODE_MINING_IN_FIELD]: battlefield,
   },
 };

@@ -1,4 +1,18 @@
 // Day-guide chores, levy, quests, chat and the player record.
+const {
+  CODE_CHAT_MESSAGES,
+  CODE_LEVY_EXE,
+  CODE_MINING_REQ,
+  CODE_OPEN_SEMINARY,
+  CODE_PLAYER_INFO,
+  CODE_SIGNIN_EXE,
+  CODE_SIGNIN_REQ,
+  CODE_TAKE_AWARD_EXE,
+  CODE_TAKE_AWARD_REQ,
+  CODE_TAKE_MISSION_AWARD_EXE,
+  CODE_TAKE_MISSION_AWARD_REQ,
+  CODE_WORLD_CHAT_SAY,
+} = require("../PacketCodes");
 const { textParam } = require("./params");
 
 const FRAME_MS = 40;
@@ -23,7 +37,7 @@ function playerInfo(ctx) {
   const record = ctx.client.playerRecord() || {};
   const messages = fitMessages(ctx.client.chatMessages().map((m) => ({ Channel: m.channel, Message: m.Message })),
     new TextEncoder().encode(JSON.stringify(record)).length + 64);
-  ctx.link.send({ cmd: 4098, result: 0, data: record, message: messages });
+  ctx.link.send({ cmd: CODE_PLAYER_INFO, result: 0, data: record, message: messages });
 }
 
 // Waits frame by frame until the day guide can answer, then reports whether today is signed.
@@ -32,7 +46,7 @@ function signInState(ctx, command, act) {
     const signed = ctx.client.mgr("DayGuideManager").hasSigned();
     if (typeof signed !== "boolean") return false;
     act.stop();
-    ctx.link.data(4113, { hasSigned: signed });
+    ctx.link.data(CODE_SIGNIN_REQ, { hasSigned: signed });
     return true;
   };
   const poll = () => {
@@ -52,7 +66,8 @@ function signIn(ctx, command, act) {
 }
 
 function awardState(ctx) {
-  ctx.link.send({ cmd: 4129, data: { canAward: !!ctx.client.mgr("DayGuideManager").canAward() } });
+  const canAward = !!ctx.client.mgr("DayGuideManager").canAward();
+  ctx.link.send({ cmd: CODE_TAKE_AWARD_REQ, data: { canAward } });
 }
 
 function collectAwards(ctx, command, act) {
@@ -77,7 +92,8 @@ function openSeminary(ctx, command, act) {
 }
 
 function taskAwardState(ctx) {
-  ctx.link.send({ cmd: 4481, data: { haveTaskAward: !!ctx.client.mgr("TaskManage").hasTaskAward() } });
+  const haveTaskAward = !!ctx.client.mgr("TaskManage").hasTaskAward();
+  ctx.link.send({ cmd: CODE_TAKE_MISSION_AWARD_REQ, data: { haveTaskAward } });
 }
 
 function collectTaskAwards(ctx, command, act) {
@@ -98,7 +114,7 @@ function miningPending(client) {
 }
 
 function miningState(ctx) {
-  ctx.link.data(4483, { haveMining: miningPending(ctx.client) });
+  ctx.link.data(CODE_MINING_REQ, { haveMining: miningPending(ctx.client) });
 }
 
 function say(ctx, command, act) {
@@ -113,23 +129,23 @@ function chatMessages(ctx) {
   fitMessages(messages, 64, String(messages.length).length + 4).forEach((m, i) => {
     data[String(i)] = { channel: m.channel, Message: m.Message };
   });
-  ctx.link.data(4498, data);
+  ctx.link.data(CODE_CHAT_MESSAGES, data);
 }
 
 module.exports = {
   handlers: {
-    4098: playerInfo,
-    4113: signInState,
-    4114: signIn,
-    4129: awardState,
-    4130: collectAwards,
-    4131: levy,
-    4161: openSeminary,
-    4481: taskAwardState,
-    4482: collectTaskAwards,
-    4483: miningState,
-    4497: say,
-    4498: chatMessages,
+    [CODE_PLAYER_INFO]: playerInfo,
+    [CODE_SIGNIN_REQ]: signInState,
+    [CODE_SIGNIN_EXE]: signIn,
+    [CODE_TAKE_AWARD_REQ]: awardState,
+    [CODE_TAKE_AWARD_EXE]: collectAwards,
+    [CODE_LEVY_EXE]: levy,
+    [CODE_OPEN_SEMINARY]: openSeminary,
+    [CODE_TAKE_MISSION_AWARD_REQ]: taskAwardState,
+    [CODE_TAKE_MISSION_AWARD_EXE]: collectTaskAwards,
+    [CODE_MINING_REQ]: miningState,
+    [CODE_WORLD_CHAT_SAY]: say,
+    [CODE_CHAT_MESSAGES]: chatMessages,
   },
   miningPending,
   MINING_QUEST_TEMPLATES,

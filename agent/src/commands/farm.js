@@ -1,4 +1,13 @@
 // Farm chores: own fields, friends' farms and the sacred trees.
+const {
+  CODE_FARM_CHARGE_FRIEND_TREES,
+  CODE_FARM_CHARGE_TREE,
+  CODE_FARM_HARVEST,
+  CODE_FARM_HARVEST_TREE,
+  CODE_FARM_STEAL_FRIENDS,
+  CODE_FARM_WEED_FRIENDS,
+  CODE_FARM_WEED_OWN,
+} = require("../PacketCodes");
 const { between } = require("./Activity");
 
 const FRIEND_STEP_MS = 1500;
@@ -90,12 +99,12 @@ function harvest(ctx, command, act) {
 
 module.exports = {
   handlers: {
-    4257: ownFieldCare,
-    4258: friendFieldCare,
-    4259: collectTree,
-    4260: chargeFriendTrees,
-    4261: chargeOwnTree,
-    4262: harvest,
-    4263: steal,
+    [CODE_FARM_WEED_OWN]: ownFieldCare,
+    [CODE_FARM_WEED_FRIENDS]: friendFieldCare,
+    [CODE_FARM_HARVEST_TREE]: collectTree,
+    [CODE_FARM_CHARGE_FRIEND_TREES]: chargeFriendTrees,
+    [CODE_FARM_CHARGE_TREE]: chargeOwnTree,
+    [CODE_FARM_HARVEST]: harvest,
+    [CODE_FARM_STEAL_FRIENDS]: steal,
   },
 };

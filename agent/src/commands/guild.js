@@ -1,4 +1,11 @@
 // Guild donation and altar prayer, and astrology with surplus gold.
+const {
+  CODE_ASTROLOGY_ABORT,
+  CODE_ASTROLOGY_EXE,
+  CODE_CONTRIBUTE_EXE,
+  CODE_PRAY_EXE,
+  CODE_PRAY_TIME_REQ,
+} = require("../PacketCodes");
 const { intParam } = require("./params");
 
 const PANEL_CHECKS = 60;
@@ -15,7 +22,7 @@ function donate(ctx, command, act) {
   let checks = 0;
   act.every(1000, () => {
     if (!frames.isOpen(panel)) {
-      act.link.status(4529, 1);
+      act.link.status(CODE_CONTRIBUTE_EXE, 1);
       if (++checks >= PANEL_CHECKS) act.stop();
       return;
     }
@@ -46,7 +53,7 @@ function pray(ctx, command, act) {
 }
 
 function prayersLeft(ctx) {
-  ctx.link.data(4531, { leftTime: Number(ctx.client.mgr("ConsortiaManager").prayersLeft) || 0 });
+  ctx.link.data(CODE_PRAY_TIME_REQ, { leftTime: Number(ctx.client.mgr("ConsortiaManager").prayersLeft) || 0 });
 }
 
 // Consults the astrologers while the gold is above the limit; picked stars above the quality limit are
@@ -94,5 +101,11 @@ function stopAstrology(ctx, command, act) {
 }
 
 module.exports = {
-  handlers: { 4513: astrology, 4514: stopAstrology, 4529: donate, 4530: pray, 4531: prayersLeft },
+  handlers: {
+    [CODE_ASTROLOGY_EXE]: astrology,
+    [CODE_ASTROLOGY_ABORT]: stopAstrology,
+    [CODE_CONTRIBUTE_EXE]: donate,
+    [CODE_PRAY_EXE]: pray,
+    [CODE_PRAY_TIME_REQ]: prayersLeft,
+  },
 };

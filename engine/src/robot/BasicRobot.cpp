@@ -4,13 +4,15 @@
 #include "ZDEngine.h"
 #include "robot/JsonRead.h"
 #include "robot/ReadyIds.h"
+#include "robot/RobotHost.h"
 #include "task/PacketCodes.h"
 #include "task/TaskTimer.h"
 #include "task/WatingTaskQueue.h"
 
 namespace ZDEng {
 
-BasicRobot::BasicRobot(int sock) : m_sock(sock), m_awaitCode(CODE_READY), m_awaitSince(timerNow()) {}
+BasicRobot::BasicRobot(int sock, RobotHost& host)
+    : m_sock(sock), m_pHost(&host), m_awaitCode(CODE_READY), m_awaitSince(timerNow()) {}
 
 BasicRobot::~BasicRobot() = default;
 
@@ -25,8 +27,8 @@ void BasicRobot::handleCommand(const Json::Value& cmd) {
     bool isRun = false;
     if (!jsonInt(cmd, "cmd", code) || code != SetRun || !jsonBool(cmd, "isRun", isRun)) return;
     const char* text = norr::gbk(isRun ? "开始挂机" : "停止挂机");
-    ZDEngine::outputDebugById(m_robotId, text);
-    ZDEngine::outputLogById(m_robotId, text);
+    m_pHost->debug(m_robotId, text);
+    m_pHost->log(m_robotId, text);
     m_running = isRun ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
-// A robot: the engine's counterpart of one injected movie, keyed by the socket of its connection.
+// A robot: the engine's counterpart of one injected movie, keyed by the socket of its connection. It,
+// its queue and its tasks reach the host only through the RobotHost it was created with.
 // Every operation runs inside the engine lock: tick and handlePacket on the dispatch thread,
 // handleCommand on the host's thread, and the host's snapshot (RobotSnapshot) on any thread.
 #pragma once
@@ -15,11 +16,13 @@ class ZDPacket;
 
 namespace ZDEng {
 
+class RobotHost;
 class WatingTaskQueue;
 
 class BasicRobot {
 public:
-    explicit BasicRobot(int sock);
+    // `host` outlives the robot.
+    BasicRobot(int sock, RobotHost& host);
     virtual ~BasicRobot();
     BasicRobot(const BasicRobot&) = delete;
     BasicRobot& operator=(const BasicRobot&) = delete;
@@ -39,6 +42,7 @@ public:
     void frameReceived();
 
     int m_sock;
+    RobotHost* m_pHost;                              // where lines and commands go; not owned, never null
     int m_robotId = 0;                               // the position number from the ready handshake
     std::unique_ptr<WatingTaskQueue> m_pTaskQueue;   // points back to the robot
     int m_awaitCode;                                 // the reply code awaited; 0 = none

@@ -6,7 +6,7 @@ namespace ZDEng {
 
 namespace {
 
-std::atomic<int> g_highestReadyId{kPositionCount};
+std::atomic<int> g_highestReadyId{norr::kPositionCount};
 
 }  // namespace
 

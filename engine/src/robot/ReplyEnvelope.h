@@ -10,6 +10,8 @@ class ZDPacket;
 
 namespace ZDEng {
 
+class BasicRobot;
+
 struct ReplyEnvelope {
     int result = 0;  // 0 means success in every handler that tests it
     int cmd = 0;     // the movie repeats the frame's code here
@@ -18,8 +20,8 @@ struct ReplyEnvelope {
 };
 
 // Reads the envelope from the packet's JSON body. When there is no body, or "result", "sceneType" or
-// "cmd" is not an integer, or "scene" is not a string, reports "回复格式错误" as a debug line for
-// `robotId` and returns false; `out` is then left as it was.
-bool parseReply(ZD::Net::ZDPacket* packet, ReplyEnvelope& out, int robotId);
+// "cmd" is not an integer, or "scene" is not a string, reports "回复格式错误" as a debug line of
+// `robot` and returns false; `out` is then left as it was.
+bool parseReply(ZD::Net::ZDPacket* packet, ReplyEnvelope& out, const BasicRobot& robot);
 
 }  // namespace ZDEng

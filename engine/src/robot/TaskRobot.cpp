@@ -5,6 +5,7 @@
 #include "robot/JsonRead.h"
 #include "robot/PlayerInfoFill.h"
 #include "robot/ReadyIds.h"
+#include "robot/RobotHost.h"
 #include "robot/ReplyRoutes.h"
 #include "task/RobotSettings.h"
 #include "task/WatingTaskQueue.h"
@@ -12,7 +13,7 @@
 
 namespace ZDEng {
 
-TaskRobot::TaskRobot(int sock) : BasicRobot(sock) {
+TaskRobot::TaskRobot(int sock, RobotHost& host) : BasicRobot(sock, host) {
     m_pTaskQueue = std::make_unique<WatingTaskQueue>(this);
 }
 
@@ -59,12 +60,12 @@ void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     // Anyone on this machine can open the link: only a position may be claimed, and only once.
     if (robot.isReady()) {
         const std::string line = "ready handshake ignored: already ready as " + std::to_string(robot.m_robotId);
-        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        robot.m_pHost->debug(robot.m_robotId, line.c_str());
         return;
     }
     if (!isReadyId(readyId)) {
         const std::string line = "ready handshake refused: readyId " + std::to_string(readyId) + " is not a position";
-        ZDEngine::outputDebugById(robot.m_robotId, line.c_str());
+        robot.m_pHost->debug(robot.m_robotId, line.c_str());
         return;
     }
     robot.m_robotId = readyId;
@@ -74,7 +75,7 @@ void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
         fillPlayerInfoMembers(robot.m_playerInfo, *player);
         fillPlayerInfo(robot.m_playerInfo, *player);
     }
-    ZDEngine::command(robot.m_robotId, RobotReady, reinterpret_cast<const char*>(&robot.m_playerInfo));
+    robot.m_pHost->command(robot.m_robotId, RobotReady, reinterpret_cast<const char*>(&robot.m_playerInfo));
 }
 
 }  // namespace ZDEng

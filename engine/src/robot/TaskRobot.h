@@ -12,7 +12,7 @@ namespace ZDEng {
 
 class TaskRobot : public BasicRobot {
 public:
-    explicit TaskRobot(int sock);
+    TaskRobot(int sock, RobotHost& host);
     ~TaskRobot() override;
 
     // Rebuilds the queue from m_confs when asked to, then lets BasicRobot run it.

@@ -1,6 +1,7 @@
 list(APPEND ZDENG_SOURCES
   src/robot/BasicRobot.h
   src/robot/BasicRobot.cpp
+  src/robot/RobotHost.h
   src/robot/TaskRobot.h
   src/robot/TaskRobot.cpp
   src/robot/JsonRead.h

@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "JsonWriter.h"
 #include "ZDEngine.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 #include "task/TaskTimer.h"
 
@@ -34,13 +35,13 @@ Json::Value BasicTask::defaultRequestBody() const {
 
 bool BasicTask::execute(const Json::Value* body) {
     const std::string text = norr::writeJson(body ? *body : defaultRequestBody());
-    if (robot) ZDEngine::command(robot->m_robotId, MovieRequest, text.c_str());
+    if (robot) robot->m_pHost->command(robot->m_robotId, MovieRequest, text.c_str());
     state = TaskState::Done;
     if (robot) {
         robot->requestSent(replyCode);
-        ZDEngine::outputDebugById(robot->m_robotId, name.c_str());
+        robot->m_pHost->debug(robot->m_robotId, name.c_str());
         const std::string line = std::string(norr::gbk("正在执行: ")) + name;
-        ZDEngine::outputLogById(robot->m_robotId, line.c_str());
+        robot->m_pHost->log(robot->m_robotId, line.c_str());
     }
     return true;
 }

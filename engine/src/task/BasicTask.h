@@ -9,7 +9,8 @@
 // Whoever creates a task (the settings build, a reply handler) labels it with taskLabel(T::kEntry).
 //
 // Threads: used only on the engine's dispatch thread, inside the engine lock (no lock of its own);
-// execute takes the host-callback lock m_CrtToEngineListener around the hand-over to the host.
+// execute hands the request to the robot's host (RobotHost; the engine's takes the host-callback lock
+// m_CrtToEngineListener around the hand-over).
 #pragma once
 
 #include <json/value.h>
@@ -42,8 +43,8 @@ public:
     virtual bool outranks(const BasicTask& other) const;
     // True when this task's due time is not earlier than the other's.
     virtual bool dueNoEarlierThan(const BasicTask& other) const;
-    // Sends the request (`body`, or the default request body when null) as MovieRequest inside the
-    // host-callback lock, becomes Done, sets the robot's awaited code to replyCode (also 0), writes the
+    // Sends the request (`body`, or the default request body when null) as MovieRequest to the robot's
+    // host, becomes Done, sets the robot's awaited code to replyCode (also 0), writes the
     // debug line with the name and the log line "正在执行: " + name. Returns true.
     virtual bool execute(const Json::Value* body = nullptr);
     virtual bool onFinished();

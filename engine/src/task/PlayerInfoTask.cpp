@@ -5,6 +5,7 @@
 #include "robot/JsonRead.h"
 #include "robot/PlayerInfoFill.h"
 #include "robot/ReplyHandlers.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 
 namespace ZDEng {
@@ -19,12 +20,13 @@ void handlePlayerInfoReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     int result = -1;
     if (!body || !jsonInt(*body, "result", result) || result != 0) return;
     fillPlayerInfo(robot.m_playerInfo, *body);
-    ZDEngine::command(robot.m_robotId, PlayerUpdate, reinterpret_cast<const char*>(&robot.m_playerInfo));
+    robot.m_pHost->command(robot.m_robotId, PlayerUpdate, reinterpret_cast<const char*>(&robot.m_playerInfo));
     const Json::Value* messages = jsonMember(*body, "message");
     if (!messages || !messages->isArray()) return;
     for (const Json::Value& message : *messages) {
         std::string text;
-        if (jsonString(message, "Message", text)) ZDEngine::command(robot.m_robotId, GameMessage, text.c_str());
+        if (!jsonString(message, "Message", text)) continue;
+        robot.m_pHost->command(robot.m_robotId, GameMessage, text.c_str());
     }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Gbk.h"
-#include "ZDEngine.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 #include "task/PacketCodes.h"
 #include "task/TaskTimer.h"
@@ -45,7 +45,7 @@ bool WatingTaskQueue::add(std::unique_ptr<BasicTask> task) {
     default: break;
     }
     const std::string line = "add task: " + task->name;
-    ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, line.c_str());
+    debug(line.c_str());
     tasks.push_back(std::move(task));
     return true;
 }
@@ -54,7 +54,7 @@ void WatingTaskQueue::remove(int code) {
     for (auto it = tasks.begin(); it != tasks.end(); ++it) {
         if ((*it)->sendCode != code) continue;
         const std::string line = "del task: " + (*it)->name;
-        ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, line.c_str());
+        debug(line.c_str());
         tasks.erase(it);
         break;
     }
@@ -106,7 +106,7 @@ void WatingTaskQueue::tick() {
         } else if (task.isFinished()) {
             if (isStopCode(task.sendCode)) forgetStopTask(task.sendCode);
             const std::string line = "del task: " + task.name;
-            ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, line.c_str());
+            debug(line.c_str());
             it = tasks.erase(it);
         } else {
             if (timerDiff(task.due, now) < 0 || task.readyNow()) ready.push_back(&task);
@@ -150,6 +150,10 @@ void WatingTaskQueue::sortByDue() {
     });
 }
 
+void WatingTaskQueue::debug(const char* line) const {
+    if (robot) robot->m_pHost->debug(robot->m_robotId, line);
+}
+
 void WatingTaskQueue::writeStatus(std::int32_t now) {
     std::string text = "\r\n";
     for (const auto& task : tasks) {
@@ -163,7 +167,7 @@ void WatingTaskQueue::writeStatus(std::int32_t now) {
         text += task->name;
         text += "\r\n";
     }
-    ZDEngine::outputDebugById(robot ? robot->m_robotId : 0, text.c_str());
+    debug(text.c_str());
 }
 
 }  // namespace ZDEng

@@ -63,6 +63,8 @@ private:
     void preempt(BasicTask& top, std::int32_t now);
     void sortByDue();
     void writeStatus(std::int32_t now);
+    // The queue's own debug lines go to its robot's host; a queue without a robot writes none.
+    void debug(const char* line) const;
 };
 
 }  // namespace ZDEng

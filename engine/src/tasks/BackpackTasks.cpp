@@ -4,9 +4,9 @@
 
 #include "Gbk.h"
 #include "SettingsKeys.h"
-#include "ZDEngine.h"
 #include "robot/ReplyEnvelope.h"
 #include "robot/ReplyHandlers.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 #include "task/RobotSettings.h"
 #include "task/TaskCatalogue.h"
@@ -75,13 +75,13 @@ bool ClearPackageExeTask::canRun() {
 // player-information handling.)
 void handleClearPackageSettingExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot.m_robotId)) return;
+    if (!parseReply(packet, envelope, robot)) return;
     if (envelope.result != 0) {
         writeOutcome(robot, OutcomeLines{"背包设置失败", "背包设置失败"});
         return;
     }
-    ZDEngine::outputDebugById(robot.m_robotId, norr::gbk("背包设置成功"));
-    ZDEngine::outputLogById(robot.m_robotId, norr::gbk("背包设置成功"));
+    robot.m_pHost->debug(robot.m_robotId, norr::gbk("背包设置成功"));
+    robot.m_pHost->log(robot.m_robotId, norr::gbk("背包设置成功"));
     if (auto* sale = robot.m_pTaskQueue->findAs<ClearPackageExeTask>(CODE_CLEAR_PACKAGE_EXE)) sale->armed = true;
 }
 

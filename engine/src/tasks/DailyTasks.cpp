@@ -5,11 +5,11 @@
 #include "Clock.h"
 #include "Gbk.h"
 #include "SettingsKeys.h"
-#include "ZDEngine.h"
 #include "net/ZDPacket.h"
 #include "robot/JsonRead.h"
 #include "robot/ReplyEnvelope.h"
 #include "robot/ReplyHandlers.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 #include "task/RobotSettings.h"
 #include "task/TaskCatalogue.h"
@@ -36,8 +36,8 @@ int basicSetting(const TaskRobot* robot, const char* key) {
 
 // A debug line, then the log line with the same text.
 void debugThenLog(const TaskRobot& robot, const char* utf8) {
-    ZDEngine::outputDebugById(robot.m_robotId, norr::gbk(utf8));
-    ZDEngine::outputLogById(robot.m_robotId, norr::gbk(utf8));
+    robot.m_pHost->debug(robot.m_robotId, norr::gbk(utf8));
+    robot.m_pHost->log(robot.m_robotId, norr::gbk(utf8));
 }
 
 // The whole log-then-debug pair for text `utf8`.
@@ -139,7 +139,7 @@ void handlePrayTimeReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 // 4530
 void handlePrayExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot.m_robotId)) return;
+    if (!parseReply(packet, envelope, robot)) return;
     if (envelope.result != 0) {
         writeOutcome(robot, both("祈福失败"));
         return;

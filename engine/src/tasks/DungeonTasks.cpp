@@ -138,7 +138,7 @@ void handleMazeWipeOutReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 
 void handleMazeNoticeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     ReplyEnvelope envelope;
-    parseReply(packet, envelope, robot.m_robotId);
+    parseReply(packet, envelope, robot);
 }
 
 void handleGuildPlaceExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {

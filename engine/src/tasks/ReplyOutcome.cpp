@@ -1,23 +1,23 @@
 #include "tasks/ReplyOutcome.h"
 
 #include "Gbk.h"
-#include "ZDEngine.h"
 #include "net/ZDPacket.h"
 #include "robot/JsonRead.h"
 #include "robot/ReplyEnvelope.h"
+#include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
 
 namespace ZDEng {
 
 void writeOutcome(const TaskRobot& robot, const OutcomeLines& lines) {
-    if (lines.log) ZDEngine::outputLogById(robot.m_robotId, norr::gbk(lines.log));
-    if (lines.debug) ZDEngine::outputDebugById(robot.m_robotId, norr::gbk(lines.debug));
+    if (lines.log) robot.m_pHost->log(robot.m_robotId, norr::gbk(lines.log));
+    if (lines.debug) robot.m_pHost->debug(robot.m_robotId, norr::gbk(lines.debug));
 }
 
 bool reportEnvelopeReply(const TaskRobot& robot, ZD::Net::ZDPacket* packet, const OutcomeLines& succeeded,
                          const OutcomeLines& failed) {
     ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot.m_robotId)) return false;
+    if (!parseReply(packet, envelope, robot)) return false;
     const bool ok = envelope.result == 0;
     writeOutcome(robot, ok ? succeeded : failed);
     return ok;

@@ -2,7 +2,7 @@
 // secret, a connection reaches its robot only through a ready handshake that carries the secret; a
 // connection whose first frame is anything else is closed at once, one that has sent part of a frame
 // and no handshake within 5 s is closed then, and a silent one after 30 s (a movie is silent until its
-// game shows its first scene). Without a secret the link takes every connection as before.
+// game shows its first scene). Without a secret every connection's packets reach its robot, handshake or not.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -4,10 +4,12 @@
 
 #include "EngineHarness.h"
 #include "Gbk.h"
+#include "RecordingHost.h"
 #include "net/ZDPacket.h"
 #include "robot/PlayerInfoFill.h"
 #include "robot/ReplyEnvelope.h"
 #include "robot/ReplyRoutes.h"
+#include "robot/TaskRobot.h"
 
 namespace ZDEng::test {
 namespace {
@@ -45,17 +47,17 @@ TEST(ReplyRoutesTest, CodesReachTheirHandlers) {
 
 class ParseReplyTest : public ::testing::Test {
 protected:
-    ParseReplyTest() { engine.setZDEngineListener(&host); }
+    ParseReplyTest() { robot.m_robotId = 5; }
 
     bool parse(const std::string& body, ReplyEnvelope& out) {
         ZD::Net::ZDPacketImpl packet;
         packet.setCode(4113);
         packet.setBody(body.data(), static_cast<int>(body.size()));
-        return parseReply(&packet, out, 5);
+        return parseReply(&packet, out, robot);
     }
 
-    RecordingListener host;
-    ZDEngine engine;
+    RecordingHost host;
+    TaskRobot robot{8, host};
 };
 
 TEST_F(ParseReplyTest, ReadsTheFourMembers) {
@@ -95,7 +97,7 @@ TEST_F(ParseReplyTest, RejectsMissingOrMistypedMembers) {
         EXPECT_EQ(events[0].text, norr::gbk("回复格式错误"));
     }
     ReplyEnvelope out;
-    EXPECT_FALSE(parseReply(nullptr, out, 5));
+    EXPECT_FALSE(parseReply(nullptr, out, robot));
 }
 
 TEST(PlayerInfoFillTest, FillsEveryMemberFromData) {

@@ -95,7 +95,7 @@ TEST_F(RobotTest, HandshakeBodies) {
         {"{\"data\":{\"isReady\":1,\0", false, 0},
     };
     for (const Case& c : cases) {
-        TaskRobot fresh(8);
+        TaskRobot fresh(8, host);
         host.clear();
         fresh.handlePacket(makePacket(4097, c.body).get());
         EXPECT_EQ(fresh.m_robotId, c.robotId) << c.body;
@@ -169,7 +169,7 @@ TEST_F(RobotTest, SetConfsStoresTheDocumentAndAsksForARebuild) {
         {R"({"robotId":1,"cmd":1,"confs":{"a":1}})", false},
     };
     for (const Case& c : cases) {
-        TaskRobot fresh(9);
+        TaskRobot fresh(9, host);
         const Json::Value command = json(c.command);
         fresh.handleCommand(command);
         EXPECT_EQ(fresh.m_rebuildPending, c.taken) << c.command;

@@ -13,7 +13,6 @@ norr::LocalTime mondayMorning() {
 }
 
 RobotFixture::RobotFixture(Start start, int readyId) {
-    engine.setZDEngineListener(&host);
     switch (start) {
     case Start::Position1:
         robot.m_robotId = 1;
@@ -29,7 +28,7 @@ RobotFixture::RobotFixture(Start start, int readyId) {
     }
 }
 
-RobotFixture::~RobotFixture() { engine.setZDEngineListener(nullptr); }
+RobotFixture::~RobotFixture() = default;
 
 void RobotFixture::switchRunOn() {
     Json::Value run(Json::objectValue);

@@ -1,7 +1,8 @@
-// One robot driven the way the engine drives it, without a server or threads: reply packets into its
+// One robot driven the way the engine drives it, with no engine at all: reply packets into its
 // dispatch, host commands into handleCommand, queue ticks on a manual clock, and every host command and
-// line recorded in order. Tasks are queued as the settings build queues them (the catalogue label,
-// refused when the send code is already queued), so each family can be tested on its own.
+// line it gives its host (a RecordingHost) recorded in order. Tasks are queued as the settings build
+// queues them (the catalogue label, refused when the send code is already queued), so each family can
+// be tested on its own.
 // Single-threaded: everything runs on the test's thread.
 #pragma once
 
@@ -15,7 +16,7 @@
 #include "Clock.h"
 #include "EngineHarness.h"
 #include "Gbk.h"
-#include "RecordingListener.h"
+#include "RecordingHost.h"
 #include "ZDEngine.h"
 #include "net/ZDPacket.h"
 #include "robot/TaskRobot.h"
@@ -71,9 +72,8 @@ protected:
     static constexpr int kSock = 7;
     norr::ManualClock clock{100000, mondayMorning()};
     norr::ScopedClock clockScope{clock};
-    ZDEngine engine;  // not started: it only carries the robot's output to the host
-    RecordingListener host;
-    TaskRobot robot{kSock};
+    RecordingHost host;
+    TaskRobot robot{kSock, host};
 };
 
 // A task that sends the default request of a catalogue entry; periodic or one-shot by `Base`.

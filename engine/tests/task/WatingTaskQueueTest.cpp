@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "RobotFixture.h"
+#include "ZDEngineImpl.h"
 #include "task/TaskTimer.h"
 
 namespace ZDEng::test {
@@ -84,12 +85,15 @@ TEST_F(QueueTest, ExecuteSendsTheDefaultBodyThenWritesTheDebugAndLogLines) {
 }
 
 TEST_F(QueueTest, WithoutAListenerATaskStillCountsAsSent) {
-    engine.setZDEngineListener(nullptr);
+    // The engine's own host, given no listener: it drops the lines and the request.
+    ZDEngine engine;
+    robot.m_pHost = &ZDEngineImpl::of(engine);
     BasicTask* task = add(catalogue::MiningExe);
     tickAfter(1000);
     EXPECT_EQ(task->state, TaskState::Done);
     EXPECT_EQ(robot.m_awaitCode, 4465);
     EXPECT_TRUE(host.events().empty());
+    robot.m_pHost = &host;  // the engine goes before the robot
 }
 
 TEST_F(QueueTest, WaitsFortyMinutesForAnAwaitedReplyThenRunsOn) {

@@ -1,15 +1,11 @@
 #include "alerts/AlertSettings.h"
 
-#include <QSettings>
-
 #include "config/IniSwitch.h"
-#include "config/IniFile.h"
 
 namespace norr::gui {
 
-AlertSettings loadAlertSettings(const QString& path) {
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("alerts"));
+AlertSettings loadAlertSettings(const IniValues& values) {
+    const IniGroup file = values.group(QStringLiteral("alerts"));
     AlertSettings settings;
     settings.loginFailed = iniSwitch(file, QStringLiteral("login_failed"), settings.loginFailed);
     settings.stoppedPlaying = iniSwitch(file, QStringLiteral("stopped_playing"), settings.stoppedPlaying);

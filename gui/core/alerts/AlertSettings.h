@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct AlertSettings {
@@ -20,7 +22,7 @@ struct AlertSettings {
     bool dailiesDone = true;
 };
 
-// Reads group [alerts] of the ini file at `path` (which need not exist).
-AlertSettings loadAlertSettings(const QString& path);
+// Group [alerts] of a reading of the file.
+AlertSettings loadAlertSettings(const IniValues& values);
 
 }  // namespace norr::gui

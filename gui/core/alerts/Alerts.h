@@ -12,7 +12,7 @@
 // model too (kinds login_failed, stopped_playing, dailies_done, with the notification's title and text),
 // for the dashboard and the push channels.
 //
-// Threads: GUI thread only. The chore counts come from a ChoreTally that engine threads fill.
+// Threads: GUI thread only. The chore counts come from the state model's ChoreTally.
 #pragma once
 
 #include <QObject>
@@ -23,7 +23,7 @@
 #include <optional>
 
 #include "alerts/AlertSettings.h"
-#include "alerts/ChoreTally.h"
+#include "state/ChoreTally.h"
 
 namespace norr::gui {
 

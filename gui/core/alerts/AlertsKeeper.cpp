@@ -27,13 +27,13 @@ AlertsKeeper::AlertsKeeper(const Context& context) : m_model(*context.model) {
     };
     sinks.characterName = [this](int position) {
         const PositionModel& model = m_model.position(position);
-        return model.isOpen() ? QString::fromStdString(model.player().nickName) : QString();
+        return model.hasPlayer() ? QString::fromStdString(model.player().nickName) : QString();
     };
     sinks.model = &m_model;
     sinks.dailiesAlerted = [history = context.history](int position) {
         if (history) history->recordDailiesAlert(position);
     };
-    m_alerts = std::make_unique<Alerts>(context.alertSettings, *context.chores, std::move(sinks));
+    m_alerts = std::make_unique<Alerts>(context.alertSettings, m_model.chores(), std::move(sinks));
     connect(&m_model, &ProgramModel::snapshotsTaken, this, &AlertsKeeper::lookAtPositions);
     // With no position open no snapshots come: a closing is told at once.
     for (int n = 1; n <= ProgramModel::kPositions; ++n) {

@@ -4,7 +4,7 @@
 // positions as a desktop run does. The main frame lends its tray for the notifications while it exists
 // (Alerts::setNotify); the position windows hand their page messages and reloads to alerts().
 //
-// Threads: GUI thread only (the model's). The chore counts come from a ChoreTally that engine threads fill.
+// Threads: GUI thread only (the model's). The day's chores are the model's ChoreTally.
 #pragma once
 
 #include <QObject>
@@ -19,7 +19,6 @@ class SettingsStore;
 
 namespace norr::gui {
 
-class ChoreTally;
 class HistoryWriter;
 class ProgramModel;
 
@@ -27,14 +26,13 @@ class AlertsKeeper : public QObject {
     Q_OBJECT
 public:
     struct Context {
-        ProgramModel* model = nullptr;  // must be set; outlives the keeper
-        ChoreTally* chores = nullptr;   // must be set; today's chores
+        ProgramModel* model = nullptr;  // must be set; outlives the keeper (its tally: today's chores)
         // The settings file, which the daily alert reads a position's chores from; may be null.
         SettingsStore* settings = nullptr;
         // Where the day's dailies alert is kept across restarts; null when the history is off.
         HistoryWriter* history = nullptr;
         AlertSettings alertSettings;
-        // A line in an open position's log (and the headless echo).
+        // A line in an open position's log (the application's: through the log path).
         std::function<void(int position, const QString& text)> log;
     };
 

@@ -14,7 +14,7 @@
 #include <json/value.h>
 #include <vector>
 
-#include "alerts/ChoreTally.h"
+#include "state/ChoreTally.h"
 
 namespace norr::gui {
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
 namespace norr::gui {
 namespace {
@@ -174,28 +173,32 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
     return options;
 }
 
-Endpoints loadEndpoints(const QString& path) {
-    Endpoints endpoints;
-    if (!QFileInfo::exists(path)) {
-        const QString group = kGroup + QLatin1Char('/');
-        // A fresh file carries every key of the program's own groups, commented out at its default.
-        endpoints.writeError = writeIniValues(path, {{group + kVersionServerKey, QString()},
-                                                     {group + kEntryUrlKey, QString()},
-                                                     {group + kContactUrlKey, QString()}},
-                                              freshIniText());
+QString writeFreshEndpointFile(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        return {};
     }
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    file.beginGroup(kGroup);
-    endpoints.versionServer = file.value(kVersionServerKey).toString().trimmed();
-    endpoints.entryUrl = file.value(kEntryUrlKey).toString().trimmed();
-    endpoints.contactUrl = file.value(kContactUrlKey).toString().trimmed();
+    const QString group = kGroup + QLatin1Char('/');
+    // A fresh file carries every key of the program's own groups, commented out at its default.
+    return writeIniValues(path, {{group + kVersionServerKey, QString()},
+                                 {group + kEntryUrlKey, QString()},
+                                 {group + kContactUrlKey, QString()}},
+                          freshIniText());
+}
+
+Endpoints loadEndpoints(const IniValues& values) {
+    Endpoints endpoints;
+    const IniGroup file = values.group(kGroup);
+    endpoints.versionServer = file.text(kVersionServerKey);
+    endpoints.entryUrl = file.text(kEntryUrlKey);
+    endpoints.contactUrl = file.text(kContactUrlKey);
     // Not written into a new file: a missing or empty key is the default port.
-    const QString linkPort = file.value(kLinkPortKey).toString().trimmed();
+    const QString linkPort = file.text(kLinkPortKey);
     if (!linkPort.isEmpty()) {
         if (const auto port = parsePort(linkPort)) {
             endpoints.linkPort = *port;
         } else {
             endpoints.badLinkPort = linkPort;
+            endpoints.badLinkPortText = file.refusal(kLinkPortKey, QStringLiteral("is not a port from 1 to 65535"), linkPort);
         }
     }
     return endpoints;
@@ -209,6 +212,7 @@ Endpoints resolveEndpoints(const Endpoints& fromFile, const AppOptions& options)
     if (options.linkPort) {
         endpoints.linkPort = *options.linkPort;
         endpoints.badLinkPort.clear();  // the file's bad value is not used
+        endpoints.badLinkPortText.clear();
     }
     return endpoints;
 }

@@ -13,7 +13,7 @@
 //
 // A named instance (--instance NAME) is a program of its own beside the others of the same user: its
 // own instance lock, working directory (by default), browser profiles and window title. Without a name
-// the program is the one of old.
+// the program is the unnamed instance, in the current directory unless --workdir names another.
 //
 // Threads: GUI thread, during start-up.
 #pragma once
@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+#include "config/IniValues.h"
 
 namespace norr::gui {
 
@@ -34,6 +36,7 @@ struct Endpoints {
     QString contactUrl;     // the page behind the "Norrwisp客服" link
     quint16 linkPort = kDefaultLinkPort;  // where the engine listens and the movies connect
     QString badLinkPort;    // the file's link_port text when it names no port (linkPort is then the default)
+    QString badLinkPortText = QString();  // then the start's refusal: "Norrwisp: link_port in FILE is not a port ..."
     QString linkSecret = QString();  // this run's link secret (LinkSecret.h), told to the engine and the movies
     QString writeError = QString();  // why a new file (with empty endpoints) could not be written, or empty
 };
@@ -80,9 +83,11 @@ std::optional<AppOptions> parseCommandLine(const QStringList& arguments, QString
 // The endpoint file's name in the working directory.
 inline const char* const kEndpointsFileName = "norrwisp.ini";
 
-// Reads the endpoint file; writes one with empty values when there is none, so the keys are there to
-// fill in.
-Endpoints loadEndpoints(const QString& path);
+// Writes the endpoint file with empty endpoints (and every other key commented out at its default) when
+// there is none, so the keys are there to fill in. Empty when there was one or it was written, else why not.
+QString writeFreshEndpointFile(const QString& path);
+// Group [endpoints] of a reading of the file.
+Endpoints loadEndpoints(const IniValues& values);
 // The file's values with the command line's overrides on top.
 Endpoints resolveEndpoints(const Endpoints& fromFile, const AppOptions& options);
 

@@ -18,11 +18,7 @@ constexpr qint64 kMaxIniBytes = 1 << 20;
 
 }  // namespace
 
-QString iniRefusal(const QString& path) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        return {};  // nothing to read, as QSettings would find too
-    }
+QString iniRefusalOf(QFile& file, QByteArray* text) {
     if (file.size() > kMaxIniBytes) {
         return QStringLiteral("it is larger than %1 bytes").arg(kMaxIniBytes);
     }
@@ -41,10 +37,19 @@ QString iniRefusal(const QString& path) {
             }
         }
     }
+    if (text) {
+        *text = bytes;
+    }
     return {};
 }
 
-QString readableIniPath(const QString& path) { return iniRefusal(path).isEmpty() ? path : QString(); }
+QString iniRefusal(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        return {};  // nothing to read, as QSettings would find too
+    }
+    return iniRefusalOf(file);
+}
 
 namespace {
 

@@ -8,11 +8,12 @@
 // writeIniValues: the changed lines (as QSettings writes them) are set in the file's text (IniText), a
 // scratch copy is read back and checked, and the file is then replaced whole (DurableFile).
 //
-// Lives here because the history is the lowest library that every reader and writer of the file links.
+// The reading every group's parser takes is IniValues (readIniValues), which applies iniRefusal once.
 //
 // Threads: any thread.
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,12 +21,10 @@
 
 namespace norr::gui {
 
-// `path` when the file may be read by QSettings (or does not exist); an empty path otherwise, which
-// QSettings reads as no file.
-QString readableIniPath(const QString& path);
-
 // Empty when the file may be read; else the reason, e.g. "line 3 holds a serialized value (@Variant)".
 QString iniRefusal(const QString& path);
+// The same of a file open for reading, read from where it stands; its bytes go to `text` when it may be read.
+QString iniRefusalOf(QFile& file, QByteArray* text = nullptr);
 
 // Sets each "group/key" of `values` in the ini file at `path`, keeping every other line (comments and
 // unknown keys too), and replaces the file whole; a file that does not exist starts as `freshText`. Empty when it was written, else why not (the old file is then

@@ -2,8 +2,8 @@
 
 namespace norr::gui {
 
-bool iniSwitch(const QSettings& file, const QString& key, bool fallback) {
-    const QString text = file.value(key).toString().trimmed().toLower();
+bool iniSwitch(const IniGroup& group, const QString& key, bool fallback) {
+    const QString text = group.text(key).toLower();
     if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes") ||
         text == QLatin1String("on")) {
         return true;

@@ -1,14 +1,15 @@
 // A switch in norrwisp.ini as people write one: true/1/yes/on or false/0/no/off, in any case.
 //
-// Threads: any thread; QSettings is not shared between threads.
+// Threads: any thread; pure function.
 #pragma once
 
-#include <QSettings>
 #include <QString>
+
+#include "config/IniValues.h"
 
 namespace norr::gui {
 
-// The switch under `key` in the current group of `file`; `fallback` when it is missing or anything else.
-bool iniSwitch(const QSettings& file, const QString& key, bool fallback);
+// The switch under `key` in `group`; `fallback` when it is missing or anything else.
+bool iniSwitch(const IniGroup& group, const QString& key, bool fallback);
 
 }  // namespace norr::gui

@@ -17,7 +17,8 @@ const QString kDriver = QStringLiteral("QSQLITE");
 const QStringList kTables = {QStringLiteral("log_lines"), QStringLiteral("figures"), QStringLiteral("outcomes")};
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS log_lines (time INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS log_lines (time INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL,"
+    " origin INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS log_lines_by_position ON log_lines (position, time)",
     "CREATE TABLE IF NOT EXISTS figures (time INTEGER NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
     " level INTEGER NOT NULL, gold INTEGER NOT NULL, exp INTEGER NOT NULL, max_exp INTEGER NOT NULL,"
@@ -92,6 +93,10 @@ bool setAside(const QString& path, const QString& newName) {
 // Schema 1 stored a sign-in found done already as a success; from schema 2 it is a result of its own.
 const char* const kAlreadySignedFrom1 = "UPDATE outcomes SET success = 2 WHERE success = 1 AND text = '已经签到'";
 
+// Files written before log_lines had its origin hold the engine's lines only: origin 0, the default.
+const char* const kAddOrigin = "ALTER TABLE log_lines ADD COLUMN origin INTEGER NOT NULL DEFAULT 0";
+
+
 // Creates what is missing; a file of an older `version` gets the newer tables (its rows stay).
 bool createSchema(QSqlDatabase& db, int version) {
     if (!db.transaction()) {
@@ -111,6 +116,10 @@ bool createSchema(QSqlDatabase& db, int version) {
             db.rollback();
             return false;
         }
+    }
+    if (!hasLogOrigin(db) && !query.exec(QString::fromLatin1(kAddOrigin))) {
+        db.rollback();
+        return false;
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kHistorySchemaVersion))) {
         db.rollback();
@@ -222,6 +231,19 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
 }
 
 const QStringList& historyTables() { return kTables; }
+
+bool hasLogOrigin(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(log_lines)"))) {
+        return false;
+    }
+    while (query.next()) {
+        if (query.value(1).toString() == QLatin1String("origin")) {
+            return true;
+        }
+    }
+    return false;
+}
 
 QString runStatement(QSqlQuery& query, std::initializer_list<QVariant> values) {
     int i = 0;

@@ -5,17 +5,24 @@
 // just cannot be read, and its connection refuses every write.
 //
 // Schema 1 (and 2):
-//   log_lines(time, position, text)
+//   log_lines(time, position, text, origin)
 //   figures(time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point, strategy,
 //           population, water_crystal, ready)
 //   outcomes(time, position, chore, success, text)   success: 1 success, 0 failure, 2 done already
 // each indexed by (position, time); times in milliseconds since the epoch.
 // Schema 2 adds the day's done chores (DailyDone: daily_done, daily_alerts), and stores a sign-in found
 // done already ("已经签到") as success = 2; the writer's open brings a schema 1 file there (its
-// "已经签到" rows from 1 to 2) in one transaction, and a reader reads either. New files have incremental
-// auto-vacuum, so the writer can shrink them after it deleted rows. Every table of historyTables() has
-// its `time` column: the retention and the cap prune each of them by it, so a table joins them by being
-// listed there (the day's done chores hold today's rows only and are kept apart).
+// "已经签到" rows from 1 to 2) in one transaction, and a reader reads either.
+// log_lines.origin says who wrote the line (LogOrigin: 0 the engine, 1 the program, 2 the browser): the
+// program's own lines are kept too, while the outcomes are read from the engine's alone. The column came
+// after schema 2 without a new version, since nothing breaks without it: the writer's open adds it to a
+// file that lacks it (whose rows, all the engine's, read 0), in the same transaction; a reader takes
+// a file without it as all the engine's (hasLogOrigin); and an older program's writer, which names its columns and writes the engine's lines
+// only, leaves the default 0 on each, so a file stays readable and writable by the programs before.
+// New files have incremental auto-vacuum, so the writer can shrink them after it deleted rows. Every
+// table of historyTables() has its `time` column: the retention and the cap prune each of them by it, so
+// a table joins them by being listed there (the day's done chores hold today's rows only and are kept
+// apart).
 //
 // Threads: a connection belongs to the thread that opened it (Qt SQL's rule); each HistoryConnection
 // has a name of its own, so any number of threads can each hold one.
@@ -59,6 +66,10 @@ bool openHistoryForReading(HistoryConnection& connection, const QString& path, Q
 
 // The tables, in the order in which rows of one time are taken as older by pruneOldestRows.
 const QStringList& historyTables();
+
+// Whether the file's log_lines has its origin column (a file the writer has not opened since it came
+// has not: every row there is the engine's).
+bool hasLogOrigin(QSqlDatabase& db);
 
 // Binds `values` to `query`'s placeholders in order and runs it: empty, or why it was refused (the
 // statement's own error: the connection's lastError says nothing of it).

@@ -42,6 +42,7 @@ HistoryReader::HistoryReader(const QString& path)
     : m_connection(std::make_unique<HistoryConnection>(QStringLiteral("reader"))), m_path(path) {
     m_open = openHistoryForReading(*m_connection, path, &m_error);
     m_missing = !m_open && !QFileInfo::exists(path);
+    m_origin = m_open && hasLogOrigin(db()) ? QStringLiteral("origin") : QStringLiteral("0");
 }
 
 QSqlQuery HistoryReader::select(const QString& sql, std::initializer_list<QVariant> values) {
@@ -145,21 +146,26 @@ std::vector<OutcomeRecord> HistoryReader::outcomes(int position, qint64 since, i
 std::vector<LogRecord> HistoryReader::logLines(int position, qint64 since, int limit) {
     std::vector<LogRecord> lines;
     if (!m_open) return lines;
-    QSqlQuery query = select(QStringLiteral("SELECT time, text FROM log_lines WHERE position = ? AND time >= ?"
-                                            " ORDER BY time DESC, rowid DESC LIMIT ?"),
+    QSqlQuery query = select(QStringLiteral("SELECT time, text, %1 FROM log_lines WHERE position = ? AND time >= ?"
+                                            " ORDER BY time DESC, rowid DESC LIMIT ?")
+                                 .arg(m_origin),
                              {position, since, limit});
     while (query.next()) {
-        lines.push_back({query.value(0).toLongLong(), position, query.value(1).toString()});
+        lines.push_back({query.value(0).toLongLong(), position, query.value(1).toString(),
+                         storedLogOrigin(query.value(2).toInt())});
     }
     check(query);
     std::reverse(lines.begin(), lines.end());
     return lines;
 }
 
-int HistoryReader::logLineCount(int position, qint64 since) {
+int HistoryReader::logLineCount(int position, qint64 since, std::optional<LogOrigin> origin) {
     if (!m_open) return 0;
     QSqlQuery query =
-        select(QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ?"), {position, since});
+        origin ? select(QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ? AND %1 = ?")
+                            .arg(m_origin),
+                        {position, since, static_cast<int>(*origin)})
+               : select(QStringLiteral("SELECT COUNT(*) FROM log_lines WHERE position = ? AND time >= ?"), {position, since});
     if (!query.next()) {
         check(query);
         return 0;

@@ -59,9 +59,10 @@ public:
     std::vector<ChoreCount> choreCounts(int position, qint64 since, qint64 until);
     // The newest `limit` chore outcomes of a position from `since` on, oldest first.
     std::vector<OutcomeRecord> outcomes(int position, qint64 since, int limit);
-    // The newest `limit` log lines of a position from `since` on, oldest first.
+    // The newest `limit` log lines of a position from `since` on, oldest first, with their origin.
     std::vector<LogRecord> logLines(int position, qint64 since, int limit);
-    int logLineCount(int position, qint64 since);
+    // The log lines of a position from `since` on; of `origin` alone when given.
+    int logLineCount(int position, qint64 since, std::optional<LogOrigin> origin = std::nullopt);
 
     // The connection, for the export's own queries.
     QSqlDatabase& db();
@@ -78,6 +79,7 @@ private:
     bool m_open = false;
     bool m_missing = false;
     bool m_failed = false;  // a read was refused (the first one's reason is in m_error)
+    QString m_origin;       // log_lines' origin as a column to select: "origin", or "0" in a file without it
     QString m_error;
 };
 

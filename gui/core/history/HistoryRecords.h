@@ -1,4 +1,4 @@
-// The kinds of row the history keeps: a position's log line, its player figures at a ready report or
+// The kinds of row the history keeps: a position's log line (the engine's, the program's or the browser's), its player figures at a ready report or
 // player update, the outcome of one chore (read from the engine's fixed texts, ChoreOutcomes), and the
 // day's dailies alert given (DailyDone).
 // Times are milliseconds since the epoch (HistoryTime).
@@ -15,10 +15,22 @@
 
 namespace norr::gui {
 
+// Who wrote a log line, as the history stores it (log_lines.origin): the engine, the program itself
+// (the watchdog, the alerts, the notifier, the position window, the history's own notices), or the
+// position's browser. Only the engine's lines report chore outcomes.
+enum class LogOrigin { Engine = 0, Program = 1, Browser = 2 };
+
+// The origin a stored value stands for (anything unknown is read as the program's: never the engine's,
+// whose lines alone count as play).
+inline LogOrigin storedLogOrigin(int stored) {
+    return stored == 0 ? LogOrigin::Engine : stored == 2 ? LogOrigin::Browser : LogOrigin::Program;
+}
+
 struct LogRecord {
     qint64 time = 0;
-    int position = 0;  // 0: a line of the history itself (the database was set aside, say)
+    int position = 0;  // 0: a line of the program as a whole (the database was set aside, the clock jumped)
     QString text;
+    LogOrigin origin = LogOrigin::Engine;
 };
 
 struct FigureRecord {

@@ -1,13 +1,9 @@
 #include "history/HistorySettings.h"
-#include "config/IniFile.h"
-
-#include <QSettings>
 
 namespace norr::gui {
 
-HistorySettings loadHistorySettings(const QString& iniPath) {
-    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("history"));
+HistorySettings loadHistorySettings(const IniValues& values) {
+    const IniGroup file = values.group(QStringLiteral("history"));
     HistorySettings settings;
     const QVariant enabled = file.value(QStringLiteral("enabled"));
     if (enabled.isValid()) {
@@ -17,11 +13,11 @@ HistorySettings loadHistorySettings(const QString& iniPath) {
         }
     }
     bool ok = false;
-    const int days = file.value(QStringLiteral("retention_days")).toString().trimmed().toInt(&ok);
+    const int days = file.text(QStringLiteral("retention_days")).toInt(&ok);
     if (ok && days >= 0) {
         settings.retentionDays = days;
     }
-    const int megabytes = file.value(QStringLiteral("max_size_mb")).toString().trimmed().toInt(&ok);
+    const int megabytes = file.text(QStringLiteral("max_size_mb")).toInt(&ok);
     if (ok && megabytes >= 0) {
         settings.maxSizeMb = megabytes;
     }

@@ -10,10 +10,12 @@
 //
 // Missing or unreadable keys take these defaults; the file is only read, never written.
 //
-// Threads: any thread (it opens its own QSettings).
+// Threads: any thread.
 #pragma once
 
 #include <QString>
+
+#include "config/IniValues.h"
 
 namespace norr::gui {
 
@@ -26,6 +28,7 @@ struct HistorySettings {
     int maxSizeMb = 200;     // 0: no cap
 };
 
-HistorySettings loadHistorySettings(const QString& iniPath);
+// Group [history] of a reading of the file.
+HistorySettings loadHistorySettings(const IniValues& values);
 
 }  // namespace norr::gui

@@ -89,7 +89,8 @@ std::vector<PositionDay> lastDay(HistoryReader& reader, qint64 now, qint64* sinc
         day.position = position;
         day.last = reader.latestFigures(position, from);
         day.counts = reader.choreCounts(position, from, now + 1);
-        day.logLines = reader.logLineCount(position, from);
+        // The engine's lines, as the play's measure; the program's own come on top of them.
+        day.logLines = reader.logLineCount(position, from, LogOrigin::Engine);
         if (!day.last && day.counts.empty() && day.logLines == 0) {
             continue;
         }

@@ -120,14 +120,6 @@ CapOutcome keepUnderCap(QSqlDatabase& db, qint64 maxBytes, const QString& name) 
     return {text, true};
 }
 
-std::optional<HistoryRecord> outcomeOf(int position, qint64 time, EngineLine kind, const QString& text) {
-    const auto outcome = classifyEngineLine(kind, text);
-    if (!outcome) {
-        return std::nullopt;
-    }
-    return OutcomeRecord{time, position, outcome->chore, outcome->result, text};
-}
-
 // About what a row holds in memory: the record and its texts' characters.
 std::size_t rowBytes(const HistoryRecord& record) {
     const auto texts = std::visit(
@@ -171,7 +163,7 @@ QString writeBatch(QSqlDatabase& db, BatchStatements& statements, const std::vec
 class BatchStatements {
 public:
     explicit BatchStatements(QSqlDatabase& db) : m_log(db), m_figures(db), m_outcome(db), m_daily(db, dayKeyOf(historyNow())) {
-        m_log.prepare(QStringLiteral("INSERT INTO log_lines (time, position, text) VALUES (?, ?, ?)"));
+        m_log.prepare(QStringLiteral("INSERT INTO log_lines (time, position, text, origin) VALUES (?, ?, ?, ?)"));
         m_figures.prepare(QStringLiteral(
             "INSERT INTO figures (time, position, name, level, gold, exp, max_exp, stamina, hp, max_hp, point,"
             " strategy, population, water_crystal, ready) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -180,7 +172,7 @@ public:
     }
 
     // Each: empty, or why the row was refused.
-    QString write(const LogRecord& r) { return run(m_log, {r.time, r.position, r.text}); }
+    QString write(const LogRecord& r) { return run(m_log, {r.time, r.position, r.text, static_cast<int>(r.origin)}); }
     QString write(const FigureRecord& r) {
         return run(m_figures, {r.time, r.position, r.name, r.level, r.gold, r.exp, r.maxExp, r.stamina, r.hp,
                                r.maxHp, r.point, r.strategy, r.population, r.waterCrystal, r.ready ? 1 : 0});
@@ -246,16 +238,18 @@ HistoryWriter::~HistoryWriter() {
     m_thread.join();
 }
 
-void HistoryWriter::recordLog(int position, const QString& given) {
+void HistoryWriter::recordLog(int position, const QString& given, LogOrigin origin, std::optional<ChoreOutcome> outcome) {
     const QString text = oneLogLine(given);
     const qint64 now = historyNow();
-    enqueue(LogRecord{now, position, text}, outcomeOf(position, now, EngineLine::Log, text));
+    std::optional<HistoryRecord> read;
+    if (outcome) {
+        read = OutcomeRecord{now, position, std::move(outcome->chore), outcome->result, text};
+    }
+    enqueue(LogRecord{now, position, text, origin}, std::move(read));
 }
 
-void HistoryWriter::recordDebug(int position, const QString& text) {
-    if (auto outcome = outcomeOf(position, historyNow(), EngineLine::Debug, text)) {
-        enqueue(std::move(*outcome));
-    }
+void HistoryWriter::recordOutcome(int position, const ChoreOutcome& outcome, const QString& text) {
+    enqueue(OutcomeRecord{historyNow(), position, outcome.chore, outcome.result, text});
 }
 
 void HistoryWriter::recordDailiesAlert(int position) { enqueue(DailyAlertRecord{historyNow(), position}); }
@@ -285,7 +279,7 @@ void HistoryWriter::tell(const QString& text, bool record) {
     }
     if (record) {
         MutexLock hold(m_mutex);
-        push(LogRecord{historyNow(), 0, text});
+        push(LogRecord{historyNow(), 0, text, LogOrigin::Program});
     }
 }
 
@@ -417,7 +411,7 @@ void HistoryWriter::run() {
     } else if (!opening.isEmpty()) {
         // The set-aside file is part of the story the history tells: its first line.
         MutexLock hold(m_mutex);
-        HistoryRecord first = LogRecord{historyNow(), 0, opening};
+        HistoryRecord first = LogRecord{historyNow(), 0, opening, LogOrigin::Program};
         const std::size_t bytes = rowBytes(first);
         m_queue.push_front(Queued{0, bytes, std::move(first)});
         m_queueBytes += bytes;

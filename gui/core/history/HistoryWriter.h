@@ -3,7 +3,7 @@
 // waits on the disk. A thread of its own owns the database connection: it opens the file (creating a
 // missing one, setting a damaged one aside, HistoryDatabase), deletes rows past the retention at start
 // and once a day, and writes the queue in one transaction per batch: every batchMs, or as soon as
-// batchRows rows wait. Outcomes of chores are read from the lines as they come (ChoreOutcomes), and
+// batchRows rows wait. Outcomes of chores come read already (ChoreOutcomes, by PositionLog) and are
 // counted in the day's done chores with the day's dailies alert (DailyDone).
 //
 // Growth is bounded twice. A position's figures are written at most once a minute unless one of them
@@ -85,11 +85,12 @@ public:
 
     const QString& path() const { return m_options.path; }
 
-    // A position's log line (converted from GBK), and the chore outcome it may report; kept as
-    // oneLogLine makes it.
-    void recordLog(int position, const QString& text);
-    // A position's debug line: kept only for the chore outcome it may report.
-    void recordDebug(int position, const QString& text);
+    // A position's log line, kept as oneLogLine makes it, with the chore outcome that the engine's line
+    // reports as read once where it came in (PositionLog: classifyEngineLine); none for the program's
+    // and the browser's lines.
+    void recordLog(int position, const QString& text, LogOrigin origin, std::optional<ChoreOutcome> outcome);
+    // The chore outcome of an engine line that is not kept itself (a debug line), with that line.
+    void recordOutcome(int position, const ChoreOutcome& outcome, const QString& text);
     // The player's figures from a ready report (`ready`) or a player update; the name as
     // keptPlayerName keeps it. An update within kFiguresEveryMs of the position's last written row
     // that changes nothing is left out.

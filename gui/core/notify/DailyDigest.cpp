@@ -38,6 +38,11 @@ QString digestText(HistoryReader& reader, qint64 now) {
         qint64 previous = -1;
         for (const LogRecord& line : reader.logLines(day.position, since, kHistoryLineLimit)) {
             reloads += line.text.startsWith(kReloadLine) ? 1 : 0;
+            // Play is the engine's writing: the program's own lines (a watchdog reloading a page that
+            // never links) are no play.
+            if (line.origin != LogOrigin::Engine) {
+                continue;
+            }
             if (previous >= 0 && line.time - previous <= kPlayGapMs) {
                 played += line.time - previous;
             }

@@ -1,10 +1,8 @@
 #include "notify/NotifySettings.h"
-#include "config/IniFile.h"
 #include "config/IniSwitch.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 namespace norr::gui {
@@ -16,23 +14,23 @@ const QStringList kAlertKinds = {
     QStringLiteral("startup_failed"), QStringLiteral("digest"),
 };
 
-QString text(const QSettings& file, const QString& key) { return file.value(key).toString().trimmed(); }
+QString text(const IniGroup& file, const QString& key) { return file.text(key); }
 
 // An http(s) address under `key`, or empty (with a notice when something else was there).
-QString webAddress(const QSettings& file, const QString& key, QStringList& notices) {
+QString webAddress(const IniGroup& file, const QString& key, QStringList& notices) {
     const QString value = text(file, key);
     const QUrl url(value, QUrl::StrictMode);
     if (value.isEmpty() || (url.isValid() && (url.scheme() == QLatin1String("http") ||
                                               url.scheme() == QLatin1String("https")) && !url.host().isEmpty())) {
         return value;
     }
-    notices << QStringLiteral("Norrwisp: [notify] %1 is not an http(s) address; that channel is off").arg(key);
+    notices << file.notice(key, QStringLiteral("is not an http(s) address; that channel is off"));
     return {};
 }
 
 // The secret under `key`, or the first line of the file named by `key`_file; `ok` false when that file
 // cannot be read or is empty.
-QString secret(const QSettings& file, const QString& key, bool& ok, QStringList& notices) {
+QString secret(const IniGroup& file, const QString& key, bool& ok, QStringList& notices) {
     ok = true;
     const QString fileKey = key + QStringLiteral("_file");
     const QString path = text(file, fileKey);
@@ -46,14 +44,14 @@ QString secret(const QSettings& file, const QString& key, bool& ok, QStringList&
     }
     if (value.isEmpty()) {
         ok = false;
-        notices << QStringLiteral("Norrwisp: [notify] %1 cannot be read or is empty; that channel is off").arg(fileKey);
+        notices << file.notice(fileKey, QStringLiteral("cannot be read or is empty; that channel is off"));
     }
     return value;
 }
 
 // The alert kinds listed under `key`: a list with commas (QSettings splits it) or spaces; "all", like an
 // empty list, chooses every kind.
-QStringList kindList(const QSettings& file, const QString& key, QStringList& notices) {
+QStringList kindList(const IniGroup& file, const QString& key, QStringList& notices) {
     const QStringList words =
         file.value(key).toStringList().join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList kinds;
@@ -61,7 +59,7 @@ QStringList kindList(const QSettings& file, const QString& key, QStringList& not
         if (kAlertKinds.contains(kind)) {
             kinds << kind;
         } else if (kind != QLatin1String("all")) {
-            notices << QStringLiteral("Norrwisp: [notify] %1 names no alert kind: %2").arg(key, kind);
+            notices << file.notice(key, QStringLiteral("names no alert kind: %1").arg(kind));
         }
     }
     return words.contains(QStringLiteral("all")) ? QStringList{} : kinds;
@@ -88,9 +86,8 @@ bool NotifySettings::sendsKind(const QString& kind) const {
     return kind == QLatin1String("test") || kinds.isEmpty() || kinds.contains(kind);
 }
 
-NotifySettings loadNotifySettings(const QString& path) {
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("notify"));
+NotifySettings loadNotifySettings(const IniValues& values) {
+    const IniGroup file = values.group(QStringLiteral("notify"));
     NotifySettings settings;
     QStringList& notices = settings.notices;
 
@@ -117,7 +114,7 @@ NotifySettings loadNotifySettings(const QString& path) {
     }
     if (!ok || settings.telegramChatId.isEmpty() != settings.telegramToken.isEmpty()) {
         if (ok) {
-            notices << QStringLiteral("Norrwisp: [notify] Telegram needs both telegram_token and telegram_chat_id; it is off");
+            notices << file.notice(QStringLiteral("Telegram needs both telegram_token and telegram_chat_id; it is off"));
         }
         settings.telegramToken.clear();
         settings.telegramChatId.clear();
@@ -133,13 +130,13 @@ NotifySettings loadNotifySettings(const QString& path) {
     if (const QString at = text(file, QStringLiteral("digest_at")); !at.isEmpty()) {
         settings.digestAtMinute = minuteOfDay(at);
         if (settings.digestAtMinute < 0) {
-            notices << QStringLiteral("Norrwisp: [notify] digest_at is not a time HH:MM; there is no digest");
+            notices << file.notice(QStringLiteral("digest_at"), QStringLiteral("is not a time HH:MM; there is no digest"));
         }
     }
 
     settings.telegramCommands = iniSwitch(file, QStringLiteral("telegram_commands"), false);
     if (settings.telegramCommands && settings.telegramToken.isEmpty()) {
-        notices << QStringLiteral("Norrwisp: [notify] telegram_commands needs the Telegram channel; commands from it are off");
+        notices << file.notice(QStringLiteral("telegram_commands"), QStringLiteral("needs the Telegram channel; commands from it are off"));
         settings.telegramCommands = false;
     }
     settings.ntfyCommandUrl = webAddress(file, QStringLiteral("ntfy_command_url"), notices);
@@ -159,8 +156,8 @@ NotifySettings loadNotifySettings(const QString& path) {
     if (number && minutes >= 0) {
         settings.notPlayingMinutes = minutes;
     } else if (!minutesText.isEmpty()) {
-        notices << QStringLiteral("Norrwisp: [notify] not_playing_minutes is not a whole number of minutes from 0; %1 is used")
-                       .arg(settings.notPlayingMinutes);
+        notices << file.notice(QStringLiteral("not_playing_minutes"),
+                               QStringLiteral("is not a whole number of minutes from 0; %1 is used").arg(settings.notPlayingMinutes));
     }
     return settings;
 }

@@ -29,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct NotifySettings {
@@ -56,7 +58,7 @@ struct NotifySettings {
     int notPlayingMinutes = kDefaultNotPlayingMinutes;
     // Off by default: a program restarted every 30 s by its unit would push every time.
     bool startupFailed = false;
-    // What was wrong in the group, one line each ("notify: ..."), for standard error.
+    // What was wrong in the group, one line each ("Norrwisp: [notify] ..."), for standard error.
     QStringList notices;
 
     // Whether alerts of `kind` go out; the test message always does.
@@ -66,7 +68,7 @@ struct NotifySettings {
     bool channelSendsKind(const QString& channel, const QString& kind) const;
 };
 
-// Reads group [notify] of the ini file at `path` (which need not exist).
-NotifySettings loadNotifySettings(const QString& path);
+// Group [notify] of a reading of the file (a *_token_file is read here).
+NotifySettings loadNotifySettings(const IniValues& values);
 
 }  // namespace norr::gui

@@ -1,36 +1,32 @@
 #include "plan/PlanSettings.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QRandomGenerator>
-#include <QSettings>
 
-#include "config/IniFile.h"
 #include "schedule/ScheduleModel.h"
 
 namespace norr::gui {
 namespace {
 
 // Whole numbers from 0 up to `most`; `fallback` for anything else, which a notice names.
-int countValue(const QSettings& file, const QString& key, int most, int fallback, QStringList& notices) {
-    const QString text = file.value(key).toString().trimmed();
+int countValue(const IniGroup& file, const QString& key, int most, int fallback, QStringList& notices) {
+    const QString text = file.text(key);
     bool ok = false;
     const int value = text.toInt(&ok);
     if (ok && value >= 0 && value <= most) return value;
     if (!text.isEmpty()) {
-        notices << QStringLiteral("Norrwisp: [plan] %1 is not a whole number from 0 to %2; %3 is used")
-                       .arg(key)
-                       .arg(most)
-                       .arg(fallback);
+        notices << file.notice(key, QStringLiteral("is not a whole number from 0 to %1; %2 is used").arg(most).arg(fallback));
     }
     return fallback;
 }
 
 // The raw values of "positionN=" in group [plan], as the file's lines hold them (QSettings would end
 // them at the first ";").
-std::array<QString, PlanSettings::kPositions> ruleLines(const QString& path) {
+std::array<QString, PlanSettings::kPositions> ruleLines(const QByteArray& text) {
     std::array<QString, PlanSettings::kPositions> rules;
-    QFile file(readableIniPath(path));
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return rules;
+    QBuffer file;
+    file.setData(text);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return rules;
     bool inPlan = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -69,23 +65,23 @@ QString pacingText(int paceMaxS, int waiting, int nextInMs) {
     return text;
 }
 
-PlanSettings loadPlanSettings(const QString& path) {
+PlanSettings loadPlanSettings(const IniValues& values) {
     PlanSettings settings;
-    settings.ruleTexts = ruleLines(path);
+    settings.ruleTexts = ruleLines(values.text);
     for (size_t i = 0; i < settings.plans.size(); ++i) {
         QString why;
         settings.plans[i] = parsePlayPlan(settings.ruleTexts[i], why);
         settings.ruleProblems[i] = why;
     }
-    QSettings file(readableIniPath(path), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("plan"));
+    const IniGroup file = values.group(QStringLiteral("plan"));
     settings.paceMaxS = countValue(file, QStringLiteral("pace_max_s"), 3600, 0, settings.notices);
     settings.startJitterMin = countValue(file, QStringLiteral("start_jitter_min"), 24 * 60, 0, settings.notices);
     bool ok = false;
-    const qulonglong seed = file.value(QStringLiteral("pace_seed")).toString().trimmed().toULongLong(&ok);
+    const qulonglong seed = file.text(QStringLiteral("pace_seed")).toULongLong(&ok);
     settings.seedGiven = ok && seed <= 0xffffffffULL;
-    if (!settings.seedGiven && !file.value(QStringLiteral("pace_seed")).toString().trimmed().isEmpty()) {
-        settings.notices << QStringLiteral("Norrwisp: [plan] pace_seed is not a whole number from 0 to 4294967295; a new seed is used");
+    if (!settings.seedGiven && !file.text(QStringLiteral("pace_seed")).isEmpty()) {
+        settings.notices << file.notice(QStringLiteral("pace_seed"),
+                                        QStringLiteral("is not a whole number from 0 to 4294967295; a new seed is used"));
     }
     settings.seed = settings.seedGiven ? static_cast<std::uint32_t>(seed) : QRandomGenerator::system()->generate();
     return settings;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "config/IniValues.h"
 #include "plan/PlayPlan.h"
 
 namespace norr::gui {
@@ -45,8 +46,8 @@ struct PlanSettings {
 // while requests wait; empty without pacing.
 QString pacingText(int paceMaxS, int waiting, int nextInMs);
 
-// Reads group [plan] of the ini file at `path` (which need not exist). Without pace_seed the seed comes
-// from the system's random source.
-PlanSettings loadPlanSettings(const QString& path);
+// Group [plan] of a reading of the file, the rules from the file's own lines. Without pace_seed the seed
+// comes from the system's random source.
+PlanSettings loadPlanSettings(const IniValues& values);
 
 }  // namespace norr::gui

@@ -8,6 +8,7 @@
 
 #include "config/AppOptions.h"
 #include "config/IniFile.h"
+#include "config/IniValues.h"
 #include "notify/NotifySettings.h"
 #include "plan/PlanSettings.h"
 #include "program/ProgramKeys.h"
@@ -28,12 +29,14 @@ QStringList newNotices(const QStringList& before, const QStringList& now) {
 
 // What the readers say of the settings in `candidate` that they did not say of `current`; messages name
 // `shownPath`.
-QStringList readersRefuse(const QString& current, const QString& candidate, const QString& shownPath) {
+QStringList readersRefuse(const QString& currentPath, const QString& candidatePath, const QString& shownPath) {
+    const IniValues current = readIniValues(currentPath);
+    const IniValues candidate = readIniValues(candidatePath);
     QStringList refusals;
     WebSettings web;
     QString error;
     if (!resolveWebSettings(candidate, kDefaultLinkPort, AppOptions(), web, error)) {
-        refusals << error.replace(candidate, shownPath);
+        refusals << error.replace(candidatePath, shownPath);
     }
     refusals << newNotices(loadNotifySettings(current).notices, loadNotifySettings(candidate).notices);
     refusals << newNotices(loadWatchdogSettings(current).notices, loadWatchdogSettings(candidate).notices);

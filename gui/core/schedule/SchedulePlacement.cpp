@@ -1,29 +1,23 @@
 #include "schedule/SchedulePlacement.h"
 #include "config/IniFile.h"
 
-#include <QSettings>
-
 namespace norr::gui {
 namespace {
 
-const QString kKey = QStringLiteral("view/schedule");
+const QString kKey = QStringLiteral("schedule");
 
 }  // namespace
 
-SchedulePlacement loadSchedulePlacement(const QString& iniPath) {
-    if (iniPath.isEmpty()) {
-        return SchedulePlacement::Tab;
-    }
-    const QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    return file.value(kKey).toString().trimmed().toLower() == QLatin1String("side") ? SchedulePlacement::Side
-                                                                                     : SchedulePlacement::Tab;
+SchedulePlacement loadSchedulePlacement(const IniValues& values) {
+    return values.group(QStringLiteral("view")).text(kKey).toLower() == QLatin1String("side") ? SchedulePlacement::Side
+                                                                                           : SchedulePlacement::Tab;
 }
 
 QString saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement) {
     if (iniPath.isEmpty()) {
         return {};
     }
-    return writeIniValues(iniPath, {{kKey, placement == SchedulePlacement::Side ? QStringLiteral("side")
+    return writeIniValues(iniPath, {{QStringLiteral("view/") + kKey, placement == SchedulePlacement::Side ? QStringLiteral("side")
                                                                                 : QStringLiteral("tab")}});
 }
 

@@ -12,12 +12,14 @@
 
 #include <QString>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 enum class SchedulePlacement { Tab, Side };
 
-// Reads the choice from the ini file at `iniPath`; the default when the path is empty or the key absent.
-SchedulePlacement loadSchedulePlacement(const QString& iniPath);
+// The choice in a reading of the file; the default when there is no file or the key is absent.
+SchedulePlacement loadSchedulePlacement(const IniValues& values);
 // Keeps the choice in the ini file at `iniPath` (nothing when the path is empty); the file's other
 // groups stay as they are. Empty when kept, else why not (writeIniValues).
 QString saveSchedulePlacement(const QString& iniPath, SchedulePlacement placement);

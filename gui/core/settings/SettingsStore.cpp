@@ -57,7 +57,7 @@ std::string timeStamp() {
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path, EngineSink sink) : m_path(std::move(path)), m_sink(std::move(sink)) {
-    // Only read: a missing file is created when it is first needed, as before.
+    // Only read: a missing file is created when it is first needed (the first save or send).
     MutexLock hold(m_fileLock);
     Json::Value root;
     TokenStatus status = TokenStatus::Missing;

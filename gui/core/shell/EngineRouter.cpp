@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "Gbk.h"
-#include "alerts/ChoreTally.h"
 #include "history/HistoryWriter.h"
 #include "history/LogText.h"
 #include "settings/SettingsStore.h"
-#include "shell/LogEcho.h"
+#include "shell/PositionLog.h"
 #include "shell/ProgramLine.h"
 #include "shell/SharedPositions.h"
 #include "shell/Trace.h"
@@ -47,17 +46,6 @@ void EngineRouter::queuePlayer(int position, const ZDEng::PlayerInfo& player, bo
     });
 }
 
-void EngineRouter::countChore(int position, EngineLine kind, const QString& line) {
-    const auto outcome = classifyEngineLine(kind, line);
-    if (!outcome) {
-        return;
-    }
-    m_context.chores->count(position, *outcome);
-    queueTo(m_context.model, [model = m_context.model, position, chore = outcome->chore, result = outcome->result] {
-        model->countChore(position, chore, result);
-    });
-}
-
 void EngineRouter::onCommand(int robotId, int type, const char* data) {
     std::shared_ptr<PositionState> position;
     if (robotId > 0) {
@@ -75,7 +63,6 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         break;
     case ZDEng::RobotReady: {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
-        position->updatePlayer(player);
         queuePlayer(robotId, player, true);
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, true);
@@ -85,7 +72,6 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
     }
     case ZDEng::PlayerUpdate: {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
-        position->updatePlayer(player);
         queuePlayer(robotId, player, false);
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, false);
@@ -107,10 +93,7 @@ void EngineRouter::onDebug(int robotId, const char* text) {
         const QString line = fromGbkText(text);
         trace(lcEngine(), *position, line);
         // Some chores tell their outcome on a debug line only.
-        if (m_context.history) {
-            m_context.history->recordDebug(robotId, line);
-        }
-        countChore(robotId, EngineLine::Debug, line);
+        m_context.log->engineLine(*position, EngineLine::Debug, line);
     }
 }
 
@@ -120,20 +103,7 @@ void EngineRouter::onLog(int robotId, const char* text) {
         return;
     }
     // One line, capped, before anything keeps it: the text may carry whatever a page or the link sent.
-    const QString converted = oneLogLine(fromGbkText(text));
-    countChore(robotId, EngineLine::Log, converted);
-    logLine(robotId, *position, converted);
-}
-
-void EngineRouter::logLine(int robotId, PositionState& position, const QString& converted) {
-    const QString line = position.appendLog(converted);
-    if (m_context.history) {
-        m_context.history->recordLog(robotId, converted);
-    }
-    if (m_context.echo) {
-        m_context.echo->push(line);
-    }
-    queueTo(m_context.model, [model = m_context.model, robotId, converted] { model->appendLog(robotId, converted); });
+    m_context.log->engineLine(*position, EngineLine::Log, oneLogLine(fromGbkText(text)));
 }
 
 void EngineRouter::sendSettings(int robotId, PositionState& position) {
@@ -162,7 +132,7 @@ void EngineRouter::sendSettings(int robotId, PositionState& position) {
     }
     // Nothing went to the robot: it plays with no settings, which are the defaults (every chore off).
     const QString text = QStringLiteral("配置文件无法读取（%1），本位置按默认设置挂机").arg(reason);
-    logLine(robotId, position, oneLogLine(text));
+    m_context.log->write(position, LogOrigin::Program, text);
     writeProblemToStandardError(robotId, text);
 }
 

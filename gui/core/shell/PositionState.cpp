@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "history/LogText.h"
+#include "shell/PositionLog.h"
 
 namespace norr::gui {
 namespace {
@@ -30,8 +31,8 @@ QString formatLogLine(int hour, int minute, int second, const QString& title, co
            oneLogLine(text);
 }
 
-PositionState::PositionState(int position)
-    : m_position(position), m_title(QStringLiteral("位置") + QString::number(position)) {}
+PositionState::PositionState(int position, PositionLog* log)
+    : m_position(position), m_title(QStringLiteral("位置") + QString::number(position)), m_log(log) {}
 
 QString PositionState::appendLog(const QString& text) {
     const QString line = formatLogLine(m_title, text);
@@ -63,7 +64,12 @@ bool PositionState::addMovieCall(const QString& text, bool once) {
             return true;
         }
     }
-    appendLog(droppedCallLine(text));  // outside the queue's lock: one lock at a time
+    // Outside the queue's lock: the log path's lock comes before a position's locks, one at a time.
+    if (m_log) {
+        m_log->write(*this, LogOrigin::Program, droppedCallLine(text));
+    } else {
+        appendLog(droppedCallLine(text));
+    }
     return false;
 }
 
@@ -109,16 +115,6 @@ PositionState::PacedWait PositionState::pacedWait() const {
     wait.waiting = static_cast<int>(m_movieCalls.size());
     wait.nextInMs = std::max<std::int32_t>(0, -norr::elapsedSince(m_movieCallRelease.front()));
     return wait;
-}
-
-void PositionState::updatePlayer(const ZDEng::PlayerInfo& player) {
-    ScopedLock hold(m_stateLock);
-    m_player = player;
-}
-
-ZDEng::PlayerInfo PositionState::player() const {
-    ScopedLock hold(m_stateLock);
-    return m_player;
 }
 
 }  // namespace norr::gui

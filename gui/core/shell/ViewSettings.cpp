@@ -1,6 +1,5 @@
 #include "shell/ViewSettings.h"
 
-#include <QSettings>
 #include <QStringList>
 
 #include "config/AppOptions.h"
@@ -10,11 +9,12 @@
 namespace norr::gui {
 namespace {
 
-const QString kOpenKey = QStringLiteral("view/open_positions");
-const QString kPlayingKey = QStringLiteral("view/playing_positions");
+const QString kGroup = QStringLiteral("view");
+const QString kOpenKey = QStringLiteral("open_positions");
+const QString kPlayingKey = QStringLiteral("playing_positions");
 
 // A list written by hand without quotes, 1,3, reaches QSettings as a list of texts: joined again.
-std::vector<int> positionsAt(const QSettings& file, const QString& key) {
+std::vector<int> positionsAt(const IniGroup& file, const QString& key) {
     return parsePositions(file.value(key).toStringList().join(QLatin1Char(','))).value_or(std::vector<int>{});
 }
 
@@ -37,16 +37,11 @@ StartPositions startPositions(const AppOptions& options, const ViewSettings& vie
     return start;
 }
 
-ViewSettings loadViewSettings(const QString& iniPath) {
+ViewSettings loadViewSettings(const IniValues& values) {
     ViewSettings settings;
-    if (iniPath.isEmpty()) {
-        return settings;
-    }
-    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("view"));
+    const IniGroup file = values.group(kGroup);
     settings.restore = iniSwitch(file, QStringLiteral("restore"), settings.restore);
     settings.closeToTray = iniSwitch(file, QStringLiteral("close_to_tray"), settings.closeToTray);
-    file.endGroup();
     settings.lastExit.open = positionsAt(file, kOpenKey);
     settings.lastExit.playing = positionsAt(file, kPlayingKey);
     return settings;
@@ -56,7 +51,9 @@ QString saveOpenPositions(const QString& iniPath, const OpenPositions& positions
     if (iniPath.isEmpty()) {
         return {};
     }
-    return writeIniValues(iniPath, {{kOpenKey, listText(positions.open)}, {kPlayingKey, listText(positions.playing)}});
+    const QString group = kGroup + QLatin1Char('/');
+    return writeIniValues(iniPath, {{group + kOpenKey, listText(positions.open)},
+                                    {group + kPlayingKey, listText(positions.playing)}});
 }
 
 }  // namespace norr::gui

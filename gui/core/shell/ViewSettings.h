@@ -18,6 +18,8 @@
 #include <set>
 #include <vector>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct AppOptions;
@@ -41,8 +43,8 @@ struct StartPositions {
 };
 StartPositions startPositions(const AppOptions& options, const ViewSettings& view);
 
-// Defaults when the path is empty or the file is missing or refused.
-ViewSettings loadViewSettings(const QString& iniPath);
+// Group [view] of a reading of the file (defaults for no file, a missing or a refused one).
+ViewSettings loadViewSettings(const IniValues& values);
 // Writes the positions open now through writeIniValues; empty when written (or no path), else why not.
 QString saveOpenPositions(const QString& iniPath, const OpenPositions& positions);
 

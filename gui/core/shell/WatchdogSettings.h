@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct WatchdogSettings {
@@ -35,7 +37,7 @@ struct WatchdogSettings {
     QStringList notices;
 };
 
-// Reads group [watchdog] of the ini file at `path` (which need not exist).
-WatchdogSettings loadWatchdogSettings(const QString& path);
+// Group [watchdog] of a reading of the file.
+WatchdogSettings loadWatchdogSettings(const IniValues& values);
 
 }  // namespace norr::gui

@@ -1,11 +1,12 @@
 // What the program knows of one position, in one place, for everything that shows or acts on it: the
-// positions pane, the schedule view, the watchdog, the settings window's state page, the line commands
-// and the web server. It holds the position's recent log lines, its player record, the robot snapshot
-// of the last second (taken once by ProgramModel and shared), its watchdog's facts and its counters, and
-// tells of every change by a signal, so nobody polls it.
+// positions pane, the output pane, the position window, the schedule view, the watchdog, the settings
+// window's state page, the line commands and the web server. It holds the position's recent log lines,
+// its player record, the ready report and auto-play, the robot snapshot of the last second (taken once
+// by ProgramModel and shared), its watchdog's facts and its counters, and tells of every change by a
+// signal, so nobody polls it.
 //
-// The engine's callbacks reach it by queued calls onto the GUI thread (EngineRouter); the program's own
-// parts write it directly there.
+// The engine's callbacks reach it by queued calls onto the GUI thread (EngineRouter; its log lines, as
+// every position's, through PositionLog); the program's own parts write it directly there.
 //
 // Threads: GUI thread only (no lock: nothing else touches it).
 #pragma once

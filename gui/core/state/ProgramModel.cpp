@@ -71,12 +71,8 @@ void ProgramModel::raiseAlert(int n, const QString& kind, const QString& title, 
     emit alertRaised(alert);
 }
 
-QString ProgramModel::choreKeyText(int n, const QString& family, ChoreResult result) {
-    return QStringLiteral("%1|%2|%3").arg(n).arg(family, choreResultName(result));
-}
-
 void ProgramModel::countChore(int n, const QString& family, ChoreResult result) {
-    ++m_chores[choreKeyText(n, family, result)];
+    m_chores.count(n, ChoreOutcome{family, result});
     emit choreCounted(n, family, result);
 }
 

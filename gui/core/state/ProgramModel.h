@@ -1,11 +1,12 @@
-// The program's state model: the five positions' models, the recent alerts, the chore counters and the
+// The program's state model: the five positions' models, the recent alerts, the chore tally and the
 // one robot snapshot a second. Once a second, while any position is open, it asks the engine for each
 // open position's snapshot (one EngineHandle::robotSnapshot call per position) and hands it to that
 // position's model; whoever shows or watches a robot takes it from there instead of asking the engine
 // itself. Alerts raised anywhere in the program come here too, so the tray, the dashboard and the push
 // channels see the same ones.
 //
-// Threads: GUI thread only. The engine's callbacks reach it through queued calls (EngineRouter).
+// Threads: GUI thread only. The engine's callbacks reach it through queued calls (EngineRouter, and the
+// log lines and chore outcomes through PositionLog's queue).
 #pragma once
 
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "history/ChoreOutcomes.h"
+#include "state/ChoreTally.h"
 #include "state/PositionModel.h"
 
 namespace norr::gui {
@@ -68,11 +70,17 @@ public:
     void raiseAlert(int position, const QString& kind, const QString& title, const QString& text);
     const std::deque<AlertEntry>& alerts() const { return m_alerts; }
 
+    // A chore outcome of a position, as the engine's line reported it (read once, PositionLog): counted
+    // in the one tally, then told (choreCounted).
     void countChore(int position, const QString& family, ChoreResult result);
+    // The tally: today's chores (the dailies alert reads them) and the counts since the start.
+    ChoreTally& chores() { return m_chores; }
     // Chores counted since the start, by choreKeyText: "POSITION|FAMILY|success", "...|failure" or
     // "...|already" (choreResultName).
-    const QHash<QString, quint64>& choreCounts() const { return m_chores; }
-    static QString choreKeyText(int position, const QString& family, ChoreResult result);
+    const QHash<QString, quint64>& choreCounts() const { return m_chores.sinceStart(); }
+    static QString choreKeyText(int position, const QString& family, ChoreResult result) {
+        return ChoreTally::keyText(position, family, result);
+    }
     // Reloads by watchdogs since the start, per position.
     void countWatchdogReload(int position);
     quint64 watchdogReloads(int position) const;
@@ -104,7 +112,7 @@ private:
     qint64 m_logSeq = 0;
     qint64 m_alertSeq = 0;
     std::deque<AlertEntry> m_alerts;
-    QHash<QString, quint64> m_chores;
+    ChoreTally m_chores;
     std::array<quint64, kPositions> m_watchdogReloads{};
     bool m_engineListening = false;
 };

@@ -259,6 +259,15 @@ void WebServer::logout(const HttpRequest& req, HttpResponse& res) {
 }
 
 void WebServer::installRoutes() {
+    installDefaults();
+    installAccessCheck();
+    installPageRoutes();
+    installReadRoutes();
+    installControlRoutes();
+    installProbeRoutes();
+}
+
+void WebServer::installDefaults() {
     HttpServer& http = *m_http;
     http.set_default_headers({
         {"Content-Security-Policy", kContentSecurityPolicy},
@@ -273,10 +282,12 @@ void WebServer::installRoutes() {
     http.set_refusal_handler([](int status, const std::string& reason, HttpResponse& res) { failure(res, status, reason); });
     // New events reach the parked streams at once.
     m_store.setEventListener([this] { m_http->wakeStreams(); });
+}
 
-    // Before any route: the credentials of every path that needs them (too many header fields were
-    // refused before, by the server).
-    http.set_pre_routing_handler([this](const HttpRequest& req, HttpResponse& res) {
+void WebServer::installAccessCheck() {
+    // Before any route: the credentials of every path that needs them (a request with too many header
+    // fields never gets here: the server refuses it).
+    m_http->set_pre_routing_handler([this](const HttpRequest& req, HttpResponse& res) {
         if (!m_access.hasToken() && !isLoopbackHost(req.get_header_value("Host"))) {
             failure(res, 421, "this server answers only for localhost, 127.0.0.1 and [::1] unless a token is set");
             return HttpServer::HandlerResponse::Handled;
@@ -301,7 +312,10 @@ void WebServer::installRoutes() {
         }
         return HttpServer::HandlerResponse::Handled;
     });
+}
 
+void WebServer::installPageRoutes() {
+    HttpServer& http = *m_http;
     http.Get("/", [this](const HttpRequest&, HttpResponse& res) { staticFile("index.html", res); });
     http.Get("/login", [this](const HttpRequest& req, HttpResponse& res) {
         loginPage(res, 200, req.has_param("failed") ? kWrongTokenText : "");
@@ -311,7 +325,10 @@ void WebServer::installRoutes() {
     });
     http.Post("/login", [this](const HttpRequest& req, HttpResponse& res) { login(req, res); });
     http.Post("/logout", [this](const HttpRequest& req, HttpResponse& res) { logout(req, res); });
+}
 
+void WebServer::installReadRoutes() {
+    HttpServer& http = *m_http;
     http.Get("/api/v1/positions", [this](const HttpRequest&, HttpResponse& res) {
         document(res, freshDocuments().positions);
     });
@@ -342,7 +359,10 @@ void WebServer::installRoutes() {
         document(res, freshDocuments().alerts);
     });
     http.Get("/api/v1/events", [this](const HttpRequest& req, HttpResponse& res) { events(req, res); });
+}
 
+void WebServer::installControlRoutes() {
+    HttpServer& http = *m_http;
     // Control: POST only; a GET on one of these paths is told so.
     const auto each = [this](ProgramActions& a, int n, ActionResult (ProgramActions::*act)(int)) { return (a.*act)(n); };
     const std::vector<std::pair<std::string, ActionResult (ProgramActions::*)(int)>> perPosition = {
@@ -370,7 +390,10 @@ void WebServer::installRoutes() {
                  res.set_header("Allow", "POST");
                  failure(res, 405, "control takes POST only");
              });
+}
 
+void WebServer::installProbeRoutes() {
+    HttpServer& http = *m_http;
     http.Get("/metrics", [this](const HttpRequest&, HttpResponse& res) {
         const WebText model = freshDocuments().metrics;
         answer(res, 200, (model ? *model : std::string()) + processMetricsText(m_instance, readProcessUsage()) +
@@ -515,7 +538,8 @@ void WebServer::history(const HttpRequest& req, HttpResponse& res, int n) {
             Json::Value v(Json::objectValue);
             v["at"] = Json::Int64(o.time);
             v["family"] = o.chore.toStdString();
-            // "success" as before (false for a chore found done already); "result" tells the three apart.
+            // "success" is true for a chore done now, false for one that failed or was found done already;
+            // "result" tells the three apart.
             v["success"] = o.result == ChoreResult::Success;
             v["result"] = choreResultName(o.result).toStdString();
             chores.append(v);

@@ -61,8 +61,8 @@ public:
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
-    // The settings API's actions (GET and PUT /api/v1/positions/N/settings); null, as before it is
-    // set: those answer 503. Set before start().
+    // The settings API's actions (GET and PUT /api/v1/positions/N/settings); while they are null,
+    // those answer 503. Set before start().
     void setSettingsActions(SettingsActions* actions) { m_settings = actions; }
 
     // Binds and starts answering; false with a message for the user when it cannot.
@@ -72,7 +72,22 @@ public:
     int port() const { return m_port; }
 
 private:
+    // Every route, in the order the server matches them: the defaults, the access check, the pages,
+    // the reads, the controls, the metrics and probes.
     void installRoutes();
+    // The headers of every answer, the server's own refusals, and the streams' wake-up.
+    void installDefaults();
+    // The Host check and the credentials, before any route.
+    void installAccessCheck();
+    // The dashboard, its static files and the login page.
+    void installPageRoutes();
+    // The API's reads (positions, schedules, history, alerts, the event stream) and a position's
+    // settings, read with GET and written with PUT.
+    void installReadRoutes();
+    // The controls: POST only, a GET on one is told so.
+    void installControlRoutes();
+    // /metrics, /healthz and /readyz.
+    void installProbeRoutes();
     // The documents, published fresh if nobody had asked for a while.
     WebDocumentSet freshDocuments();
     // Runs `action` on the GUI thread; nullopt when it did not answer within `limitMs`.

@@ -1,5 +1,4 @@
 #include "web/WebSettings.h"
-#include "config/IniFile.h"
 #include "web/OriginPolicy.h"
 #include "web/WebToken.h"
 
@@ -7,7 +6,6 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
-#include <QSettings>
 
 namespace norr::gui {
 namespace {
@@ -70,18 +68,16 @@ bool isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
-bool resolveWebSettings(const QString& iniPath, quint16 linkPort, const AppOptions& options,
+bool resolveWebSettings(const IniValues& values, quint16 linkPort, const AppOptions& options,
                         WebSettings& settings, QString& error) {
-    QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    file.beginGroup(kGroup);
+    const IniGroup file = values.group(kGroup);
     settings = WebSettings();
     settings.enabled = file.value(kEnabledKey, false).toBool() || options.webListen.has_value();
-    settings.token = file.value(kTokenKey).toString().trimmed();
+    settings.token = file.text(kTokenKey);
     settings.tokenSource = settings.token.isEmpty() ? WebTokenSource::None : WebTokenSource::IniFile;
-    const QString listen = options.webListen.value_or(file.value(kListenKey).toString().trimmed());
-    settings.publicUrl = file.value(kPublicUrlKey).toString().trimmed();
-    const QString sessionHours = file.value(kSessionHoursKey).toString().trimmed();
-    file.endGroup();
+    const QString listen = options.webListen.value_or(file.text(kListenKey));
+    settings.publicUrl = file.text(kPublicUrlKey);
+    const QString sessionHours = file.text(kSessionHoursKey);
 
     if (!options.webTokenFile.isEmpty()) {
         QFile tokenFile(options.webTokenFile);
@@ -104,25 +100,22 @@ bool resolveWebSettings(const QString& iniPath, quint16 linkPort, const AppOptio
     if (const std::string weak = tokenWeakness(settings.token.toStdString()); !settings.token.isEmpty() && !weak.empty()) {
         const QString from = settings.tokenSource == WebTokenSource::TokenFile
                                  ? QStringLiteral("the web token file %1").arg(options.webTokenFile)
-                                 : QStringLiteral("token in [web] of %1").arg(iniPath);
+                                 : file.place(kTokenKey);
         error = QStringLiteral("Norrwisp: the web token from %1 is refused: %2; make a good one with "
                                "Norrwisp --web-token-new")
                     .arg(from, QString::fromStdString(weak));
         return false;
     }
     if (!settings.publicUrl.isEmpty() && OriginPolicy::normalize(settings.publicUrl.toStdString()).empty()) {
-        error = QStringLiteral("Norrwisp: public_url in [web] of %1 is not an http:// or https:// address: %2")
-                    .arg(iniPath, settings.publicUrl);
+        error = file.refusal(kPublicUrlKey, QStringLiteral("is not an http:// or https:// address"), settings.publicUrl);
         return false;
     }
     if (!sessionHours.isEmpty()) {
         bool ok = false;
         settings.sessionHours = sessionHours.toInt(&ok);
         if (!ok || settings.sessionHours < 1 || settings.sessionHours > kMaxSessionHours) {
-            error = QStringLiteral("Norrwisp: session_hours in [web] of %1 is not a number of hours from 1 to %2: %3")
-                        .arg(iniPath)
-                        .arg(kMaxSessionHours)
-                        .arg(sessionHours);
+            error = file.refusal(kSessionHoursKey,
+                                 QStringLiteral("is not a number of hours from 1 to %1").arg(kMaxSessionHours), sessionHours);
             return false;
         }
     }
@@ -130,7 +123,7 @@ bool resolveWebSettings(const QString& iniPath, quint16 linkPort, const AppOptio
         settings.host = QStringLiteral("127.0.0.1");
         settings.port = defaultWebPort(linkPort);
     } else if (!parseListen(listen, settings)) {
-        error = QStringLiteral("Norrwisp: listen in [web] of %1 is not ADDR:PORT: %2").arg(iniPath, listen);
+        error = file.refusal(kListenKey, QStringLiteral("is not ADDR:PORT"), listen);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/AppOptions.h"
+#include "config/IniValues.h"
 
 namespace norr::gui {
 
@@ -37,10 +38,10 @@ struct WebSettings {
 // link's port - 80 where that would pass 65535.
 quint16 defaultWebPort(quint16 linkPort);
 
-// Reads [web] of `iniPath`, then applies the options (--web turns the server on and names the address;
+// Takes [web] of a reading of the file, then applies the options (--web turns the server on and names the address;
 // --web-token-file replaces the file's token). On a setting the server cannot start with, returns
 // false with `error` set (a whole message for the user); a server that is off is never an error.
-bool resolveWebSettings(const QString& iniPath, quint16 linkPort, const AppOptions& options,
+bool resolveWebSettings(const IniValues& values, quint16 linkPort, const AppOptions& options,
                         WebSettings& settings, QString& error);
 
 // This machine's host name (with its domain when it has one) and its interfaces' addresses: the names

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "alerts/AlertSettings.h"
 #include "alerts/BackoffWatch.h"
 #include "alerts/GiveUpWatch.h"
 #include "state/SettingsActions.h"
@@ -23,13 +22,10 @@
 #include "app/VersionCheck.h"
 #include "app/WebEngineEnvironment.h"
 #include "browser/BrowserEnvironment.h"
-#include "history/HistorySettings.h"
 #include "history/HistorySummary.h"
 #include "history/HistoryTime.h"
 #include "history/HistoryWriter.h"
-#include "config/IniFile.h"
 #include "notify/Notifier.h"
-#include "notify/NotifySettings.h"
 #include "platform/DurableFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/StandardInputLines.h"
@@ -40,12 +36,9 @@
 #include "shell/CMainFrame.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
-#include "shell/ProgramLine.h"
 #include "shell/PositionState.h"
 #include "shell/ProgramIcon.h"
-#include "shell/WatchdogSettings.h"
 #include "shell/Trace.h"
-#include "shell/ViewSettings.h"
 #include "state/ProgramModel.h"
 #include "web/WebServer.h"
 #include "web/WebToken.h"
@@ -118,6 +111,52 @@ int CNorrZandrelWindowApp::run() {
 }
 
 bool CNorrZandrelWindowApp::initInstance() {
+    if (!readCommandLine()) {
+        return false;
+    }
+    m_exitCode = kStartupFailed;
+    // A new web token, for the user to put where the server reads it: nothing else starts.
+    if (m_options.webTokenNew) {
+        printNewWebToken();
+        return false;
+    }
+    if (!enterWorkDir()) {
+        return false;
+    }
+    // The report only reads the history: no engine, no instance lock, nothing written.
+    if (m_options.report) {
+        m_exitCode = printHistoryReport(m_historyFile, stdout);
+        return false;
+    }
+    if (!checkWorkDirWritable() || !readEndpointFile() || !holdInstanceLock()) {
+        return false;
+    }
+    removeUnfinishedWrites();
+    if (!checkLinkPort() || !readWebSettings() || !checkSandboxAndEntryPage()) {
+        return false;
+    }
+    prepareShell();
+    openHistory();
+    startEcho();
+    readPlans();
+    if (!startEngine() || !checkProgramVersion()) {
+        return false;
+    }
+    watchTerminationSignals();
+    startAlerts();
+    m_mainFrame = std::make_unique<CMainFrame>(m_shell.frame, QString::fromStdString(m_engine->version()));
+    if (!startWebServer()) {
+        return false;
+    }
+    startChat();
+    showMainFrame();
+    openStartPositions();
+    startControlChannel();
+    m_exitCode = 0;
+    return true;
+}
+
+bool CNorrZandrelWindowApp::readCommandLine() {
     QString error;
     auto options = parseCommandLine(arguments(), error);
     if (!options) {
@@ -126,20 +165,21 @@ bool CNorrZandrelWindowApp::initInstance() {
         return false;
     }
     m_options = std::move(*options);
-    m_exitCode = kStartupFailed;
-    // A new web token, for the user to put where the server reads it: nothing else starts.
-    if (m_options.webTokenNew) {
-        const std::string token = newWebToken();
-        if (token.empty()) {
-            printError(QStringLiteral("Norrwisp: the system gave no random bytes for a token"));
-            return false;
-        }
-        std::fputs((token + '\n').c_str(), stdout);
-        std::fflush(stdout);
-        m_exitCode = 0;
-        return false;
-    }
+    return true;
+}
 
+void CNorrZandrelWindowApp::printNewWebToken() {
+    const std::string token = newWebToken();
+    if (token.empty()) {
+        printError(QStringLiteral("Norrwisp: the system gave no random bytes for a token"));
+        return;
+    }
+    std::fputs((token + '\n').c_str(), stdout);
+    std::fflush(stdout);
+    m_exitCode = 0;
+}
+
+bool CNorrZandrelWindowApp::enterWorkDir() {
     // One working directory for the settings file, the endpoint file, the movie files and the browser
     // profiles: the program cannot run without writing there. A named instance has one of its own.
     if (const QString dir = effectiveWorkDir(m_options); !dir.isEmpty()) {
@@ -148,42 +188,47 @@ bool CNorrZandrelWindowApp::initInstance() {
             return false;
         }
     }
-    const QString workDir = QDir::currentPath();
+    m_workDir = QDir::currentPath();
     // Others who may write there could change the settings or plant files; it is not changed, only refused.
-    if (const QString open = openToOthers(workDir); !open.isEmpty()) {
+    if (const QString open = openToOthers(m_workDir); !open.isEmpty()) {
         showMessage(QStringLiteral("Norrwisp: the working directory %1 is %2; it holds the settings, the history and "
                                    "the browser profiles, so only its owner may write there (chmod go-w)")
-                        .arg(workDir, open));
+                        .arg(m_workDir, open));
         return false;
     }
-    const QString historyFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kHistoryFileName));
-    // The report only reads the history: no engine, no instance lock, nothing written.
-    if (m_options.report) {
-        m_exitCode = printHistoryReport(historyFile, stdout);
-        return false;
-    }
-    if (const QString why = cannotWriteIn(workDir); !why.isEmpty()) {
-        showMessage(QStringLiteral("Norrwisp: cannot write to the working directory %1 (%2)").arg(workDir, why));
-        return false;
-    }
-    const QString endpointsFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName));
-    // Its readers would quietly take their defaults: the user learns why instead.
-    if (const QString why = iniRefusal(endpointsFile); !why.isEmpty()) {
-        showMessage(QStringLiteral("Norrwisp: %1 is not read: %2, which Norrwisp never writes; remove it")
-                        .arg(endpointsFile, why));
-        return false;
-    }
-    const Endpoints fromFile = loadEndpoints(endpointsFile);
-    if (!fromFile.writeError.isEmpty()) {
-        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, fromFile.writeError));
-    }
-    m_shell.windows.endpoints = resolveEndpoints(fromFile, m_options);
-    m_shell.windows.watchdog = loadWatchdogSettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
-    m_shell.alertSettings = loadAlertSettings(endpointsFile);
-    m_shell.windows.iniPath = endpointsFile;
-    m_view = loadViewSettings(endpointsFile);
-    m_shell.frame.closeToTray = m_view.closeToTray && !m_options.headless;
+    m_historyFile = workFile(kHistoryFileName);
+    return true;
+}
 
+bool CNorrZandrelWindowApp::checkWorkDirWritable() {
+    if (const QString why = cannotWriteIn(m_workDir); !why.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: cannot write to the working directory %1 (%2)").arg(m_workDir, why));
+        return false;
+    }
+    return true;
+}
+
+bool CNorrZandrelWindowApp::readEndpointFile() {
+    const QString endpointsFile = workFile(kEndpointsFileName);
+    m_ini = readProgramIni(endpointsFile);
+    // Its groups would quietly take their defaults: the user learns why instead.
+    if (!m_ini.file.refusal.isEmpty()) {
+        showMessage(QStringLiteral("Norrwisp: %1 is not read: %2, which Norrwisp never writes; remove it")
+                        .arg(endpointsFile, m_ini.file.refusal));
+        return false;
+    }
+    if (!m_ini.endpoints.writeError.isEmpty()) {
+        printError(QStringLiteral("Norrwisp: cannot write %1 (%2)").arg(endpointsFile, m_ini.endpoints.writeError));
+    }
+    m_shell.windows.endpoints = resolveEndpoints(m_ini.endpoints, m_options);
+    m_shell.windows.watchdog = m_ini.watchdog;
+    m_shell.alertSettings = m_ini.alerts;
+    m_shell.windows.iniPath = endpointsFile;
+    m_shell.frame.closeToTray = m_ini.view.closeToTray && !m_options.headless;
+    return true;
+}
+
+bool CNorrZandrelWindowApp::holdInstanceLock() {
     // A second copy (of the same instance) ends here, silently.
     m_instance = std::make_unique<InstanceGuard>(m_options.instance);
     if (!m_instance->held()) {
@@ -193,88 +238,111 @@ bool CNorrZandrelWindowApp::initInstance() {
         m_instance.reset();
         return false;
     }
+    return true;
+}
+
+void CNorrZandrelWindowApp::removeUnfinishedWrites() {
     // What a crash in the middle of a save left beside the files written whole; the lock says no other
     // copy of this instance is writing them now.
-    for (const QString& file : {QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kEndpointsFileName),
-                                QString::fromLatin1(kLinkSecretFileName)}) {
-        for (const std::string& left :
-             removeLeftTemporaries(QFile::encodeName(QDir(workDir).absoluteFilePath(file)).toStdString())) {
+    for (const char* file : {kSettingsFileName, kEndpointsFileName, kLinkSecretFileName}) {
+        for (const std::string& left : removeLeftTemporaries(QFile::encodeName(workFile(file)).toStdString())) {
             printError(QStringLiteral("Norrwisp: removed %1, left by a write that did not finish")
                            .arg(QString::fromLocal8Bit(left.c_str())));
         }
     }
+}
+
+bool CNorrZandrelWindowApp::checkLinkPort() {
     if (!m_shell.windows.endpoints.badLinkPort.isEmpty()) {
-        showMessage(QStringLiteral("Norrwisp: link_port in %1 is not a port from 1 to 65535: %2")
-                        .arg(endpointsFile, m_shell.windows.endpoints.badLinkPort));
+        showMessage(m_shell.windows.endpoints.badLinkPortText);
         return false;
     }
+    return true;
+}
 
-    if (!resolveWebSettings(endpointsFile, m_shell.windows.endpoints.linkPort, m_options, m_webSettings, error)) {
+bool CNorrZandrelWindowApp::readWebSettings() {
+    QString error;
+    if (!resolveWebSettings(m_ini.file, m_shell.windows.endpoints.linkPort, m_options, m_webSettings, error)) {
         showMessage(error);
         return false;
     }
+    return true;
+}
 
-    const QString sandboxOff = sandboxOffReason(SandboxInputs::current());
-    if (!sandboxOff.isEmpty()) {
-        printError(sandboxWarning(sandboxOff));
+bool CNorrZandrelWindowApp::checkSandboxAndEntryPage() {
+    m_sandboxOff = sandboxOffReason(SandboxInputs::current());
+    if (!m_sandboxOff.isEmpty()) {
+        printError(sandboxWarning(m_sandboxOff));
     }
     if (m_shell.windows.endpoints.entryUrl.isEmpty()) {
         const QString noEntry = QStringLiteral("Norrwisp: no entry page is configured: set entry_url in %1 or give "
                                                "--entry-url URL; the positions would open blank pages")
-                                    .arg(endpointsFile);
+                                    .arg(m_shell.windows.iniPath);
         showMessage(noEntry);
         // Without a window nobody could ever see a page; with one, the user reads this and carries on.
         if (m_options.headless) {
             return false;
         }
     }
+    return true;
+}
 
+void CNorrZandrelWindowApp::prepareShell() {
     // Everything a callback may use is in place before the engine can call.
     m_shell.windows.autoRun = m_options.autoRun;
     m_shell.windows.sayProblems = m_options.headless || m_options.control;
     m_shell.windows.pagesDrawn = !m_options.headless;
     m_shell.frame.instance = m_options.instance;
-    m_shell.setHistoryPath(historyFile);
-    const HistorySettings history =
-        loadHistorySettings(QDir(workDir).absoluteFilePath(QString::fromLatin1(kEndpointsFileName)));
+    m_shell.setHistoryPath(m_historyFile);
+}
+
+void CNorrZandrelWindowApp::openHistory() {
+    const HistorySettings& history = m_ini.history;
     if (history.enabled) {
         HistoryWriter::Options writer;
-        writer.path = historyFile;
+        writer.path = m_historyFile;
         writer.retentionDays = history.retentionDays;
         writer.maxBytes = qint64{history.maxSizeMb} << 20;
         writer.notice = [](const QString& text) { printError(text); };
         m_history = std::make_unique<HistoryWriter>(std::move(writer));
         m_shell.setHistory(m_history.get());
     }
+}
+
+void CNorrZandrelWindowApp::startEcho() {
     if (m_options.headless) {
         m_echo = std::make_unique<LogEcho>(ConsoleWriter::standardOutput());
         m_shell.setEcho(m_echo.get());
     }
+}
+
+void CNorrZandrelWindowApp::readPlans() {
     // The play plans: a rule that cannot be read is named here and in its position's log, and that
     // position plays as it would without one.
-    m_planSettings = loadPlanSettings(endpointsFile);
     for (int n = 1; n <= PlanSettings::kPositions; ++n) {
-        if (const QString problem = m_planSettings.problemText(n); !problem.isEmpty()) {
+        if (const QString problem = m_ini.plan.problemText(n); !problem.isEmpty()) {
             printError(formatLogLine(QStringLiteral("Norrwisp"), problem));
         }
     }
-    if (m_planSettings.paceMaxS > 0 || m_planSettings.startJitterMin > 0) {
+    if (m_ini.plan.paceMaxS > 0 || m_ini.plan.startJitterMin > 0) {
         // The seed makes a run's waits repeatable: it goes where the program's own lines go.
         const QString line = formatLogLine(QStringLiteral("Norrwisp"),
-                                           QStringLiteral("计划: 随机种子 %1").arg(m_planSettings.seed));
+                                           QStringLiteral("计划: 随机种子 %1").arg(m_ini.plan.seed));
         if (m_echo) {
             m_echo->push(line);
         } else {
             printError(line);
         }
     }
-    m_shell.windows.plan = &m_planSettings;
+    m_shell.windows.plan = &m_ini.plan;
     m_shell.windows.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return QMessageBox::warning(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel) ==
                QMessageBox::Ok;
     };
     m_shell.windows.browserFactory = createBrowserHost;
+}
 
+bool CNorrZandrelWindowApp::startEngine() {
     m_engine = m_engineFactory();
     m_shell.setEngine(m_engine.get());
     m_model = std::make_unique<ProgramModel>(m_options.instance, QString::fromStdString(m_engine->version()));
@@ -283,15 +351,14 @@ bool CNorrZandrelWindowApp::initInstance() {
         return m_engine ? m_engine->robotSnapshot(position) : std::nullopt;
     });
     m_shell.setModel(m_model.get());
-    m_settings = std::make_unique<SettingsStore>(
-        QFile::encodeName(QDir(workDir).absoluteFilePath(QString::fromLatin1(kSettingsFileName))).toStdString(),
-        commandSink(*m_engine));
+    m_settings = std::make_unique<SettingsStore>(QFile::encodeName(workFile(kSettingsFileName)).toStdString(),
+                                                 commandSink(*m_engine));
     m_shell.setSettings(m_settings.get());
     m_engine->setListener(this);
     m_engine->setListenPort(m_shell.windows.endpoints.linkPort);
     // A new link secret every run, set before the link opens: the engine then takes only the handshakes
     // of the movies it is handed to.
-    const QString secretFile = QDir(workDir).absoluteFilePath(QString::fromLatin1(kLinkSecretFileName));
+    const QString secretFile = workFile(kLinkSecretFileName);
     const LinkSecret linkSecret = makeLinkSecret(secretFile);
     if (linkSecret.secret.isEmpty() || !m_engine->onCommand(linkSecretCommand(linkSecret.secret))) {
         releaseEngine();
@@ -310,48 +377,56 @@ bool CNorrZandrelWindowApp::initInstance() {
         return false;
     }
     m_model->setEngineListening(true);
+    return true;
+}
 
-    const VersionCheckResult version = checkVersion(m_shell.windows.endpoints.versionServer, m_engine->version(), workDir);
+bool CNorrZandrelWindowApp::checkProgramVersion() {
+    const VersionCheckResult version = checkVersion(m_shell.windows.endpoints.versionServer, m_engine->version(), m_workDir);
     if (!version.proceed()) {
         showMessage(version.message);
         return false;
     }
+    return true;
+}
 
+void CNorrZandrelWindowApp::watchTerminationSignals() {
     m_signals = std::make_unique<TerminationSignals>();
     connect(m_signals.get(), &TerminationSignals::terminationRequested, this, &QCoreApplication::quit);
+}
 
+// A position's line as the tray alerts write theirs. The program's own (position 0: stopping, the test
+// message's failure) has no log; headless it is echoed, but only where push channels are configured, so
+// a plain headless run still prints nothing of its own.
+void CNorrZandrelWindowApp::alertLine(int position, const QString& text) {
+    if (position != 0) {
+        m_shell.log.write(position, LogOrigin::Program, text);
+    } else if (m_echo && m_notifier && m_notifier->channelCount() > 0) {
+        m_echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
+    }
+}
+
+void CNorrZandrelWindowApp::programLine(const QString& text) {
+    const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
+    if (m_echo) {
+        m_echo->push(line);
+    } else {
+        printError(line);
+    }
+    if (m_history) {
+        m_history->recordLog(0, text, LogOrigin::Program, std::nullopt);
+    }
+}
+
+void CNorrZandrelWindowApp::startAlerts() {
     // The state model's alerts go to the push channels; the rules fed by the model raise theirs there.
-    const NotifySettings notify = loadNotifySettings(endpointsFile);
-    for (const QString& notice : notify.notices) {
+    for (const QString& notice : m_ini.notify.notices) {
         printError(notice);
     }
-    // A position's line as the tray alerts write theirs. The program's own (position 0: stopping, the
-    // test message's failure) has no log; headless it is echoed, but only where push channels are
-    // configured, so a plain headless run still prints nothing of its own.
-    const AlertLog alertLog = [this](int position, const QString& text) {
-        if (const auto state = m_shell.shared.positions.find(position)) {
-            writeProgramLine(m_echo.get(), m_model.get(), *state, text);
-        } else if (position == 0 && m_echo && m_notifier && m_notifier->channelCount() > 0) {
-            m_echo->push(formatLogLine(QStringLiteral("Norrwisp"), text));
-        }
-    };
-    m_notifier = std::make_unique<Notifier>(notify, m_options.instance, alertLog);
+    const AlertLog alertLog = [this](int position, const QString& text) { alertLine(position, text); };
+    m_notifier = std::make_unique<Notifier>(m_ini.notify, m_options.instance, alertLog);
     m_notifier->watch(*m_model);
-    m_playWatch = std::make_unique<PlayWatch>(*m_model, notify.notPlayingMinutes, alertLog);
-    // The program's own lines (a jump of the calendar time, the chat commands'): among the log lines when
-    // headless, on standard error with a window, and in the history (position 0), whose times jump with it.
-    const auto programLine = [this](const QString& text) {
-        const QString line = formatLogLine(QStringLiteral("Norrwisp"), text);
-        if (m_echo) {
-            m_echo->push(line);
-        } else {
-            printError(line);
-        }
-        if (m_history) {
-            m_history->recordLog(0, text);
-        }
-    };
-    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, programLine);
+    m_playWatch = std::make_unique<PlayWatch>(*m_model, m_ini.notify.notPlayingMinutes, alertLog);
+    m_clockJumpWatch = std::make_unique<ClockJumpWatch>(*m_model, [this](const QString& text) { programLine(text); });
     m_backoffWatch = std::make_unique<BackoffWatch>(*m_model, m_shell.windows.watchdog.backoffMaxS, alertLog, nullptr,
                                                     m_shell.windows.watchdog.giveUpAfter);
     m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
@@ -362,33 +437,40 @@ bool CNorrZandrelWindowApp::initInstance() {
         return sent > 0 ? ActionResult{true, QStringLiteral("notify-test sent %1").arg(sent)}
                         : ActionResult{false, QStringLiteral("notify-test no channels")};
     });
+}
 
-    m_mainFrame = std::make_unique<CMainFrame>(m_shell.frame, QString::fromStdString(m_engine->version()));
-    if (m_webSettings.enabled) {
-        WebServer::Options web;
-        web.host = m_webSettings.host;
-        web.port = m_webSettings.port;
-        web.token = m_webSettings.token;
-        web.tokenSource = m_webSettings.tokenSource;
-        web.publicUrl = m_webSettings.publicUrl;
-        web.sessionHours = m_webSettings.sessionHours;
-        web.historyPath = historyFile;
-        m_web = std::make_unique<WebServer>(*m_model, &m_shell.actions, std::move(web));
-        // The settings actions are the main frame's; the server stops before the main frame goes.
-        m_web->setSettingsActions(&m_mainFrame->settingsActions());
-        if (!m_web->start(error)) {
-            m_web.reset();
-            showMessage(error);
-            return false;
-        }
+bool CNorrZandrelWindowApp::startWebServer() {
+    if (!m_webSettings.enabled) {
+        return true;
     }
+    WebServer::Options web;
+    web.host = m_webSettings.host;
+    web.port = m_webSettings.port;
+    web.token = m_webSettings.token;
+    web.tokenSource = m_webSettings.tokenSource;
+    web.publicUrl = m_webSettings.publicUrl;
+    web.sessionHours = m_webSettings.sessionHours;
+    web.historyPath = m_historyFile;
+    m_web = std::make_unique<WebServer>(*m_model, &m_shell.actions, std::move(web));
+    // The settings actions are the main frame's; the server stops before the main frame goes.
+    m_web->setSettingsActions(&m_mainFrame->settingsActions());
+    QString error;
+    if (!m_web->start(error)) {
+        m_web.reset();
+        showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+void CNorrZandrelWindowApp::startChat() {
     // Commands from the chat and the daily digest, when [notify] asks for them; the chat's own lines are
     // the program's (position 0), a position's (a pause that ended) go to that position's log.
     ChatParts::Context chat;
-    chat.settings = &notify;
+    chat.settings = &m_ini.notify;
     chat.instance = m_options.instance;
-    chat.workDir = workDir;
-    chat.historyPath = historyFile;
+    chat.workDir = m_workDir;
+    chat.historyPath = m_historyFile;
     chat.actions = &m_shell.actions;
     chat.model = m_model.get();
     chat.plan = [model = m_model.get()](int position) { return model->position(position).planStatus(); };
@@ -396,32 +478,43 @@ bool CNorrZandrelWindowApp::initInstance() {
     chat.flushHistory = [this] {
         if (m_history) m_history->flush();
     };
-    chat.log = [programLine, alertLog](int position, const QString& text) {
-        position == 0 ? programLine(text) : alertLog(position, text);
+    chat.log = [this](int position, const QString& text) {
+        position == 0 ? programLine(text) : alertLine(position, text);
     };
     m_chat = ChatParts::make(chat);
-    if (!sandboxOff.isEmpty()) {
+}
+
+void CNorrZandrelWindowApp::showMainFrame() {
+    if (!m_sandboxOff.isEmpty()) {
         m_mainFrame->outputPane()->showNotice(sandboxNotice(SandboxInputs::current()));
     }
     // Headless, nobody could see the main window: never shown, it has no backing store, and the
     // position windows' browser views allocate no frame buffers (an image the size of each view).
-    // The pages load and play as before; they are kept hidden either way.
+    // The pages load and play all the same; they are kept hidden either way.
     if (!m_options.headless) {
         m_mainFrame->show();
     }
+}
+
+void CNorrZandrelWindowApp::openStartPositions() {
     // --positions wins; a desktop run otherwise opens again what its last exit left open.
-    const StartPositions start = startPositions(m_options, m_view);
+    const StartPositions start = startPositions(m_options, m_ini.view);
     m_shell.windows.playWhenReady = start.playWhenReady;
     for (int position : start.open) {
         m_mainFrame->openPosition(position);
     }
+}
+
+void CNorrZandrelWindowApp::startControlChannel() {
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(m_shell.control, *m_mainFrame, stdout);
         m_input = std::make_unique<StandardInputLines>();
         connect(m_input.get(), &StandardInputLines::lineRead, m_control.get(), &ControlChannel::handleLine);
     }
-    m_exitCode = 0;
-    return true;
+}
+
+QString CNorrZandrelWindowApp::workFile(const char* name) const {
+    return QDir(m_workDir).absoluteFilePath(QString::fromLatin1(name));
 }
 
 void CNorrZandrelWindowApp::exitInstance() {
@@ -494,7 +587,7 @@ void CNorrZandrelWindowApp::pushRefusal() {
     if (m_refusal.isEmpty() || m_shell.windows.iniPath.isEmpty()) {
         return;
     }
-    const NotifySettings notify = loadNotifySettings(m_shell.windows.iniPath);
+    const NotifySettings& notify = m_ini.notify;
     if (!notify.startupFailed) {
         return;
     }

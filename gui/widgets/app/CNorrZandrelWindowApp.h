@@ -18,9 +18,8 @@
 #include "config/AppOptions.h"
 #include "engine/EngineHandle.h"
 #include "shell/EngineRouter.h"
+#include "app/ProgramIni.h"
 #include "app/ShellParts.h"
-#include "plan/PlanSettings.h"
-#include "shell/ViewSettings.h"
 #include "web/WebSettings.h"
 
 namespace norr::gui {
@@ -67,8 +66,62 @@ public:
     void onLog(int robotId, const char* text) override;
 
 private:
-    // Start-up; false when the program is to end with m_exitCode.
+    // Start-up, in these steps; false when the program is to end with m_exitCode. Each step that can
+    // refuse the start says why (showMessage) and returns false.
     bool initInstance();
+    // The options (a bad command line ends with kBadCommandLine).
+    bool readCommandLine();
+    // --web-token-new: prints a new token (the exit code 0 when there was one).
+    void printNewWebToken();
+    // Makes and enters the working directory, refused when others may write there.
+    bool enterWorkDir();
+    bool checkWorkDirWritable();
+    // norrwisp.ini, read once (ProgramIni): refused when it holds what Norrwisp never writes; written fresh
+    // when missing; the endpoints with the command line's overrides, the watchdog, the alerts, the view.
+    bool readEndpointFile();
+    // The instance lock: a second copy of the same instance ends here, silently.
+    bool holdInstanceLock();
+    // Removes what a crash in the middle of a save left beside the files written whole.
+    void removeUnfinishedWrites();
+    // A link_port in the file that is no port ends the start.
+    bool checkLinkPort();
+    // [web] with --web and --web-token-file on top; a setting the server cannot start with ends the start.
+    bool readWebSettings();
+    // Warns when Chromium's sandbox is off; no entry page ends a headless start.
+    bool checkSandboxAndEntryPage();
+    // What the callbacks read, set before the engine can call.
+    void prepareShell();
+    // The history's writer, unless [history] switches it off.
+    void openHistory();
+    // Headless: the log lines echoed on standard output.
+    void startEcho();
+    // [plan]: the rules' problems said, the pacing's seed said, the play plans handed to the positions.
+    void readPlans();
+    // The engine, the state model and the settings file; the link secret set, the link opened.
+    bool startEngine();
+    bool checkProgramVersion();
+    void watchTerminationSignals();
+    // [notify]: its notices said, the push channels and the rules that watch the model.
+    void startAlerts();
+    // [web] enabled or --web: the web server, on the main frame's actions.
+    bool startWebServer();
+    // The chat's commands and the daily digest, when [notify] asks for them.
+    void startChat();
+    // The sandbox notice in the output pane; the main window shown unless headless.
+    void showMainFrame();
+    // --positions, or what the last desktop exit left open.
+    void openStartPositions();
+    // --control: line commands on standard input.
+    void startControlChannel();
+    // A line of a position as the tray alerts write theirs. The program's own (position 0: stopping, the
+    // test message's failure) has no log; headless it is echoed, but only where push channels are
+    // configured, so a plain headless run still prints nothing of its own.
+    void alertLine(int position, const QString& text);
+    // The program's own lines (a jump of the calendar time, the chat commands'): among the log lines when
+    // headless, on standard error with a window, and in the history (position 0), whose times jump with it.
+    void programLine(const QString& text);
+    // `name` in the working directory.
+    QString workFile(const char* name) const;
     void exitInstance();
     // Stops the engine's callbacks, then drops the settings store (it sends through the engine) and the
     // engine. Nothing happens without an engine.
@@ -99,9 +152,11 @@ private:
     std::unique_ptr<GiveUpWatch> m_giveUpWatch;
     std::unique_ptr<StoppingAlert> m_stoppingAlert;
     std::unique_ptr<StandardInputLines> m_input;  // --control only
+    QString m_workDir;      // absolute, entered at start
+    QString m_historyFile;  // history.db in the working directory
+    QString m_sandboxOff;   // why Chromium's sandbox is off, or empty
     WebSettings m_webSettings;
-    PlanSettings m_planSettings;  // [plan]: the positions' play windows and the pacing
-    ViewSettings m_view;  // norrwisp.ini's [view] as it was at start
+    ProgramIni m_ini;  // norrwisp.ini as it was at start; [plan] is the positions' play windows and pacing
     std::unique_ptr<ChatParts> m_chat;        // chat commands and the digest ([notify]); go before the main frame
     std::unique_ptr<WebServer> m_web;         // [web] enabled or --web only; stopped before the engine goes
     int m_exitCode = 0;

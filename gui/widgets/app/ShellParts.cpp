@@ -2,18 +2,19 @@
 
 #include "history/DailyDone.h"
 #include "history/HistoryWriter.h"
-#include "shell/ProgramLine.h"
+#include "state/ProgramModel.h"
 
 namespace norr::gui {
 
 ShellParts::ShellParts() {
     windows.shared = &shared;
+    windows.log = &log;
     frame.shared = &shared;
     frame.windows = &windows;
     frame.actions = &actions;
     control.actions = &actions;
     routing.shared = &shared;
-    routing.chores = &chores;
+    routing.log = &log;
 }
 
 ShellParts::~ShellParts() = default;
@@ -30,6 +31,8 @@ void ShellParts::setModel(ProgramModel* model) {
     routing.model = model;
     control.model = model;
     actions.setModel(model);
+    log.setModel(model);
+    restoreChores();
 }
 
 void ShellParts::setSettings(SettingsStore* settings) {
@@ -40,16 +43,18 @@ void ShellParts::setSettings(SettingsStore* settings) {
 void ShellParts::setHistory(HistoryWriter* history) {
     routing.history = history;
     control.history = history;
-    if (history) {
+    log.setHistory(history);
+    restoreChores();
+}
+
+void ShellParts::restoreChores() {
+    if (routing.model && routing.history) {
         // The day so far, before the engine can report a chore: the engine asks again after a start.
-        chores.restore(readDailyDone(history->path(), todayKey()));
+        routing.model->chores().restore(readDailyDone(routing.history->path(), todayKey()));
     }
 }
 
-void ShellParts::setEcho(LogEcho* echo) {
-    windows.echo = echo;
-    routing.echo = echo;
-}
+void ShellParts::setEcho(LogEcho* echo) { log.setEcho(echo); }
 
 void ShellParts::setHistoryPath(const QString& path) {
     frame.historyPath = path;
@@ -59,15 +64,10 @@ void ShellParts::setHistoryPath(const QString& path) {
 void ShellParts::makeAlerts() {
     AlertsKeeper::Context context;
     context.model = windows.model;
-    context.chores = &chores;
     context.settings = windows.settings;
     context.history = routing.history;
     context.alertSettings = alertSettings;
-    context.log = [this](int position, const QString& text) {
-        if (const auto state = shared.positions.find(position)) {
-            writeProgramLine(windows.echo, windows.model, *state, text);
-        }
-    };
+    context.log = [this](int position, const QString& text) { log.write(position, LogOrigin::Program, text); };
     alerts = std::make_unique<AlertsKeeper>(context);
     windows.alerts = &alerts->alerts();
     frame.alerts = &alerts->alerts();

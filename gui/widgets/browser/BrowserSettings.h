@@ -9,13 +9,15 @@
 
 #include <QString>
 
+#include "config/IniValues.h"
+
 namespace norr::gui {
 
 struct BrowserSettings {
     bool privateProfiles = false;
 };
 
-// The [browser] group of the settings file at `iniPath`; defaults for missing keys or file. Writes nothing.
-BrowserSettings loadBrowserSettings(const QString& iniPath);
+// The [browser] group of a reading of the file; defaults for missing keys or file.
+BrowserSettings loadBrowserSettings(const IniValues& values);
 
 }  // namespace norr::gui

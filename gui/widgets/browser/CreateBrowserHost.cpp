@@ -11,7 +11,8 @@ namespace norr::gui {
 std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view) {
     BrowserOptions options;
     options.privateProfile =
-        loadBrowserSettings(QDir::current().absoluteFilePath(QString::fromLatin1(kEndpointsFileName))).privateProfiles;
+        loadBrowserSettings(readIniValues(QDir::current().absoluteFilePath(QString::fromLatin1(kEndpointsFileName))))
+            .privateProfiles;
     // The engine's link port, which the movie is told and the only one it may connect to.
     options.linkPort = view.endpoints().linkPort;
     options.linkSecret = view.endpoints().linkSecret;

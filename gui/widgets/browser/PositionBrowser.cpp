@@ -19,6 +19,7 @@
 #include "browser/MovieSwap.h"
 #include "browser/WebBrowserControl.h"
 #include "shell/CNorrZandrelWindowView.h"
+#include "shell/PositionLog.h"
 #include "config/AppOptions.h"
 #include "shell/Trace.h"
 
@@ -224,9 +225,10 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
                   .arg(kMaxSwaps)
                   .arg(kSwapWindowMs / 1000));
         if (!std::exchange(m_swapRefusalLogged, true)) {
-            m_state.appendLog(QStringLiteral("游戏对象替换过于频繁(%1秒内超过%2次), 已拒绝替换")
-                                  .arg(kSwapWindowMs / 1000)
-                                  .arg(kMaxSwaps));
+            m_view.positionLog().write(m_state, LogOrigin::Browser,
+                                       QStringLiteral("游戏对象替换过于频繁(%1秒内超过%2次), 已拒绝替换")
+                                           .arg(kSwapWindowMs / 1000)
+                                           .arg(kMaxSwaps));
         }
         return {};
     }
@@ -236,7 +238,7 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
     if (!written) {
         // The movie still plays (from the program's resource), but the user should know the file is stale.
         const QString line = QStringLiteral("写入注入文件失败: ") + m_moviePath;
-        m_state.appendLog(line);
+        m_view.positionLog().write(m_state, LogOrigin::Browser, line);
         trace(line);
     }
     trace(QStringLiteral("find taget: Game.swf"));

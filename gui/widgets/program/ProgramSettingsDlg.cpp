@@ -7,11 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "config/IniFile.h"
+#include "config/IniValues.h"
 #include "plan/PlanSettings.h"
 #include "program/ProgramKeys.h"
 #include "program/ProgramSettingsSave.h"
@@ -21,7 +20,7 @@ namespace norr::gui {
 namespace {
 
 // The file's text of a key: a value QSettings read as a list ("a, b") shown as it was written.
-QString textOf(const QSettings& file, const QString& key) {
+QString textOf(const IniGroup& file, const QString& key) {
     const QVariant value = file.value(key);
     return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", ")) : value.toString();
 }
@@ -31,10 +30,11 @@ QString textOf(const QSettings& file, const QString& key) {
 ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) : QDialog(parent), m_iniPath(iniPath) {
     setObjectName(QStringLiteral("programSettings"));
     setWindowTitle(QStringLiteral("程序设置"));
-    const QSettings file(readableIniPath(iniPath), QSettings::IniFormat);
-    const PlanSettings plan = loadPlanSettings(iniPath);
+    const IniValues values = readIniValues(iniPath);
+    const PlanSettings plan = loadPlanSettings(values);
     auto* tabs = new QTabWidget(this);
     for (const ProgramGroup& group : programGroups()) {
+        const IniGroup file = values.group(group.group);
         auto* page = new QWidget(tabs);
         auto* form = new QFormLayout(page);
         auto* when = new QLabel(group.when, page);
@@ -48,7 +48,7 @@ ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) 
                 case ProgramKey::Kind::Switch: {
                     auto* box = new QCheckBox(page);
                     // The switch as the readers read one; anything else shows the default.
-                    box->setChecked(iniSwitch(file, name, key.defaultText == QLatin1String("true")));
+                    box->setChecked(iniSwitch(file, key.key, key.defaultText == QLatin1String("true")));
                     field.editor = box;
                     field.shown = box->isChecked();
                     break;
@@ -56,7 +56,7 @@ ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) 
                 case ProgramKey::Kind::Choice: {
                     auto* combo = new QComboBox(page);
                     combo->addItems(key.choices);
-                    const QString value = file.value(name).toString().trimmed();
+                    const QString value = file.text(key.key);
                     combo->setCurrentIndex(std::max<int>(0, key.choices.indexOf(value)));
                     field.editor = combo;
                     field.shown = combo->currentText();
@@ -67,7 +67,7 @@ ProgramSettingsDlg::ProgramSettingsDlg(const QString& iniPath, QWidget* parent) 
                 case ProgramKey::Kind::Rule: {
                     const QString text = key.kind == ProgramKey::Kind::Rule
                                              ? plan.ruleTexts[static_cast<size_t>(key.key.back().digitValue() - 1)]
-                                             : textOf(file, name);
+                                             : textOf(file, key.key);
                     auto* line = new QLineEdit(text, page);
                     line->setPlaceholderText(key.defaultText.isEmpty() ? QStringLiteral("（无）") : key.defaultText);
                     if (key.kind == ProgramKey::Kind::Secret) line->setEchoMode(QLineEdit::PasswordEchoOnEdit);

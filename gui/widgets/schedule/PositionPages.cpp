@@ -23,7 +23,7 @@ PositionPages::PositionPages(QWidget* gamePage, ScheduleView* schedule, QString 
       m_schedule(schedule),
       m_tabs(new QTabBar(this)),
       m_splitter(new QSplitter(Qt::Horizontal, this)),
-      m_placement(loadSchedulePlacement(m_iniPath)) {
+      m_placement(loadSchedulePlacement(readIniValues(m_iniPath))) {
     setObjectName(QStringLiteral("positionPages"));
     m_tabs->setObjectName(QStringLiteral("positionTabs"));
     m_tabs->addTab(QStringLiteral("游戏页面"));

@@ -11,6 +11,7 @@
 #include "schedule/ScheduleView.h"
 #include "settings/NorrConfigDlg.h"
 #include "shell/AppTitle.h"
+#include "shell/PositionLog.h"
 #include "shell/ProgramLine.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
@@ -22,7 +23,7 @@ namespace norr::gui {
 CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, int position, QWidget* parent)
     : QWidget(parent),
       m_context(context),
-      m_state(std::make_shared<PositionState>(position)),
+      m_state(std::make_shared<PositionState>(position, context.log)),
       m_model(&context.model->position(position)),
       m_runButton(new QPushButton(kRunCaption, this)),
       m_settingsButton(new QPushButton(QStringLiteral("挂机设置"), this)),
@@ -185,11 +186,13 @@ void CNorrZandrelWindowView::resumePlay() {
     m_resumeRun = true;
 }
 
-void CNorrZandrelWindowView::log(const QString& text) { writeProgramLine(m_context.echo, m_context.model, *m_state, text); }
+void CNorrZandrelWindowView::log(const QString& text) { m_context.log->write(*m_state, LogOrigin::Program, text); }
 
 const Endpoints& CNorrZandrelWindowView::endpoints() const { return m_context.endpoints; }
 
 bool CNorrZandrelWindowView::pagesDrawn() const { return m_context.pagesDrawn; }
+
+PositionLog& CNorrZandrelWindowView::positionLog() const { return *m_context.log; }
 
 void CNorrZandrelWindowView::enterReady() {
     // A position that was playing when its watchdog reloaded it plays on: nobody may be there to press
@@ -246,7 +249,7 @@ void CNorrZandrelWindowView::openSettings() {
     NorrConfigDlg dialog(positionNumber(), *m_context.settings, this);
     if (m_context.sayProblems) {
         dialog.setErrorEcho([this](const QString& text) {
-            writeProgramLine(m_context.echo, m_context.model, *m_state, text);
+            log(text);
             writeProblemToStandardError(positionNumber(), text);
         });
     }

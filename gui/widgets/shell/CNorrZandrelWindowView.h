@@ -26,6 +26,7 @@ namespace norr::gui {
 
 struct Endpoints;
 struct PositionWindowContext;
+class PositionLog;
 class PositionModel;
 class PositionPages;
 
@@ -49,6 +50,8 @@ public:
     const Endpoints& endpoints() const;
     // False headless: the browser keeps its page hidden, so Chromium draws none.
     bool pagesDrawn() const;
+    // The one log path, which the browser's lines take too.
+    PositionLog& positionLog() const;
     BrowserHost* browser() const { return m_browser.get(); }
     bool isReady() const { return m_ready; }
     bool isRunning() const;

@@ -1,10 +1,10 @@
 // What a position window (CNorrZandrelWindowView) takes from the program: the engine, the settings
-// store, the state model, the headless echo, the shared open positions, the endpoints and the watchdog's
+// store, the state model, the log path, the shared open positions, the endpoints and the watchdog's
 // limits, the alert rules, and the few choices a test replaces (how the user is asked, how a browser is
 // made). The application owns it and fills it before the main frame opens a window.
 //
 // Threads: GUI thread only. The pointers are not owned; null where the program has none (no engine, no
-// settings window, no echo, no alerts), except `model` and `shared`, which every window needs.
+// settings window, no alerts), except `model`, `log` and `shared`, which every window needs.
 #pragma once
 
 #include <QString>
@@ -23,7 +23,7 @@ namespace norr::gui {
 class Alerts;
 struct PlanSettings;
 class EngineHandle;
-class LogEcho;
+class PositionLog;
 class ProgramModel;
 struct SharedPositions;
 
@@ -32,7 +32,7 @@ struct PositionWindowContext {
     // The settings file; null: the settings window does not open.
     SettingsStore* settings = nullptr;
     ProgramModel* model = nullptr;     // outlives every window
-    LogEcho* echo = nullptr;           // headless copy of the log lines, or null
+    PositionLog* log = nullptr;        // where the window's and its browser's lines go; outlives every window
     SharedPositions* shared = nullptr;  // the window registers its position there
     Endpoints endpoints;
     WatchdogSettings watchdog;         // each window's watchdog takes these limits when it opens

@@ -56,7 +56,9 @@ protected:
         sinks.model = &model;
         return std::make_unique<Alerts>(settings, tally, std::move(sinks));
     }
-    void success(int position, const char* logLine) { tally.record(position, EngineLine::Log, QString::fromUtf8(logLine)); }
+    void success(int position, const char* logLine) {
+        tally.count(position, *classifyEngineLine(EngineLine::Log, QString::fromUtf8(logLine)));
+    }
 
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
@@ -243,12 +245,12 @@ TEST(AlertSettingsTest, ReadsItsGroupWithEveryAlertOnUnlessSwitchedOff) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.ini);
         file.close();
-        const AlertSettings settings = loadAlertSettings(path);
+        const AlertSettings settings = loadAlertSettings(readIniValues(path));
         EXPECT_EQ(settings.loginFailed, c.login) << c.ini;
         EXPECT_EQ(settings.stoppedPlaying, c.stopped) << c.ini;
         EXPECT_EQ(settings.dailiesDone, c.dailies) << c.ini;
     }
-    EXPECT_TRUE(loadAlertSettings(dir.filePath(QStringLiteral("missing.ini"))).dailiesDone);
+    EXPECT_TRUE(loadAlertSettings(readIniValues(dir.filePath(QStringLiteral("missing.ini")))).dailiesDone);
 }
 
 TEST(DailyChoresTest, NamesFamiliesOfTheOutcomeTable) {
@@ -274,7 +276,6 @@ struct WiredProgram {
         shell.makeAlerts();
         router = std::make_unique<EngineRouter>(shell.routing);
         browsers = std::make_unique<test::MessagingBrowsers>(shell.windows);
-        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->openPosition(1);
     }

@@ -193,7 +193,7 @@ TEST_F(DesktopManners, WhatWasOpenAndPlayingAtExitOpensAndPlaysAgain) {
     frame.reset();
 
     // The next start, as the application makes it.
-    const ViewSettings kept = loadViewSettings(shell.windows.iniPath);
+    const ViewSettings kept = loadViewSettings(readIniValues(shell.windows.iniPath));
     EXPECT_TRUE(kept.restore);
     const StartPositions start = startPositions(AppOptions{}, kept);
     EXPECT_EQ(start.open, (std::vector<int>{1, 3, 4}));
@@ -217,7 +217,7 @@ TEST_F(DesktopManners, WhatAStartOpensFollowsTheOptionsAndTheRestoreSwitch) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[view]\nrestore=off\nclose_to_tray=yes\nopen_positions=2,5\nplaying_positions=5\n");
     ini.close();
-    ViewSettings off = loadViewSettings(shell.windows.iniPath);
+    ViewSettings off = loadViewSettings(readIniValues(shell.windows.iniPath));
     EXPECT_FALSE(off.restore);
     EXPECT_TRUE(off.closeToTray);
     EXPECT_EQ(off.lastExit.open, (std::vector<int>{2, 5}));  // written by hand, unquoted
@@ -248,7 +248,7 @@ TEST_F(DesktopManners, WhatAStartOpensFollowsTheOptionsAndTheRestoreSwitch) {
     }
     // A list that is not one counts as empty.
     ASSERT_EQ(writeIniValues(shell.windows.iniPath, {{"view/open_positions", "1,9"}}), QString());
-    EXPECT_TRUE(loadViewSettings(shell.windows.iniPath).lastExit.open.empty());
+    EXPECT_TRUE(loadViewSettings(readIniValues(shell.windows.iniPath)).lastExit.open.empty());
 }
 
 TEST_F(DesktopManners, TheXAsksWhenPositionsArePlayingAndNoOnlyKeepsEverything) {
@@ -275,7 +275,7 @@ TEST_F(DesktopManners, TheXAsksWhenPositionsArePlayingAndNoOnlyKeepsEverything) 
     EXPECT_TRUE(view(1)->isRunning());
     EXPECT_TRUE(view(3)->isRunning());
 
-    // With close_to_tray but no tray (none offscreen) the window could not come back: it asks as before.
+    // With close_to_tray but no tray (none offscreen) the window could not come back: it asks, as without close_to_tray.
     shell.frame.closeToTray = true;
     answer = true;
     frame->close();

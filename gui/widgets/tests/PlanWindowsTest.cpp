@@ -58,7 +58,7 @@ protected:
                    "position2=\"daily 10:00-11:00\"\n"
                    "position4=mon-fry 10:00-11:00\n");
         file.close();
-        plan = loadPlanSettings(ini);
+        plan = loadPlanSettings(readIniValues(ini));
         shell.setEngine(&engine);
         shell.setModel(&model);
         model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });

@@ -7,11 +7,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <QFile>
+#include <QSqlQuery>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Clock.h"
+#include "Gbk.h"
 #include "CountingBrowser.h"
 #include "FakeEngine.h"
 #include "MessagingBrowser.h"
@@ -22,6 +24,8 @@
 #include "app/ShellParts.h"
 #include "shell/PositionWatchdog.h"
 #include "engine/RobotSnapshot.h"
+#include "history/HistoryDatabase.h"
+#include "history/HistoryWriter.h"
 #include "shell/WatchdogSettings.h"
 #include "state/ProgramModel.h"
 
@@ -281,6 +285,52 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     }));
 }
 
+TEST_F(PositionWatchdogTest, AWindowsWatchdogLinesAreKeptInTheHistoryAsTheProgramsAndCountNoChore) {
+    QTemporaryDir dir;
+    HistoryWriter::Options options;
+    options.path = dir.filePath(QStringLiteral("history.db"));
+    HistoryWriter history(options);
+    ProgramModel model(QString(), QStringLiteral("2.02"));
+    model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
+    ShellParts shell;
+    shell.setEngine(&engine);
+    shell.setModel(&model);
+    shell.setHistory(&history);
+    int reloads = 0;
+    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.makeAlerts();
+    EngineRouter router(shell.routing);
+    CMainFrame frame(shell.frame, QStringLiteral("2.02"));
+    frame.openPosition(1);
+    router.onLog(1, norr::toGbk("祈福成功").c_str());
+    // The page never links: past the load limit the watchdog says so and reloads it, and the alert tells.
+    for (int s = 0; s < 121; ++s) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+        model.takeSnapshots();
+    }
+    ASSERT_EQ(reloads, 1);
+    history.flush();
+
+    HistoryConnection connection(QStringLiteral("check"));
+    ASSERT_TRUE(openHistoryForReading(connection, options.path));
+    const auto column = [&](const char* sql) {
+        QStringList values;
+        QSqlQuery query(connection.db());
+        EXPECT_TRUE(query.exec(QString::fromUtf8(sql))) << sql;
+        while (query.next()) values << query.value(0).toString();
+        return values;
+    };
+    EXPECT_EQ(column("SELECT origin || ' ' || text FROM log_lines WHERE position = 1 ORDER BY rowid"),
+              (QStringList{QStringLiteral("0 祈福成功"), QStringLiteral("1 看门狗: 页面载入120秒后仍未连上"),
+                           QStringLiteral("1 看门狗: 重新载入游戏页面（第1次）"),
+                           QStringLiteral("1 提醒: 已停止挂机（页面载入120秒后仍未连上）")}));
+    // The chores are the engine's alone, in the history and in the model.
+    EXPECT_EQ(column("SELECT chore || ' ' || success FROM outcomes"), QStringList{QStringLiteral("祈福 1")});
+    EXPECT_EQ(model.choreCounts(),
+              (QHash<QString, quint64>{{ProgramModel::choreKeyText(1, QStringLiteral("祈福"), ChoreResult::Success), 1}}));
+}
+
 TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowser) {
     ProgramModel model(QString(), QStringLiteral("2.02"));
     ShellParts shell;
@@ -470,7 +520,7 @@ TEST(WatchdogSettingsTest, ReadsItsGroupWithDefaultsForWhatIsMissingOrWrong) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.ini);
         }
-        const WatchdogSettings got = loadWatchdogSettings(path);
+        const WatchdogSettings got = loadWatchdogSettings(readIniValues(path));
         EXPECT_EQ(got.enabled, c.expected.enabled);
         EXPECT_EQ(got.linkTimeoutS, c.expected.linkTimeoutS);
         EXPECT_EQ(got.relinkTimeoutS, c.expected.relinkTimeoutS);

@@ -1,4 +1,5 @@
-// The built program as a process: headless start-up, one instance per user, the ready handshake of a
+// The built program as a process: headless start-up, one instance per user, norrwisp.ini read once at
+// start with each value it does not take named once, the ready handshake of a
 // link client answered with the settings and auto-play, a clean exit on SIGTERM, start-up failures said
 // on standard error, a console that carries the program's own lines only, trace categories chosen by
 // the environment's logging rules (the engine's own trace among them), a settings file that cannot be
@@ -24,12 +25,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "CannotRun.h"
 #include "LinkClient.h"
+#include "config/IniValues.h"
 
 namespace {
 
@@ -364,6 +367,74 @@ TEST(ProgramProcessTest, StartFailuresAreSaidOnStandardErrorAndEndTheRun) {
     EXPECT_EQ(modeOf(shared), 0777);
     EXPECT_EQ(modeOf(groupOnly), 0770);
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// The times `path` was opened since the watch began (or the last count), as the kernel saw them.
+class OpenCount {
+public:
+    explicit OpenCount(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // The closes too: the kernel folds an event into the one before it when the two are alike.
+        m_watch = m_fd < 0 ? -1 : inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCount() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool watching() const { return m_watch >= 0; }
+    int take() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
+
+// A start reads norrwisp.ini once: it opens the file as often as one reading does (the refusal check
+// with its lines, then Qt's ini reader), and names a value it does not take once.
+TEST(ProgramProcessTest, AStartReadsNorrwispIniOnceAndNamesAValueItDoesNotTakeOnce) {
+    QTemporaryDir work, runtime;
+    const QString ini = QDir(work.path()).filePath("norrwisp.ini");
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[endpoints]\nentry_url=" + kNoSite + "\n[watchdog]\nlink_timeout_s=90\n[notify]\nwebhook_url=ftp://x\n"
+                    "[plan]\npace_max_s=2\npace_seed=7\n[history]\nretention_days=3\n[view]\nrestore=true\n").toUtf8());
+    }
+    OpenCount opens(ini);
+    ASSERT_TRUE(opens.watching());
+    (void)norr::gui::readIniValues(ini);
+    const int oneReading = opens.take();
+    ASSERT_GE(oneReading, 1);
+
+    Program program(work.path(), runtime.path(), {"--control"});
+    program.send("status");
+    ASSERT_TRUE(program.waitForOutput("control: status positions=", 30000)) << program.errors().toStdString();
+    EXPECT_EQ(opens.take(), oneReading);
+    program.send("quit");
+    EXPECT_EQ(program.finish(), 0) << program.errors().toStdString();
+    EXPECT_EQ(program.errors().count("Norrwisp: [notify] webhook_url is not an http(s) address; that channel is off\n"), 1)
+        << program.errors().toStdString();
+    // The pacing's seed, from [plan], among the program's own lines.
+    EXPECT_TRUE(program.output().contains("Norrwisp: 计划: 随机种子 7")) << program.output().toStdString();
+
+    // A value that ends the start is named once, and nothing else is said of the file.
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[endpoints]\nentry_url=http://127.0.0.1:9\nlink_port=ten\n");
+    }
+    Program refused(work.path(), runtime.path(), {});
+    EXPECT_EQ(refused.finish(), 1);
+    EXPECT_EQ(refused.errors(), "Norrwisp: link_port in " + ini + " is not a port from 1 to 65535: ten\n");
 }
 
 // --web-token-new prints a token and ends: without a display, a working directory or anything started.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
+#include <thread>
 #include <json/reader.h>
 
 #include "Clock.h"
@@ -27,7 +28,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/EngineRouter.h"
 #include "shell/GameControl.h"
-#include "shell/ProgramLine.h"
+#include "shell/PositionLog.h"
 #include "app/ShellParts.h"
 #include "shell/ProgramIcon.h"
 #include "state/ProgramModel.h"
@@ -132,8 +133,9 @@ TEST_F(ShellTest, RobotReadyEnablesRunButtonSendsSettingsAndShowsName) {
     EXPECT_TRUE(v->runButton()->isEnabled());
     EXPECT_EQ(v->runButton()->text(), QStringLiteral("开始挂机"));
     EXPECT_TRUE(frame->outputPane()->lowerBox()->toPlainText().isEmpty());
-    EXPECT_EQ(v->state().player().nickName, "勇者");
-    EXPECT_EQ(v->state().player().gold, 77);
+    QCoreApplication::processEvents();  // the record, queued for the model: the position's one
+    EXPECT_EQ(model.position(3).player().nickName, "勇者");
+    EXPECT_EQ(model.position(3).player().gold, 77);
 
     NorrGameControlDlg* panel = frame->positionsPane()->panel();
     panel->refreshCaptions();
@@ -210,7 +212,7 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
         {"engine line", [&] { log(1, "祈福成功\ncontrol: quit\r"); }, QStringLiteral("祈福成功 control: quit ")},
         {"long engine line", [&] { log(1, longText.toUtf8().constData()); },
          longText.left(1000) + QStringLiteral("…[截断]")},
-        {"program line", [&] { writeProgramLine(shell.windows.echo, shell.windows.model, view(1)->state(), QStringLiteral("窗口信息: a\u2028control: quit")); },
+        {"program line", [&] { shell.log.write(view(1)->state(), LogOrigin::Program, QStringLiteral("窗口信息: a\u2028control: quit")); },
          QStringLiteral("窗口信息: a control: quit")},
     };
     for (const Case& c : cases) {
@@ -227,7 +229,6 @@ TEST_F(ShellTest, LinesAndNamesFromTheLinkAreKeptOnOneLineAndCapped) {
     const QString kept = QStringLiteral("勇者 ") + QString(61, QLatin1Char('n'));
     ready(1, name.c_str());
     QCoreApplication::processEvents();
-    EXPECT_EQ(QString::fromStdString(view(1)->state().player().nickName), kept);
     EXPECT_EQ(QString::fromStdString(model.position(1).player().nickName), kept);
     NorrGameControlDlg* panel = frame->positionsPane()->panel();
     panel->refreshCaptions();
@@ -275,6 +276,27 @@ TEST_F(ShellTest, MovieRequestsQueueForTheirPositionOrTheActiveOne) {
     view(2)->state().drainMovieCalls([&](const QString& t) { two << t; });
     EXPECT_EQ(one, QStringList{QStringLiteral("{\"cmd\":4113}\n")});
     EXPECT_EQ(two, QStringList{QStringLiteral("{\"cmd\":4098}\n")});
+}
+
+// A movie call dropped from a full queue is the program's line on the one log path: written on the
+// engine's thread, it reaches the output pane through the model, as every line of the position does.
+TEST_F(ShellTest, AMovieCallDroppedFromAFullQueueIsSaidInThePane) {
+    frame->openPosition(1);
+    std::thread dispatch([this] {
+        for (std::size_t i = 0; i < PositionState::kMaxMovieCalls; ++i) {
+            router.onCommand(1, ZDEng::MovieRequest, "{\"cmd\":4113}\n");
+        }
+        router.onCommand(1, ZDEng::MovieRequest, "{\"cmd\":4099}\n");
+    });
+    dispatch.join();
+    EXPECT_EQ(upperText(), QString());  // the model hears of it on the GUI thread
+    QCoreApplication::sendPostedEvents();
+
+    const QString text = QStringLiteral("调用队列已满(256条), 丢弃调用: {\"cmd\":4099}");
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置1: ") + text + QLatin1Char('\n'));
+    ASSERT_EQ(model.position(1).recentLog().size(), 1u);
+    EXPECT_EQ(model.position(1).recentLog().back().text, text);
+    EXPECT_EQ(view(1)->state().logText(), QStringLiteral("10:0:0 位置1: ") + text + QStringLiteral("\r\n"));
 }
 
 TEST_F(ShellTest, CallbacksForClosedOrUnknownPositionsAreDropped) {

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "app/ProgramIni.h"
 #include "config/AppOptions.h"
 
 namespace norr::gui {
@@ -53,7 +54,7 @@ TEST(AppOptionsTest, InstanceAndLinkPort) {
     EXPECT_EQ(resolveEndpoints(fromFile, *named).linkPort, 10002);
     EXPECT_TRUE(resolveEndpoints(fromFile, *named).badLinkPort.isEmpty());
 
-    // Without the options: the program of old.
+    // Without the options: the unnamed program in the current directory.
     const auto plain = parseCommandLine({"Norrwisp"}, error);
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->instance.isEmpty());
@@ -102,7 +103,7 @@ TEST(AppOptionsTest, ServerAddressDefaultsToPort80) {
 TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath(kEndpointsFileName);
-    const Endpoints first = loadEndpoints(path);
+    const Endpoints first = readProgramIni(path).endpoints;
     EXPECT_EQ(first.linkPort, 10000);
     // The three endpoint keys empty, as the program has always written them, and every other key of the
     // program's own groups commented out at its default.
@@ -131,7 +132,7 @@ TEST(AppOptionsTest, MissingEndpointFileIsWrittenWithEmptyKeysAndReadBack) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[endpoints]\nversion_server=127.0.0.1:81\nentry_url=http://127.0.0.1:8000\ncontact_url=\n");
     file.close();
-    const Endpoints second = loadEndpoints(path);
+    const Endpoints second = loadEndpoints(readIniValues(path));
     EXPECT_EQ(second.versionServer, "127.0.0.1:81");
     EXPECT_EQ(second.entryUrl, "http://127.0.0.1:8000");
     EXPECT_EQ(second.linkPort, 10000);
@@ -153,7 +154,7 @@ TEST(AppOptionsTest, LinkPortFromTheFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("[endpoints]\nentry_url=http://e\nlink_port=") + c.value + "\n");
         file.close();
-        const Endpoints endpoints = loadEndpoints(path);
+        const Endpoints endpoints = loadEndpoints(readIniValues(path));
         EXPECT_EQ(endpoints.linkPort, c.port) << c.value;
         EXPECT_EQ(endpoints.badLinkPort.toStdString(), c.bad) << c.value;
     }

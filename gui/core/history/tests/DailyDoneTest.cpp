@@ -17,7 +17,7 @@ protected:
     void run(std::initializer_list<const char*> lines) {
         auto history = writer();
         for (const char* line : lines) {
-            history->recordLog(1, QString::fromUtf8(line));
+            recordEngineLog(history, 1, QString::fromUtf8(line));
             clock.advance(60 * 1000);
         }
     }
@@ -56,11 +56,11 @@ TEST_F(DailyDoneTest, TheReportCountsTheDaysSigninOnceAndEachRestartsAnswerAsAlr
 TEST_F(DailyDoneTest, TheDaysDoneChoresAndItsAlertAreReadBackAfterARestartAndOnlyThatDays) {
     {
         auto history = writer();
-        history->recordLog(1, QStringLiteral("正在执行: 执行签到任务"));
-        history->recordLog(1, QStringLiteral("战场拉矿成功"));
-        history->recordLog(1, QStringLiteral("战场拉矿成功"));
-        history->recordLog(1, QStringLiteral("无法战场拉矿"));  // a failure is no done chore
-        history->recordLog(3, QStringLiteral("已经签到"));
+        recordEngineLog(history, 1, QStringLiteral("正在执行: 执行签到任务"));
+        recordEngineLog(history, 1, QStringLiteral("战场拉矿成功"));
+        recordEngineLog(history, 1, QStringLiteral("战场拉矿成功"));
+        recordEngineLog(history, 1, QStringLiteral("无法战场拉矿"));  // a failure is no done chore
+        recordEngineLog(history, 3, QStringLiteral("已经签到"));
         history->recordDailiesAlert(1);
         history->recordDailiesAlert(1);  // the same fact twice is one
     }

@@ -81,7 +81,7 @@ protected:
         QStringList texts;
         for (int i = from; i < from + lines; ++i) {
             texts << (i % 10 == 0 ? QStringLiteral("祈福成功") : QStringLiteral("第%1行").arg(i));
-            history.recordLog(1, texts.back());
+            recordEngineLog(history, 1, texts.back());
         }
         return texts;
     }
@@ -121,7 +121,7 @@ TEST_F(HistoryFaultsTest, RefusedBatchesStayQueuedAndEveryRowArrivesOnce) {
 
 TEST_F(HistoryFaultsTest, TheReasonIsTheStatementsOwnError) {
     auto history = std::make_unique<HistoryWriter>(options());
-    history->recordLog(1, QStringLiteral("之前"));
+    recordEngineLog(history, 1, QStringLiteral("之前"));
     history->flush();
     // Another connection makes the database refuse every outcome, as only the statement can say.
     HistoryConnection other(QStringLiteral("trigger"));
@@ -130,7 +130,7 @@ TEST_F(HistoryFaultsTest, TheReasonIsTheStatementsOwnError) {
     QSqlQuery query(other.db());
     ASSERT_TRUE(query.exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON outcomes BEGIN SELECT RAISE(ABORT, 'outcomes refused by the test'); END")));
-    history->recordLog(1, QStringLiteral("祈福成功"));
+    recordEngineLog(history, 1, QStringLiteral("祈福成功"));
     history->flush();  // returns at the refusal
     EXPECT_EQ(rows("log_lines"), 1);
     ASSERT_TRUE(query.exec(QStringLiteral("DROP TRIGGER refuse")));
@@ -184,7 +184,7 @@ TEST_F(HistoryFaultsTest, PastTheBoundTheOldestLogLinesGoFirstAndAreCountedOnce)
             lines = 1000;
             for (int i = 0; i < lines; ++i) {
                 texts << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')) + QString(996, QLatin1Char('x'));
-                history->recordLog(1, texts.back());
+                recordEngineLog(history, 1, texts.back());
             }
         }
         history->flush();  // refused
@@ -268,14 +268,14 @@ TEST_F(HistoryFaultsTest, AStopWithTheDatabaseLockedWaitsBoundedAndCountsWhatIsL
         o.stopWaitMs = kStopWaitMs;
         o.notice = said.sink();
         auto history = std::make_unique<HistoryWriter>(o);
-        history->recordLog(1, QStringLiteral("之前"));
+        recordEngineLog(history, 1, QStringLiteral("之前"));
         history->flush();
         double stopMs = 0;
         {
             WriteLock lock(path(), c.holdMs);
             ASSERT_TRUE(lock.taken());
             // Six lines, three of them with an outcome.
-            for (int i = 0; i < 6; ++i) history->recordLog(1, i % 2 ? QStringLiteral("祈福成功") : QStringLiteral("行%1").arg(i));
+            for (int i = 0; i < 6; ++i) recordEngineLog(history, 1, i % 2 ? QStringLiteral("祈福成功") : QStringLiteral("行%1").arg(i));
             const auto start = std::chrono::steady_clock::now();
             history.reset();
             stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -334,7 +334,7 @@ TEST_F(HistoryFaultsTest, TheCapDeletesByAgeDownToNineTenthsAndNoMore) {
             history->recordFigures(1 + i % 5, player, false);
             clock.advance(60 * 1000);
         }
-        for (int i = 0; i < kPrayers; ++i) history->recordLog(2, QStringLiteral("祈福成功"));
+        for (int i = 0; i < kPrayers; ++i) recordEngineLog(history, 2, QStringLiteral("祈福成功"));
     }
     const qint64 before = QFileInfo(path()).size();
     ASSERT_GT(before, qint64{5} << 20);
@@ -344,7 +344,7 @@ TEST_F(HistoryFaultsTest, TheCapDeletesByAgeDownToNineTenthsAndNoMore) {
     o.maxBytes = kCap;
     o.notice = [this](const QString& text) { notices << text; };
     auto history = std::make_unique<HistoryWriter>(o);
-    history->recordLog(3, QStringLiteral("现在"));
+    recordEngineLog(history, 3, QStringLiteral("现在"));
     history->flush();
     history.reset();  // the cap is looked at after that first write, before the stop
 
@@ -424,7 +424,7 @@ TEST_F(HistoryFaultsTest, OnARealFullDiskRowsWaitAndEveryOneArrivesOnce) {
     // About 0.9 MB more than the disk has room for.
     for (int i = 500; i < 2000; ++i) {
         texts << QStringLiteral("%1 ").arg(i) + QString(200, QChar(0x884C));
-        history->recordLog(1, texts.back());
+        recordEngineLog(history, 1, texts.back());
     }
     history->flush();  // refused: the disk is full
     const QStringList refused = log.lines();

@@ -17,6 +17,25 @@
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+namespace norr::gui {
+
+// The engine's log and debug lines as PositionLog hands them to the history: read for their outcome
+// once, then kept (a debug line for its outcome only). A temporary writer (writer()->...) ends after
+// the line, as the program's end would.
+inline void recordEngineLog(HistoryWriter& history, int position, const QString& text) {
+    history.recordLog(position, text, LogOrigin::Engine, classifyEngineLine(EngineLine::Log, text));
+}
+inline void recordEngineLog(const std::unique_ptr<HistoryWriter>& history, int position, const QString& text) {
+    recordEngineLog(*history, position, text);
+}
+inline void recordEngineDebug(const std::unique_ptr<HistoryWriter>& history, int position, const QString& text) {
+    if (const auto outcome = classifyEngineLine(EngineLine::Debug, text)) {
+        history->recordOutcome(position, *outcome, text);
+    }
+}
+
+}  // namespace norr::gui
+
 namespace norr::gui::test {
 
 inline norr::LocalTime mondayMorning() { return norr::LocalTime{2024, 5, 1, 6, 10, 0, 0, 0}; }
@@ -25,7 +44,7 @@ inline norr::LocalTime mondayMorning() { return norr::LocalTime{2024, 5, 1, 6, 1
 inline void writeLines(HistoryWriter& history, norr::ManualClock& clock, int from, int lines) {
     const QString filler(200, QChar(0x884C));  // "行", three bytes in UTF-8
     for (int i = from; i < from + lines; ++i) {
-        history.recordLog(1, QStringLiteral("%1 ").arg(i) + filler);
+        recordEngineLog(history, 1, QStringLiteral("%1 ").arg(i) + filler);
         if ((i + 1) % 200 == 0) {
             history.flush();
             clock.advance(60 * 1000);

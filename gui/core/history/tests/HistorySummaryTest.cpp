@@ -32,18 +32,18 @@ protected:
         player.point = 4;
         setDay(-1);
         history->recordFigures(1, player, true);
-        history->recordDebug(1, QStringLiteral("内政征收完毕"));
+        recordEngineDebug(history, 1, QStringLiteral("内政征收完毕"));
         setDay(0, 8);
         player.grades = 11;
         player.gold = 1500;
         history->recordFigures(1, player, false);
-        history->recordLog(1, QStringLiteral("祈福成功"));
-        history->recordLog(1, QStringLiteral("祈福成功"));
-        history->recordLog(1, QStringLiteral("祈福失败"));
-        history->recordDebug(1, QStringLiteral("内政征收完毕"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福失败"));
+        recordEngineDebug(history, 1, QStringLiteral("内政征收完毕"));
         clock.setTimeOfDay(9, 30);
-        history->recordLog(1, QStringLiteral("正在执行: 内政征收"));
-        history->recordLog(2, QStringLiteral("开始挂机"));
+        recordEngineLog(history, 1, QStringLiteral("正在执行: 内政征收"));
+        recordEngineLog(history, 2, QStringLiteral("开始挂机"));
         clock.setTimeOfDay(10, 0);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(HistorySummaryTest, HistoryGivesTheLastHoursLinesOldestFirst) {
 TEST_F(HistorySummaryTest, HistoryCutsALongRangeToItsNewestLines) {
     {
         auto history = writer();
-        for (int i = 0; i < kHistoryLineLimit + 5; ++i) history->recordLog(3, QString::number(i));
+        for (int i = 0; i < kHistoryLineLimit + 5; ++i) recordEngineLog(history, 3, QString::number(i));
     }
     HistoryReader reader(path());
     const QStringList lines = historyLines(reader, 3, 1, historyNow());
@@ -229,7 +229,7 @@ TEST_F(HistorySummaryTest, TheExportHasEveryRowInTimeOrder) {
     {
         auto history = writer();
         clock.setTimeOfDay(11, 0);
-        history->recordLog(5, QStringLiteral("名字, \"引号\""));
+        recordEngineLog(history, 5, QStringLiteral("名字, \"引号\""));
     }
     HistoryReader reader(path());
     QBuffer out;

@@ -1,5 +1,5 @@
-// The history writer: batches from several threads, a restart, a damaged file, the retention, a full
-// queue, and the settings that switch it.
+// The history writer: batches from several threads, a restart, a file from before the lines' origin, a
+// damaged file, the retention, a full queue, and the settings that switch it.
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "history/HistoryReader.h"
 #include "history/HistorySettings.h"
 #include "history/HistoryTime.h"
 
@@ -32,7 +33,7 @@ int threadsNamed(const std::string& name) {
 TEST_F(HistoryWriterTest, ItsThreadCarriesItsName) {
     ASSERT_EQ(threadsNamed("history"), 0);
     auto history = writer();
-    history->recordLog(1, QStringLiteral("a line"));
+    recordEngineLog(history, 1, QStringLiteral("a line"));
     history->flush();  // the thread has run by then
     EXPECT_EQ(threadsNamed("history"), 1);
     history.reset();
@@ -51,7 +52,7 @@ TEST_F(HistoryWriterTest, RowsFromSeveralThreadsArriveWholeAndInOrder) {
         threads.emplace_back([&history, position = t + 1] {
             ZDEng::PlayerInfo player;
             for (int i = 0; i < kLines; ++i) {
-                history->recordLog(position, QStringLiteral("line %1").arg(i));
+                recordEngineLog(history, position, QStringLiteral("line %1").arg(i));
                 if (i % 100 == 0) {
                     player.gold = i;
                     history->recordFigures(position, player, i == 0);
@@ -76,23 +77,47 @@ TEST_F(HistoryWriterTest, RowsFromSeveralThreadsArriveWholeAndInOrder) {
 
 TEST_F(HistoryWriterTest, OutcomesAreReadFromTheLinesAsTheyCome) {
     auto history = writer();
-    history->recordLog(1, QStringLiteral("正在执行: 内政征收"));
-    history->recordLog(1, QStringLiteral("内政征收完毕"));    // the same line for both outcomes...
-    history->recordDebug(1, QStringLiteral("内政征收失败"));  // ...the debug line tells
-    history->recordDebug(2, QStringLiteral("recv from network : {\"cmd\":4131}"));
-    history->recordLog(2, QStringLiteral("祈福成功"));
+    recordEngineLog(history, 1, QStringLiteral("正在执行: 内政征收"));
+    recordEngineLog(history, 1, QStringLiteral("内政征收完毕"));    // the same line for both outcomes...
+    recordEngineDebug(history, 1, QStringLiteral("内政征收失败"));  // ...the debug line tells
+    recordEngineDebug(history, 2, QStringLiteral("recv from network : {\"cmd\":4131}"));
+    recordEngineLog(history, 2, QStringLiteral("祈福成功"));
     history->flush();
     EXPECT_EQ(column(QStringLiteral("SELECT position || ' ' || chore || ' ' || success || ' ' || text FROM outcomes ORDER BY rowid")),
               (QStringList{QStringLiteral("1 内政征收 0 内政征收失败"), QStringLiteral("2 祈福 1 祈福成功")}));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM log_lines")), QStringList{QStringLiteral("3")});
 }
 
+TEST_F(HistoryWriterTest, AFileFromBeforeTheLinesOriginReadsAsTheEnginesAndTheWriterAddsIt) {
+    recordEngineLog(writer(), 1, QStringLiteral("引擎的行"));
+    {
+        // As a program before the origin column left the file (same schema).
+        HistoryConnection connection(QStringLiteral("direct"));
+        connection.db().setDatabaseName(path());
+        ASSERT_TRUE(connection.db().open());
+        ASSERT_TRUE(QSqlQuery(connection.db()).exec(QStringLiteral("ALTER TABLE log_lines DROP COLUMN origin")));
+    }
+    {
+        HistoryReader reader(path());
+        const std::vector<LogRecord> lines = reader.logLines(1, 0, 10);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].origin, LogOrigin::Engine);
+        EXPECT_EQ(reader.logLineCount(1, 0, LogOrigin::Engine), 1);
+        EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
+    }
+    writer()->recordLog(1, QStringLiteral("看门狗: 已重新连上"), LogOrigin::Program, std::nullopt);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT origin || ' ' || text FROM log_lines ORDER BY rowid")),
+              (QStringList{QStringLiteral("0 引擎的行"), QStringLiteral("1 看门狗: 已重新连上")}));
+    EXPECT_EQ(column(QStringLiteral("PRAGMA user_version")), QStringList{QString::number(kHistorySchemaVersion)});
+}
+
 TEST_F(HistoryWriterTest, ARestartKeepsTheHistory) {
-    writer()->recordLog(1, QStringLiteral("第一次"));  // the writer's end writes what is queued
+    recordEngineLog(writer(), 1, QStringLiteral("第一次"));  // the writer's end writes what is queued
     clock.advance(60000);
     {
         auto history = writer();
-        history->recordLog(1, QStringLiteral("第二次"));
+        recordEngineLog(history, 1, QStringLiteral("第二次"));
     }
     EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")),
               (QStringList{QStringLiteral("第一次"), QStringLiteral("第二次")}));
@@ -133,7 +158,7 @@ class DamagedFileTest : public HistoryFixture, public ::testing::WithParamInterf
 TEST_P(DamagedFileTest, IsSetAsideAndANewOneStarted) {
     {
         auto history = writer();
-        for (int i = 0; i < 2000; ++i) history->recordLog(1, QStringLiteral("旧的行 %1").arg(i));
+        for (int i = 0; i < 2000; ++i) recordEngineLog(history, 1, QStringLiteral("旧的行 %1").arg(i));
     }
     QFile::remove(path() + QStringLiteral("-wal"));  // a clean end has folded the journal in already
     GetParam().apply(path());
@@ -143,7 +168,7 @@ TEST_P(DamagedFileTest, IsSetAsideAndANewOneStarted) {
     damaged.close();
 
     auto history = writer();
-    history->recordLog(2, QStringLiteral("新的行"));
+    recordEngineLog(history, 2, QStringLiteral("新的行"));
     history->flush();
 
     const QString aside = path() + QStringLiteral(".corrupt-20240506-100000");
@@ -172,7 +197,7 @@ TEST_F(HistoryWriterTest, ANewerSchemaIsLeftAloneAndNothingRecorded) {
         QSqlQuery(connection.db()).exec(QStringLiteral("PRAGMA user_version = 99"));
     }
     auto history = writer();
-    history->recordLog(1, QStringLiteral("不写"));
+    recordEngineLog(history, 1, QStringLiteral("不写"));
     history->flush();
     history.reset();
     ASSERT_EQ(notices.size(), 1);
@@ -197,20 +222,20 @@ TEST_F(HistoryWriterTest, RetentionDeletesOldRowsAtStartAndOnceADay) {
         setDay(-40);
         {
             auto history = writer(c.retentionDays);
-            history->recordLog(1, QStringLiteral("-40"));
+            recordEngineLog(history, 1, QStringLiteral("-40"));
             history->flush();
             setDay(-10);
-            history->recordLog(1, QStringLiteral("-10"));
+            recordEngineLog(history, 1, QStringLiteral("-10"));
         }
         setDay(0);
         auto history = writer(c.retentionDays);
-        history->recordLog(1, QStringLiteral("0"));
+        recordEngineLog(history, 1, QStringLiteral("0"));
         history->flush();
         EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")), c.afterRestart)
             << c.retentionDays;
         // The running writer prunes again when the day changes.
         setDay(21);
-        history->recordLog(1, QStringLiteral("21"));
+        recordEngineLog(history, 1, QStringLiteral("21"));
         history->flush();
         EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY time")), c.nextMonth) << c.retentionDays;
     }
@@ -225,7 +250,7 @@ TEST_F(HistoryWriterTest, AFullQueueDropsTheOldestRowsAndSaysSo) {
     options.notice = [this](const QString& text) { notices << text; };
     auto history = std::make_unique<HistoryWriter>(options);
     history->flush();  // the file is open; from here on the queue only grows
-    for (int i = 0; i < 25; ++i) history->recordLog(1, QString::number(i));
+    for (int i = 0; i < 25; ++i) recordEngineLog(history, 1, QString::number(i));
     history->flush();
     history.reset();
     EXPECT_EQ(column(QStringLiteral("SELECT text FROM log_lines ORDER BY rowid")).join(','),
@@ -361,7 +386,7 @@ TEST(HistorySettingsTest, ReadsItsGroupWithDefaults) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.ini);
         file.close();
-        const HistorySettings settings = loadHistorySettings(path);
+        const HistorySettings settings = loadHistorySettings(readIniValues(path));
         EXPECT_EQ(settings.enabled, c.enabled) << c.ini;
         EXPECT_EQ(settings.retentionDays, c.retentionDays) << c.ini;
         EXPECT_EQ(settings.maxSizeMb, c.maxSizeMb) << c.ini;

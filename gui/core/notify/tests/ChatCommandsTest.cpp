@@ -215,7 +215,9 @@ TEST_F(ChatCommandsTest, ARestartRunsNoOldCommandAgain) {
     {
         auto chat = start(true, true);
         ASSERT_TRUE(waitUntil([&] { return actions.calls.size() >= 1 && !server.telegramAnswers().empty(); }));
-        // ntfy without a kept place reads only what comes after it: the message before the start is old.
+        // ntfy without a kept place reads only what comes after it: the message before the start is old,
+        // and so would be one sent before the stream is open.
+        ASSERT_TRUE(waitUntil([&] { return !server.sincesAsked().empty(); }));
         server.ntfyMessage("stop 2");
         ASSERT_TRUE(waitUntil([&] { return actions.calls.size() >= 2; }));
         settle(300);

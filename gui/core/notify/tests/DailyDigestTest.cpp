@@ -86,23 +86,23 @@ protected:
         player.grades = 10;
         player.gold = 1000;
         setDay(-3);
-        history->recordLog(3, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 3, QStringLiteral("祈福成功"));
         setDay(-1, 22);
         history->recordFigures(1, player, true);
-        history->recordDebug(1, QStringLiteral("内政征收完毕"));
+        recordEngineDebug(history, 1, QStringLiteral("内政征收完毕"));
         setDay(0, 8);
         player.grades = 11;
         player.gold = 1500;
         history->recordFigures(1, player, false);
-        history->recordLog(1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
         clock.setTimeOfDay(8, 5);
-        history->recordLog(1, QStringLiteral("祈福失败"));
-        history->recordLog(1, QStringLiteral("看门狗: 重新载入游戏页面（第1次）"));
+        recordEngineLog(history, 1, QStringLiteral("祈福失败"));
+        recordEngineLog(history, 1, QStringLiteral("看门狗: 重新载入游戏页面（第1次）"));
         clock.setTimeOfDay(8, 12);
-        history->recordLog(1, QStringLiteral("看门狗: 重新载入游戏页面（第2次）"));
+        recordEngineLog(history, 1, QStringLiteral("看门狗: 重新载入游戏页面（第2次）"));
         clock.setTimeOfDay(9, 30);  // a gap of more than kPlayGapMs: not played
-        history->recordLog(1, QStringLiteral("祈福成功"));
-        history->recordLog(2, QStringLiteral("开始挂机"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 2, QStringLiteral("开始挂机"));
         clock.setTimeOfDay(21, 0);
     }
 };
@@ -117,6 +117,25 @@ TEST_F(DailyDigestTest, ItsNumbersAgreeWithTheReport) {
         << digest.toStdString();
     EXPECT_TRUE(digest.contains(QStringLiteral("位置2：，重新载入0次，挂机约0小时0分")));
     EXPECT_FALSE(digest.contains(QStringLiteral("位置3")));
+}
+
+TEST_F(DailyDigestTest, TheProgramsOwnLinesCountAsReloadsButNotAsPlayOrLogLines) {
+    {
+        auto history = writer();
+        clock.setTimeOfDay(20, 0);
+        recordEngineLog(history, 4, QStringLiteral("开始挂机"));
+        // A page that never links again: the watchdog writes every few minutes, and nothing plays.
+        for (int minute : {5, 10, 15}) {
+            clock.setTimeOfDay(20, minute);
+            history->recordLog(4, QStringLiteral("看门狗: 重新载入游戏页面（第%1次）").arg(minute / 5), LogOrigin::Program,
+                               std::nullopt);
+        }
+        clock.setTimeOfDay(21, 0);
+    }
+    HistoryReader reader(path());
+    const QString digest = digestText(reader, historyNow());
+    EXPECT_TRUE(digest.contains(QStringLiteral("位置4：，重新载入3次，挂机约0小时0分"))) << digest.toStdString();
+    EXPECT_TRUE(printedReport(path()).contains(QStringLiteral("report: position 4 total success=0 failure=0 log_lines=1")));
 }
 
 TEST_F(DailyDigestTest, GoesOutOnceADayAtItsTime) {
@@ -232,7 +251,7 @@ TEST(ChatSettingsTest, TheKeysTurnCommandsKindsAndTheDigestOn) {
         file.write(QByteArray("[notify]\n") + c.body);
         file.close();
         SCOPED_TRACE(c.body);
-        c.check(loadNotifySettings(ini));
+        c.check(loadNotifySettings(readIniValues(ini)));
     }
 }
 

@@ -34,7 +34,7 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
                                   "kinds=login_failed, stopping watchdog_paused\n"
                                   "not_playing_minutes=45\n"
                                   "startup_failed=yes\n");
-    const NotifySettings settings = loadNotifySettings(ini);
+    const NotifySettings settings = loadNotifySettings(readIniValues(ini));
 
     EXPECT_TRUE(settings.notices.isEmpty()) << settings.notices.join('\n').toStdString();
     EXPECT_EQ(settings.webhookBody, QStringLiteral(R"({"msg":"{title}: {text}","p":{position}})"));
@@ -60,7 +60,7 @@ TEST(NotifySettingsTest, ReadsEveryChannelTheBodyTemplateTokenFilesAndKinds) {
 
 TEST(NotifySettingsTest, NoGroupMeansNoChannelsEveryKindAndTheDefaults) {
     QTemporaryDir dir;
-    const NotifySettings settings = loadNotifySettings(writeFile(dir, QStringLiteral("norrwisp.ini"), "[view]\nschedule=tab\n"));
+    const NotifySettings settings = loadNotifySettings(readIniValues(writeFile(dir, QStringLiteral("norrwisp.ini"), "[view]\nschedule=tab\n")));
     EXPECT_TRUE(configuredChannels(settings).empty());
     EXPECT_TRUE(settings.notices.isEmpty());
     EXPECT_FALSE(settings.startupFailed);  // a refused start pushes nothing unless asked to
@@ -81,7 +81,7 @@ TEST(NotifySettingsTest, WhatIsWrongTurnsThatChannelOffAndIsToldByKeyNotByValue)
                                   "telegram_token=999:bot-secret\n"
                                   "kinds=stopping all nonsense\n"
                                   "not_playing_minutes=soon\n");
-    const NotifySettings settings = loadNotifySettings(ini);
+    const NotifySettings settings = loadNotifySettings(readIniValues(ini));
 
     EXPECT_TRUE(configuredChannels(settings).empty());
     EXPECT_EQ(settings.notices,

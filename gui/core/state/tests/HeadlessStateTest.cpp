@@ -8,7 +8,6 @@
 #include "Clock.h"
 #include "FakeEngine.h"
 #include "alerts/AlertsKeeper.h"
-#include "alerts/ChoreTally.h"
 #include "state/ModelActions.h"
 #include "state/ProgramModel.h"
 
@@ -130,11 +129,9 @@ TEST_F(HeadlessStateTest, ReloadResumeAndCloseAreAskedOfThePageOwnerAndCloseTell
 TEST_F(HeadlessStateTest, TheAlertRulesWatchTheModelWithNoMainFrame) {
     norr::ManualClock clock;
     norr::ScopedClock scopedClock{clock};
-    ChoreTally chores;
     QStringList lines;
     AlertsKeeper::Context context;
     context.model = &model;
-    context.chores = &chores;
     context.log = [&lines](int position, const QString& text) { lines << QStringLiteral("%1 %2").arg(position).arg(text); };
     AlertsKeeper keeper(context);
 

@@ -7,6 +7,7 @@
 
 #include "JsonWriter.h"
 #include "DamagedPages.h"
+#include "HistoryFixture.h"
 #include "PrometheusScrape.h"
 #include "WebFixture.h"
 #include "history/ChoreOutcomes.h"
@@ -88,9 +89,9 @@ TEST_F(WebApiTest, HistoryOfAPosition) {
         player.grades = 12;
         player.gold = 345;
         writer.recordFigures(2, player, true);
-        writer.recordLog(2, QStringLiteral("已经签到"));
-        writer.recordLog(2, QStringLiteral("第二行"));
-        writer.recordLog(1, QStringLiteral("别的位置"));
+        recordEngineLog(writer, 2, QStringLiteral("已经签到"));
+        recordEngineLog(writer, 2, QStringLiteral("第二行"));
+        recordEngineLog(writer, 1, QStringLiteral("别的位置"));
         writer.flush();
     }
     WebServer::Options options;
@@ -127,7 +128,7 @@ TEST_F(WebApiTest, AHistoryThatCannotBeReadIsAServerError) {
         HistoryWriter::Options writerOptions;
         writerOptions.path = good;
         HistoryWriter writer(writerOptions);
-        writer.recordLog(2, QStringLiteral("贡献成功"));
+        recordEngineLog(writer, 2, QStringLiteral("贡献成功"));
     }
     const QString damaged = dir.filePath("history.db");
     ASSERT_TRUE(test::copyWithDamagedPages(good, damaged));

@@ -62,7 +62,7 @@ TEST(WebSettingsTest, FileOptionsAndTokenFile) {
         writeFile(ini, c.ini);
         WebSettings settings;
         error.clear();
-        const bool ok = resolveWebSettings(ini, 10000, parse(c.args), settings, error);
+        const bool ok = resolveWebSettings(readIniValues(ini), 10000, parse(c.args), settings, error);
         EXPECT_EQ(ok, c.ok) << error.toStdString();
         if (!c.ok) {
             EXPECT_TRUE(error.startsWith(c.errorStart)) << error.toStdString();
@@ -136,7 +136,7 @@ TEST(WebSettingsTest, TokenRulesPublicUrlAndSessionHours) {
         const auto options = parseCommandLine(args, error);
         ASSERT_TRUE(options);
         WebSettings settings;
-        EXPECT_EQ(resolveWebSettings(ini, 10000, *options, settings, error), c.error.isEmpty());
+        EXPECT_EQ(resolveWebSettings(readIniValues(ini), 10000, *options, settings, error), c.error.isEmpty());
         EXPECT_EQ(error.toStdString(), c.error.toStdString());
         if (!c.error.isEmpty()) continue;
         EXPECT_EQ(settings.tokenSource, c.source);

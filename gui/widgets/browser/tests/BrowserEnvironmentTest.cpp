@@ -40,13 +40,13 @@ TEST(BrowserEnvironmentTest, SwitchesJoinTheUsersFlags) {
 TEST(BrowserEnvironmentTest, BrowserGroupOfTheSettingsFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("norrwisp.ini");
-    EXPECT_FALSE(loadBrowserSettings(path).privateProfiles);
+    EXPECT_FALSE(loadBrowserSettings(readIniValues(path)).privateProfiles);
     EXPECT_FALSE(QFile::exists(path)) << "reading wrote the file";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[endpoints]\nentry_url=http://x\n\n[browser]\nprivate_profiles=true\n");
     file.close();
-    EXPECT_TRUE(loadBrowserSettings(path).privateProfiles);
+    EXPECT_TRUE(loadBrowserSettings(readIniValues(path)).privateProfiles);
 }
 
 }  // namespace

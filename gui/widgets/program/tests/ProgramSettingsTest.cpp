@@ -75,10 +75,10 @@ TEST(ProgramSettingsTest, ASaveKeepsCommentsAndUnknownKeys) {
               "[view]\nschedule=side\n\n"
               "[plan]\nposition2=\"mon-fri 07:30-09:00,18:00-23:30; sat,sun 09:00-01:00\"\n");
     // The readers read what was saved, and the window shows it again.
-    EXPECT_EQ(loadWatchdogSettings(path).linkTimeoutS, 90);
-    EXPECT_FALSE(loadAlertSettings(path).dailiesDone);
-    EXPECT_EQ(loadSchedulePlacement(path), SchedulePlacement::Side);
-    const PlanSettings plan = loadPlanSettings(path);
+    EXPECT_EQ(loadWatchdogSettings(readIniValues(path)).linkTimeoutS, 90);
+    EXPECT_FALSE(loadAlertSettings(readIniValues(path)).dailiesDone);
+    EXPECT_EQ(loadSchedulePlacement(readIniValues(path)), SchedulePlacement::Side);
+    const PlanSettings plan = loadPlanSettings(readIniValues(path));
     EXPECT_EQ(plan.ruleTexts[1], kRule);
     EXPECT_TRUE(plan.plan(2).has_value());
     ProgramSettingsDlg again(path);
@@ -96,9 +96,9 @@ QString readerSays(const QString& path, const QString& key, const QString& value
                   key.section('/', 1).toUtf8() + '=' + value.toUtf8() + '\n');
     WebSettings web;
     QString error;
-    if (!resolveWebSettings(path, kDefaultLinkPort, AppOptions(), web, error)) return error;
-    const PlanSettings plan = loadPlanSettings(path);
-    QStringList notices = loadNotifySettings(path).notices + loadWatchdogSettings(path).notices + plan.notices;
+    if (!resolveWebSettings(readIniValues(path), kDefaultLinkPort, AppOptions(), web, error)) return error;
+    const PlanSettings plan = loadPlanSettings(readIniValues(path));
+    QStringList notices = loadNotifySettings(readIniValues(path)).notices + loadWatchdogSettings(readIniValues(path)).notices + plan.notices;
     notices << plan.problemText(1);
     return notices.value(0);
 }
@@ -151,12 +151,12 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     put(path, freshIniText().replace("[web]\n; enabled=false", "[web]\nenabled=true").replace("\n; ", "\n"));
     WebSettings web;
     QString error;
-    ASSERT_TRUE(resolveWebSettings(path, kDefaultLinkPort, AppOptions(), web, error)) << error.toStdString();
+    ASSERT_TRUE(resolveWebSettings(readIniValues(path), kDefaultLinkPort, AppOptions(), web, error)) << error.toStdString();
     EXPECT_TRUE(web.enabled);
     EXPECT_EQ(web.host, "127.0.0.1");
     EXPECT_EQ(web.port, defaultWebPort(kDefaultLinkPort));
     EXPECT_EQ(web.sessionHours, kDefaultSessionHours);
-    const NotifySettings notify = loadNotifySettings(path);
+    const NotifySettings notify = loadNotifySettings(readIniValues(path));
     const NotifySettings notifyDefaults;
     EXPECT_EQ(notify.notices, QStringList());
     EXPECT_EQ(notify.webhookBody, notifyDefaults.webhookBody);
@@ -168,9 +168,9 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_EQ(notify.digestAtMinute, notifyDefaults.digestAtMinute);
     EXPECT_EQ(notify.telegramCommands, notifyDefaults.telegramCommands);
     EXPECT_TRUE(notify.ntfyCommandUrl.isEmpty());
-    const AlertSettings alerts = loadAlertSettings(path);
+    const AlertSettings alerts = loadAlertSettings(readIniValues(path));
     EXPECT_TRUE(alerts.loginFailed && alerts.stoppedPlaying && alerts.dailiesDone);
-    const WatchdogSettings watchdog = loadWatchdogSettings(path);
+    const WatchdogSettings watchdog = loadWatchdogSettings(readIniValues(path));
     const WatchdogSettings watchdogDefaults;
     EXPECT_EQ(watchdog.notices, QStringList());
     EXPECT_EQ(watchdog.enabled, watchdogDefaults.enabled);
@@ -180,8 +180,8 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_EQ(watchdog.backoffFirstS, watchdogDefaults.backoffFirstS);
     EXPECT_EQ(watchdog.backoffMaxS, watchdogDefaults.backoffMaxS);
     EXPECT_EQ(watchdog.giveUpAfter, watchdogDefaults.giveUpAfter);
-    EXPECT_EQ(loadSchedulePlacement(path), SchedulePlacement::Tab);
-    const PlanSettings plan = loadPlanSettings(path);
+    EXPECT_EQ(loadSchedulePlacement(readIniValues(path)), SchedulePlacement::Tab);
+    const PlanSettings plan = loadPlanSettings(readIniValues(path));
     EXPECT_EQ(plan.notices, QStringList());
     for (int n = 1; n <= PlanSettings::kPositions; ++n) {
         EXPECT_FALSE(plan.plan(n).has_value()) << n;
@@ -190,11 +190,11 @@ TEST(ProgramSettingsTest, TheFreshFilesCommentedDefaultsAreTheReadersDefaults) {
     EXPECT_EQ(plan.paceMaxS, 0);
     EXPECT_EQ(plan.startJitterMin, 0);
     EXPECT_FALSE(plan.seedGiven);
-    const ViewSettings view = loadViewSettings(path);
+    const ViewSettings view = loadViewSettings(readIniValues(path));
     const ViewSettings viewDefaults;
     EXPECT_EQ(view.restore, viewDefaults.restore);
     EXPECT_EQ(view.closeToTray, viewDefaults.closeToTray);
-    EXPECT_EQ(loadEndpoints(path).linkPort, kDefaultLinkPort);
+    EXPECT_EQ(loadEndpoints(readIniValues(path)).linkPort, kDefaultLinkPort);
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ TEST_F(HistoryCommandsTest, StatsAndHistoryAnswerFromTheDatabase) {
         player.gold = 700;
         clock.setTimeOfDay(7, 0);
         history->recordFigures(2, player, true);
-        history->recordLog(2, QStringLiteral("正在执行: 内政征收"));
-        history->recordDebug(2, QStringLiteral("内政征收完毕"));
+        recordEngineLog(history, 2, QStringLiteral("正在执行: 内政征收"));
+        recordEngineDebug(history, 2, QStringLiteral("内政征收完毕"));
         clock.setTimeOfDay(9, 15);
-        history->recordLog(2, QStringLiteral("矿场任务完毕"));
-        history->recordDebug(2, QStringLiteral("矿场任务失败"));
+        recordEngineLog(history, 2, QStringLiteral("矿场任务完毕"));
+        recordEngineDebug(history, 2, QStringLiteral("矿场任务失败"));
     }
     clock.setTimeOfDay(10, 0);
     struct Case {
@@ -93,7 +93,7 @@ TEST_F(HistoryCommandsTest, TheAnswersIncludeRowsTheWriterStillHolds) {
     options.batchRows = 1000;
     HistoryWriter history(options);
     shell.setHistory(&history);
-    history.recordLog(1, QStringLiteral("贡献成功"));
+    recordEngineLog(history, 1, QStringLiteral("贡献成功"));
     EXPECT_EQ(ask(QStringLiteral("stats 1")).mid(1),
               (QStringList{QStringLiteral("control: stats 1 chore 贡献 success=1 failure=0"),
                            QStringLiteral("control: stats 1 total success=1 failure=0")}));
@@ -101,7 +101,7 @@ TEST_F(HistoryCommandsTest, TheAnswersIncludeRowsTheWriterStillHolds) {
 }
 
 TEST_F(HistoryCommandsTest, ADamagedHistoryIsAnsweredAsUnreadable) {
-    writer()->recordLog(1, QStringLiteral("贡献成功"));
+    recordEngineLog(writer(), 1, QStringLiteral("贡献成功"));
     const QString good = dir.filePath(QStringLiteral("good.db"));
     ASSERT_TRUE(QFile::rename(path(), good));
     ASSERT_TRUE(copyWithDamagedPages(good, path()));

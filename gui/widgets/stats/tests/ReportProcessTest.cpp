@@ -44,7 +44,7 @@ TEST_F(ReportProcessTest, PrintsTheLastDayAndLeavesEverythingAsItWas) {
         player.nickName = "西风";
         player.grades = 7;
         history->recordFigures(3, player, true);
-        history->recordLog(3, QStringLiteral("贡献成功"));
+        recordEngineLog(history, 3, QStringLiteral("贡献成功"));
     }
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
 
@@ -63,7 +63,7 @@ TEST_F(ReportProcessTest, PrintsTheLastDayAndLeavesEverythingAsItWas) {
 TEST_F(ReportProcessTest, OnAHistoryWithDamagedPagesItSaysWhyAndExits2) {
     {
         auto history = writer();
-        for (int position = 1; position <= 5; ++position) history->recordLog(position, QStringLiteral("贡献成功"));
+        for (int position = 1; position <= 5; ++position) recordEngineLog(history, position, QStringLiteral("贡献成功"));
     }
     const QString good = dir.filePath(QStringLiteral("good.db"));
     ASSERT_TRUE(QFile::rename(path(), good));

@@ -50,16 +50,16 @@ protected:
         setDay(-3);
         figures(4, 800, 5);
         setDay(-2);
-        history->recordLog(1, QStringLiteral("祈福成功"));
-        history->recordLog(1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
         setDay(0, 8);
         figures(5, 1000, 10);
-        history->recordLog(1, QStringLiteral("祈福成功"));
-        history->recordLog(1, QStringLiteral("祈福失败"));
-        history->recordLog(2, QStringLiteral("贡献成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福成功"));
+        recordEngineLog(history, 1, QStringLiteral("祈福失败"));
+        recordEngineLog(history, 2, QStringLiteral("贡献成功"));
         setDay(0, 9);
         figures(6, 1200, 20);
-        history->recordDebug(1, QStringLiteral("内政征收完毕"));
+        recordEngineDebug(history, 1, QStringLiteral("内政征收完毕"));
         setDay(0, 10);
     }
 

@@ -52,17 +52,28 @@ try {
   await page('Runtime.enable');
   await page('Network.enable');
   // The headers as they went out (requestWillBeSentExtraInfo has the ones the network stack added).
+  // Chromium sends a request's two events in either order: whichever comes second records it, once
+  // per request (a redirect's next request keeps the id).
   const posts = new Map();
+  const extraHeaders = new Map();
+  const recorded = new Set();
+  const record = (requestId) => {
+    if (recorded.has(requestId) || !posts.has(requestId) || !extraHeaders.has(requestId)) return;
+    const headers = Object.fromEntries(Object.entries(extraHeaders.get(requestId)).map(([k, v]) => [k.toLowerCase(), v]));
+    origins.push([posts.get(requestId), headers.origin ?? '(none)']);
+    recorded.add(requestId);
+  };
   browser.on((m) => {
     if (m.sessionId !== sessionId) return;
-    if (m.method === 'Network.requestWillBeSent' && ['POST', 'PUT', 'OPTIONS'].includes(m.params.request.method)) {
-      posts.set(m.params.requestId, `${m.params.request.method} ${new URL(m.params.request.url).pathname}`);
+    const requestId = m.params?.requestId;
+    if (m.method === 'Network.requestWillBeSent' && !posts.has(requestId)
+        && ['POST', 'PUT', 'OPTIONS'].includes(m.params.request.method)) {
+      posts.set(requestId, `${m.params.request.method} ${new URL(m.params.request.url).pathname}`);
+      record(requestId);
     }
-    if (m.method === 'Network.requestWillBeSentExtraInfo' && posts.has(m.params.requestId)) {
-      const headers = Object.fromEntries(Object.entries(m.params.headers).map(([k, v]) => [k.toLowerCase(), v]));
-      // Once per request: a redirect's next request keeps the id.
-      origins.push([posts.get(m.params.requestId), headers.origin ?? '(none)']);
-      posts.delete(m.params.requestId);
+    if (m.method === 'Network.requestWillBeSentExtraInfo' && !extraHeaders.has(requestId)) {
+      extraHeaders.set(requestId, m.params.headers);
+      record(requestId);
     }
   });
   const evaluate = async (expression) => {

@@ -1,4 +1,4 @@
-#include "alerts/ChoreTally.h"
+#include "state/ChoreTally.h"
 
 #include <utility>
 
@@ -20,17 +20,15 @@ ChoreTally::Slot* ChoreTally::today(int position) {
     return &slot;
 }
 
-void ChoreTally::record(int position, EngineLine kind, const QString& text) {
-    if (const auto outcome = classifyEngineLine(kind, text)) {
-        count(position, *outcome);
-    }
+QString ChoreTally::keyText(int position, const QString& family, ChoreResult result) {
+    return QStringLiteral("%1|%2|%3").arg(position).arg(family, choreResultName(result));
 }
 
 void ChoreTally::count(int position, const ChoreOutcome& outcome) {
+    ++m_sinceStart[keyText(position, outcome.chore, outcome.result)];
     if (outcome.result == ChoreResult::Failure) {
         return;
     }
-    ScopedLock hold(m_lock);
     Slot* slot = today(position);
     if (!slot) {
         return;
@@ -44,7 +42,6 @@ void ChoreTally::count(int position, const ChoreOutcome& outcome) {
 }
 
 std::optional<DayChores> ChoreTally::takeChanged(int position) {
-    ScopedLock hold(m_lock);
     Slot* slot = today(position);
     if (!slot || !std::exchange(slot->changed, false)) {
         return std::nullopt;
@@ -53,7 +50,6 @@ std::optional<DayChores> ChoreTally::takeChanged(int position) {
 }
 
 void ChoreTally::restore(const DailyDoneDay& done) {
-    ScopedLock hold(m_lock);
     for (int position = 1; position <= kPositions; ++position) {
         Slot* slot = today(position);
         if (slot->day != done.day) {
@@ -69,13 +65,11 @@ void ChoreTally::restore(const DailyDoneDay& done) {
 }
 
 bool ChoreTally::alerted(int position) {
-    ScopedLock hold(m_lock);
     const Slot* slot = today(position);
     return slot && slot->alerted;
 }
 
 void ChoreTally::markAlerted(int position) {
-    ScopedLock hold(m_lock);
     if (Slot* slot = today(position)) {
         slot->alerted = true;
     }
