@@ -65,6 +65,10 @@ public:
     void observeLink(int position, std::optional<bool> linked);
     // Once a second: positions whose counts changed are checked for their daily chores.
     void checkDailies();
+    // Where the tray notifications go from now on (the main frame's tray, while it exists); empty: none.
+    void setNotify(std::function<void(const QString& title, const QString& text)> notify) {
+        m_sinks.notify = std::move(notify);
+    }
     // Relays the page messages of `source` (the position's browser) to pageMessage for `position`, for
     // as long as both exist.
     void watchPageMessages(int position, BrowserHost& source);
@@ -84,7 +88,7 @@ private:
 
     const AlertSettings m_settings;
     ChoreTally& m_tally;
-    const Sinks m_sinks;
+    Sinks m_sinks;
     std::array<PositionAlerts, kPositions> m_positions;
 };
 

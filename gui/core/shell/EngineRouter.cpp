@@ -7,7 +7,6 @@
 #include "history/HistoryWriter.h"
 #include "history/LogText.h"
 #include "settings/SettingsStore.h"
-#include "shell/NameSlots.h"
 #include "shell/PositionLog.h"
 #include "shell/ProgramLine.h"
 #include "shell/SharedPositions.h"
@@ -64,16 +63,11 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         break;
     case ZDEng::RobotReady: {
         const ZDEng::PlayerInfo player = keptPlayerAt(data);
-        position->markReady();
         queuePlayer(robotId, player, true);
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, true);
         }
-        m_context.names->setName(robotId, QString::fromStdString(player.nickName));
         sendSettings(robotId, *position);
-        if (robotId == m_context.shared->currentPosition.load()) {
-            position->requestLowerBoxClear();
-        }
         break;
     }
     case ZDEng::PlayerUpdate: {
@@ -82,7 +76,6 @@ void EngineRouter::onCommand(int robotId, int type, const char* data) {
         if (m_context.history) {
             m_context.history->recordFigures(robotId, player, false);
         }
-        m_context.names->setName(robotId, QString::fromStdString(player.nickName));
         break;
     }
     default:  // GameMessage and anything else: not shown

@@ -2,16 +2,16 @@
 // it names. Movie requests go to the position's movie-call queue; log lines, and debug lines for the
 // chore outcomes they report, to the one log path (PositionLog: the position's log, the history, the
 // console and the model, the outcome read there once); the ready report and player updates to the
-// model's player record, the panel's name slot and the history's figures (HistoryWriter only queues
-// them). Window changes are left for the position window's timer, so no callback ever waits for the GUI
-// thread. Callbacks for a position that is not open are dropped.
+// model's player record and the history's figures (HistoryWriter only queues them). The windows take
+// their changes from the state model, so no callback ever waits for the GUI thread. Callbacks for a
+// position that is not open are dropped.
 //
 // The state model (ProgramModel, GUI thread only) hears of the ready report and player updates by calls
 // queued onto the GUI thread: a callback hands over a copy and returns. A debug line is converted only
 // when it may be an outcome (or the trace shows it), since the engine writes many debug lines.
 //
 // Threads: the engine's threads (and the GUI thread inside ZDEngine::onCommand). Touches only
-// lock-guarded state (the shared positions, the name slots, PositionState, the log path, and its own
+// lock-guarded state (the shared positions, PositionState, the log path, and its own
 // m_saidLock over what it said of an unreadable settings file) and queues to the model.
 #pragma once
 
@@ -28,7 +28,6 @@ class SettingsStore;
 namespace norr::gui {
 
 class HistoryWriter;
-class NameSlots;
 class PositionLog;
 class PositionState;
 class ProgramModel;
@@ -40,7 +39,6 @@ public:
     // application clears a pointer only once the engine can no longer call.
     struct Context {
         SharedPositions* shared = nullptr;  // must be set before the first callback
-        NameSlots* names = nullptr;         // must be set before the first callback
         PositionLog* log = nullptr;         // must be set before the first callback
         ProgramModel* model = nullptr;      // GUI thread only: reached by queued calls
         // The settings file; its sendPositionSettings runs here, in RobotReady. Null: nothing is sent.

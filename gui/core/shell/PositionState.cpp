@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "history/LogText.h"
+#include "shell/PositionLog.h"
 
 namespace norr::gui {
 namespace {
@@ -22,31 +23,25 @@ QString droppedCallLine(const QString& text) {
 
 QString formatLogLine(const QString& title, const QString& text) {
     const norr::LocalTime now = norr::localTime();
-    return QStringLiteral("%1:%2:%3 ").arg(now.hour).arg(now.minute).arg(now.second) + title +
-           QStringLiteral(": ") + oneLogLine(text);
+    return formatLogLine(now.hour, now.minute, now.second, title, text);
 }
 
-PositionState::PositionState(int position)
-    : m_position(position), m_title(QStringLiteral("位置") + QString::number(position)) {}
+QString formatLogLine(int hour, int minute, int second, const QString& title, const QString& text) {
+    return QStringLiteral("%1:%2:%3 ").arg(hour).arg(minute).arg(second) + title + QStringLiteral(": ") +
+           oneLogLine(text);
+}
+
+PositionState::PositionState(int position, PositionLog* log)
+    : m_position(position), m_title(QStringLiteral("位置") + QString::number(position)), m_log(log) {}
 
 QString PositionState::appendLog(const QString& text) {
     const QString line = formatLogLine(m_title, text);
     ScopedLock hold(m_logLock);
-    m_logChanged = true;
     if (m_logText.size() > kLogLimit) {
         m_logText.truncate(kLogKeep);
     }
     m_logText.prepend(line + QStringLiteral("\r\n"));
     return line;
-}
-
-std::optional<QString> PositionState::takeChangedLog() {
-    ScopedLock hold(m_logLock);
-    if (!m_logChanged) {
-        return std::nullopt;
-    }
-    m_logChanged = false;
-    return m_logText;
 }
 
 QString PositionState::logText() const {
@@ -69,7 +64,12 @@ bool PositionState::addMovieCall(const QString& text, bool once) {
             return true;
         }
     }
-    appendLog(droppedCallLine(text));  // outside the queue's lock: one lock at a time
+    // Outside the queue's lock: the log path's lock comes before a position's locks, one at a time.
+    if (m_log) {
+        m_log->write(*this, LogOrigin::Program, droppedCallLine(text));
+    } else {
+        appendLog(droppedCallLine(text));
+    }
     return false;
 }
 
@@ -115,26 +115,6 @@ PositionState::PacedWait PositionState::pacedWait() const {
     wait.waiting = static_cast<int>(m_movieCalls.size());
     wait.nextInMs = std::max<std::int32_t>(0, -norr::elapsedSince(m_movieCallRelease.front()));
     return wait;
-}
-
-void PositionState::markReady() {
-    ScopedLock hold(m_stateLock);
-    m_readyRequested = true;
-}
-
-bool PositionState::takeReadyRequest() {
-    ScopedLock hold(m_stateLock);
-    return std::exchange(m_readyRequested, false);
-}
-
-void PositionState::requestLowerBoxClear() {
-    ScopedLock hold(m_stateLock);
-    m_lowerClearRequested = true;
-}
-
-bool PositionState::takeLowerBoxClear() {
-    ScopedLock hold(m_stateLock);
-    return std::exchange(m_lowerClearRequested, false);
 }
 
 }  // namespace norr::gui

@@ -1,10 +1,12 @@
 // What one open position shares between the engine's threads and the GUI thread: its log, its queue
-// of calls into the injected movie and the window changes a callback asked for.
+// of calls into the injected movie. The views take what they show from the state model (ProgramModel),
+// which the log path (PositionLog) and the engine router feed by queued calls; nothing here is polled,
+// and the player record is the model's (PositionModel::player).
 // The position window owns it through a shared_ptr; the registry hands copies to listener callbacks, so
 // a callback never touches a window and never outlives the data it writes.
 //
-// Threads: any thread. m_logLock guards the log and its changed flag; m_movieCallLock the movie calls;
-// m_stateLock the pending window changes (clang checks them: GUARDED_BY).
+// Threads: any thread. m_logLock guards the log; m_movieCallLock the movie calls (clang checks them:
+// GUARDED_BY).
 // One of them at a time. No method waits for the GUI thread, and
 // no lock is held while a movie call runs, so an engine thread queueing a call never waits on a page.
 #pragma once
@@ -15,11 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "CWinCriticalLock.h"
 #include "ThreadAnnotations.h"
-#include "ZDEngine.h"
 #include "shell/MovieCallPacer.h"
 
 namespace norr::gui {
@@ -28,6 +28,10 @@ namespace norr::gui {
 // on one line and cut as oneLogLine cuts it: every line the pane or the headless console shows is
 // formatted here.
 QString formatLogLine(const QString& title, const QString& text);
+// The same at a given time of day (the output pane's, from the model's stamp of the line).
+QString formatLogLine(int hour, int minute, int second, const QString& title, const QString& text);
+
+class PositionLog;
 
 class PositionState {
 public:
@@ -36,7 +40,9 @@ public:
     // ...down to this many, keeping the newest lines (they come first).
     static constexpr int kLogKeep = 5120;
 
-    explicit PositionState(int position);
+    // `log`: the log path that says a dropped movie call, as every line of the position goes (it
+    // outlives the state); null: the line goes to this log alone.
+    explicit PositionState(int position, PositionLog* log = nullptr);
 
     int position() const { return m_position; }
     // "位置" + the position number.
@@ -44,8 +50,6 @@ public:
 
     // Adds one line at the top of the log and returns the formatted line.
     QString appendLog(const QString& text);
-    // The whole log when it changed since the last call (a new position starts changed).
-    std::optional<QString> takeChangedLog();
     QString logText() const;
 
     // Calls that may wait at once: far above what the engine queues in play (a few while the page
@@ -57,7 +61,7 @@ public:
     void setPacing(std::uint32_t maxMs, std::uint32_t seed);
 
     // Appends a request of the engine for the injected movie. With kMaxMovieCalls waiting the call is dropped instead,
-    // with a log line that names it; false then.
+    // with a log line that names it (through the log path, after the queue's lock is released); false then.
     bool queueMovieCall(const QString& text);
     // Appends a call unless the same text is waiting already (one class-path reply is enough however
     // often a page asks); false when it was not added.
@@ -75,33 +79,20 @@ public:
     };
     PacedWait pacedWait() const;
 
-    // The engine reported the robot ready: asks the window to enter Ready. (The player record is the
-    // state model's: PositionModel::player.)
-    void markReady();
-    // True once for every markReady since the last call.
-    bool takeReadyRequest();
-    // The lower output box is to be emptied (ready report of the current position).
-    void requestLowerBoxClear();
-    bool takeLowerBoxClear();
-
 private:
     bool addMovieCall(const QString& text, bool once);
 
     const int m_position;
     const QString m_title;
+    PositionLog* const m_log;
 
     mutable CWinCriticalLock m_logLock;
     QString m_logText GUARDED_BY(m_logLock);  // newest line first, lines ended by "\r\n"
-    bool m_logChanged GUARDED_BY(m_logLock) = true;
 
     mutable CWinCriticalLock m_movieCallLock;
     std::deque<QString> m_movieCalls GUARDED_BY(m_movieCallLock);  // oldest first
     std::deque<std::uint32_t> m_movieCallRelease GUARDED_BY(m_movieCallLock);  // each call's tick to go; paced only
     std::unique_ptr<MovieCallPacer> m_pacer GUARDED_BY(m_movieCallLock);       // null: no pacing
-
-    mutable CWinCriticalLock m_stateLock;
-    bool m_readyRequested GUARDED_BY(m_stateLock) = false;
-    bool m_lowerClearRequested GUARDED_BY(m_stateLock) = false;
 };
 
 }  // namespace norr::gui

@@ -2,8 +2,8 @@
 // registry of each open position's PositionState, whose log the output pane shows (current) and whose
 // window is in front (active).
 //
-// Threads: any thread. The registry has its own lock; current and active are written on the GUI thread
-// and read by the engine's threads.
+// Threads: any thread. The registry has its own lock; current and active are written on the GUI thread,
+// and the engine's threads read active (a command for robot 0 goes to the window in front).
 #pragma once
 
 #include <atomic>

@@ -22,6 +22,8 @@ void PositionModel::setOpen(bool open) {
     m_open = open;
     m_hasPlayer = false;
     m_player = ZDEng::PlayerInfo();
+    m_ready = false;
+    m_autoPlay = false;
     m_snapshot.reset();
     m_snapshotAtMs = 0;
     m_watchdog = WatchdogFacts();
@@ -63,13 +65,24 @@ void PositionModel::setPlanFacts(const QString& status, const QString& pacing) {
 void PositionModel::setPlayer(const ZDEng::PlayerInfo& player, bool ready) {
     m_player = player;
     m_hasPlayer = true;
+    m_lastName = QString::fromStdString(player.nickName);
     if (ready) {
         ++m_readyReports;
+        m_ready = true;
     }
+    const bool wasPlaying = ready && std::exchange(m_autoPlay, false);
     emit playerChanged(m_position);
+    if (wasPlaying) {
+        emit autoPlayChanged(m_position, false, false);
+    }
     if (ready) {
         emit robotReady(m_position);
     }
+}
+
+void PositionModel::setAutoPlay(bool on, bool byCommand) {
+    m_autoPlay = on;
+    emit autoPlayChanged(m_position, on, byCommand);
 }
 
 std::optional<RobotSnapshot> PositionModel::currentSnapshot() const {

@@ -1,8 +1,9 @@
 // What the program knows of one position, in one place, for everything that shows or acts on it: the
-// positions pane, the schedule view, the watchdog, the settings window's state page, the line commands
-// and the web server. It holds the position's recent log lines, its player record, the robot snapshot
-// of the last second (taken once by ProgramModel and shared), its watchdog's facts and its counters, and
-// tells of every change by a signal, so nobody polls it.
+// positions pane, the output pane, the position window, the schedule view, the watchdog, the settings
+// window's state page, the line commands and the web server. It holds the position's recent log lines,
+// its player record, the ready report and auto-play, the robot snapshot of the last second (taken once
+// by ProgramModel and shared), its watchdog's facts and its counters, and tells of every change by a
+// signal, so nobody polls it.
 //
 // The engine's callbacks reach it by queued calls onto the GUI thread (EngineRouter; its log lines, as
 // every position's, through PositionLog); the program's own parts write it directly there.
@@ -53,6 +54,14 @@ public:
 
     bool hasPlayer() const { return m_hasPlayer; }
     const ZDEng::PlayerInfo& player() const { return m_player; }
+    // The robot reported ready since the position opened (its run button may be pressed).
+    bool ready() const { return m_ready; }
+    // The character's name as the engine last reported it, since the program started: closing the
+    // position keeps it, as the positions pane's caption does.
+    const QString& lastName() const { return m_lastName; }
+    // Auto-play as the position's run button shows it: switched on by the user, a command, the plan or
+    // the watchdog's resume (switchAutoPlay), and off again at each ready report.
+    bool autoPlay() const { return m_autoPlay; }
     // The robot as the engine described it at the last second's look; nullopt: no robot (or closed).
     const std::optional<RobotSnapshot>& snapshot() const { return m_snapshot; }
     qint64 snapshotAtMs() const { return m_snapshotAtMs; }
@@ -89,8 +98,15 @@ public:
     // the counters stay.
     void setOpen(bool open);
     void appendLog(const LogEntry& entry);
-    // `ready`: the robot's ready report (counted as a link connection), otherwise a player update.
+    // `ready`: the robot's ready report (counted as a link connection; auto-play is off again, as the
+    // engine's new robot starts), otherwise a player update.
     void setPlayer(const ZDEng::PlayerInfo& player, bool ready);
+    // Through switchAutoPlay, which tells the engine too. `byCommand`: asked from outside the window.
+    void setAutoPlay(bool on, bool byCommand);
+    // What only the position's page owner can do (the position window); the actions ask for it here.
+    void requestReload() { emit reloadRequested(m_position); }
+    void requestResume() { emit resumeRequested(m_position); }
+    void requestClose() { emit closeRequested(m_position); }
     void setSnapshot(std::optional<RobotSnapshot> snapshot, qint64 atMs);
     void setWatchdog(const WatchdogFacts& facts);
     // After the answer to a ready report: `problem` empty when the settings were sent.
@@ -107,12 +123,19 @@ signals:
     void snapshotChanged(int position);
     void watchdogChanged(int position);
     void planChanged(int position);
+    void autoPlayChanged(int position, bool on, bool byCommand);
+    void reloadRequested(int position);
+    void resumeRequested(int position);
+    void closeRequested(int position);
 
 private:
     const int m_position;
     bool m_open = false;
     bool m_hasPlayer = false;
     ZDEng::PlayerInfo m_player;
+    bool m_ready = false;
+    bool m_autoPlay = false;
+    QString m_lastName;  // survives openings
     std::optional<RobotSnapshot> m_snapshot;
     qint64 m_snapshotAtMs = 0;
     std::uint32_t m_snapshotTick = 0;  // the clock seam's tick count when it was taken

@@ -88,6 +88,9 @@ public:
     void setEngineListening(bool listening) { m_engineListening = listening; }
     bool engineListening() const { return m_engineListening; }
 
+    // Asks whoever opens position windows (the main frame) to open position N or bring it forward.
+    void requestOpen(int position) { emit openRequested(position); }
+
     // The program is about to end: tells whoever must say so (push channels) before it goes.
     void announceStopping();
 
@@ -96,6 +99,7 @@ signals:
     void alertRaised(const norr::gui::AlertEntry& alert);
     void choreCounted(int position, const QString& family, norr::gui::ChoreResult result);
     void stopping();
+    void openRequested(int position);
 
 private:
     void updateTimer();

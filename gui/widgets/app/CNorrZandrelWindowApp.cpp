@@ -222,7 +222,7 @@ bool CNorrZandrelWindowApp::readEndpointFile() {
     }
     m_shell.windows.endpoints = resolveEndpoints(m_ini.endpoints, m_options);
     m_shell.windows.watchdog = m_ini.watchdog;
-    m_shell.frame.alertSettings = m_ini.alerts;
+    m_shell.alertSettings = m_ini.alerts;
     m_shell.windows.iniPath = endpointsFile;
     m_shell.frame.closeToTray = m_ini.view.closeToTray && !m_options.headless;
     return true;
@@ -431,11 +431,12 @@ void CNorrZandrelWindowApp::startAlerts() {
                                                     m_shell.windows.watchdog.giveUpAfter);
     m_giveUpWatch = std::make_unique<GiveUpWatch>(*m_model, m_shell.windows.watchdog.giveUpAfter, alertLog);
     m_stoppingAlert = std::make_unique<StoppingAlert>(*m_model, alertLog);
-    m_shell.frame.notifyTest = [this] {
+    m_shell.makeAlerts();
+    m_shell.actions.setNotifyTest([this] {
         const int sent = m_notifier ? m_notifier->sendTest() : 0;
         return sent > 0 ? ActionResult{true, QStringLiteral("notify-test sent %1").arg(sent)}
                         : ActionResult{false, QStringLiteral("notify-test no channels")};
-    };
+    });
 }
 
 bool CNorrZandrelWindowApp::startWebServer() {
@@ -450,8 +451,8 @@ bool CNorrZandrelWindowApp::startWebServer() {
     web.publicUrl = m_webSettings.publicUrl;
     web.sessionHours = m_webSettings.sessionHours;
     web.historyPath = m_historyFile;
-    // The main frame made the actions; the server stops before the main frame goes.
-    m_web = std::make_unique<WebServer>(*m_model, &m_mainFrame->actions(), std::move(web));
+    m_web = std::make_unique<WebServer>(*m_model, &m_shell.actions, std::move(web));
+    // The settings actions are the main frame's; the server stops before the main frame goes.
     m_web->setSettingsActions(&m_mainFrame->settingsActions());
     QString error;
     if (!m_web->start(error)) {
@@ -470,7 +471,7 @@ void CNorrZandrelWindowApp::startChat() {
     chat.instance = m_options.instance;
     chat.workDir = m_workDir;
     chat.historyPath = m_historyFile;
-    chat.actions = &m_mainFrame->actions();
+    chat.actions = &m_shell.actions;
     chat.model = m_model.get();
     chat.plan = [model = m_model.get()](int position) { return model->position(position).planStatus(); };
     chat.notifier = m_notifier.get();
@@ -546,7 +547,8 @@ void CNorrZandrelWindowApp::exitInstance() {
     }
     releaseEngine();
     // The engine is gone: the calls it queued are run or dropped with the model.
-    m_shell.frame.notifyTest = nullptr;
+    m_shell.actions.setNotifyTest(nullptr);
+    m_shell.dropAlerts();
     m_stoppingAlert.reset();
     m_backoffWatch.reset();
     m_giveUpWatch.reset();

@@ -18,7 +18,6 @@
 #include "shell/CMainFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/GameControl.h"
-#include "shell/NameSlots.h"
 #include "state/ProgramModel.h"
 #include "state/SettingsActions.h"
 
@@ -29,7 +28,7 @@ namespace {
 int positionArgument(const QString& text) {
     bool ok = false;
     const int n = text.toInt(&ok);
-    return ok && n >= 1 && n <= NameSlots::kPositions ? n : 0;
+    return ok && n >= 1 && n <= ProgramModel::kPositions ? n : 0;
 }
 
 // The modal window in front, or the main window when there is none.
@@ -64,9 +63,9 @@ void ControlChannel::handleLine(const QString& line) {
     const int position = positionArgument(argument);
 
     if (command == QLatin1String("open") && position) {
-        answer(m_mainFrame.actions().open(position));
+        answer(m_context.actions->open(position));
     } else if (command == QLatin1String("close") && position) {
-        answer(m_mainFrame.actions().close(position));
+        answer(m_context.actions->close(position));
     } else if (command == QLatin1String("settings") && position) {
         CChildFrame* frame = m_mainFrame.findFrame(position);
         if (!frame) {
@@ -80,24 +79,24 @@ void ControlChannel::handleLine(const QString& line) {
     } else if (command == QLatin1String("click") && !argument.isEmpty()) {
         pressButton(argument);
     } else if (command == QLatin1String("names")) {
-        for (int n = 1; n <= NameSlots::kPositions; ++n) {
+        for (int n = 1; n <= ProgramModel::kPositions; ++n) {
             answer(QStringLiteral("pane %1 %2").arg(n).arg(m_mainFrame.positionsPane()->panel()->caption(n)));
         }
     } else if (command == QLatin1String("robots")) {
-        for (int n = 1; n <= NameSlots::kPositions; ++n) {
+        for (int n = 1; n <= ProgramModel::kPositions; ++n) {
             // A command that no robot acts on: the engine only answers whether a robot of that id took it.
             const bool present =
                 m_context.engine && m_context.engine->onCommand("{\"cmd\":0,\"robotId\":" + std::to_string(n) + "}\n");
             answer(QStringLiteral("robot %1 %2").arg(n).arg(present ? QStringLiteral("yes") : QStringLiteral("no")));
         }
     } else if (command == QLatin1String("reload") && position) {
-        answer(m_mainFrame.actions().reload(position));
+        answer(m_context.actions->reload(position));
     } else if (command == QLatin1String("autoplay") && !argument.isEmpty()) {
         setAutoPlay(argument, trimmed);
     } else if (command == QLatin1String("copy-settings") && !argument.isEmpty()) {
         copySettings(argument, trimmed);
     } else if (command == QLatin1String("notify-test") && argument.isEmpty()) {
-        answer(m_mainFrame.actions().notifyTest());
+        answer(m_context.actions->notifyTest());
     } else if (command == QLatin1String("status")) {
         reportStatus();
     } else if (command == QLatin1String("schedule") && position) {
@@ -130,7 +129,7 @@ void ControlChannel::setAutoPlay(const QString& argument, const QString& line) {
         answer(QStringLiteral("unknown ") + line);
         return;
     }
-    answer(m_mainFrame.actions().setAutoPlay(position, on));
+    answer(m_context.actions->setAutoPlay(position, on));
 }
 
 void ControlChannel::copySettings(const QString& argument, const QString& line) {
@@ -194,7 +193,7 @@ void ControlChannel::pressButton(const QString& name) {
 void ControlChannel::reportStatus() {
     const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
     int open = 0;
-    for (int n = 1; n <= NameSlots::kPositions; ++n) {
+    for (int n = 1; n <= ProgramModel::kPositions; ++n) {
         const PositionModel& model = m_context.model->position(n);
         if (!model.isOpen()) {
             continue;

@@ -11,8 +11,8 @@
 //   names          the five captions of the positions pane, one line each: "control: pane N CAPTION"
 //   robots         whether the engine has a robot for each position: "control: robot N yes|no"
 //   reload N       reloads position N's game page as F5 would: "control: reloaded N"
-//   autoplay N on|off  the run button, pressed only if needed: "control: autoplay N on|off" ("not linked N"
-//                  before the robot reported ready)
+//   autoplay N on|off  switches auto-play as the run button does, only if needed: "control: autoplay N
+//                  on|off" ("not linked N" before the robot reported ready)
 //   copy-settings FROM TO[,TO...]  copies position FROM's settings to the others in one write of the
 //                  settings file, each sent to its robot: "control: copy-settings FROM -> TO,..."
 //   notify-test    a test notification to every push channel: "control: notify-test sent K" (or "no channels")
@@ -33,8 +33,8 @@
 //                  first, "control: history N TIME TEXT", then "control: history N end lines=K"
 //   quit           ends the program as closing the main window does
 //
-// open, close, reload and autoplay go through the shell's ProgramActions (as the web server's requests
-// do); status and schedule read the state model, whose snapshots are taken once a second (their due
+// open, close, reload, autoplay and notify-test go through the program's ProgramActions (as the web
+// server's requests do), which act on the model and the engine; status and schedule read the state model, whose snapshots are taken once a second (their due
 // times and ages moved on to the moment of the answer).
 //
 // "The window in front" is the modal window (the settings window, a message box) when one is open,
@@ -60,9 +60,9 @@ class ProgramModel;
 class ControlChannel : public QObject {
     Q_OBJECT
 public:
-    // What the commands read besides the main frame (whose actions open, close, reload and autoplay
-    // use); none owned.
+    // What the commands read besides the main frame; none owned.
     struct Context {
+        ProgramActions* actions = nullptr; // must be set: open, close, reload, autoplay, notify-test
         EngineHandle* engine = nullptr;    // `robots`; null: every position answers no
         ProgramModel* model = nullptr;     // must be set
         HistoryWriter* history = nullptr;  // flushed before the history is read; null when off

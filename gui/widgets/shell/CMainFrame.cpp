@@ -11,21 +11,16 @@
 #include <utility>
 
 #include "alerts/Alerts.h"
-#include "history/HistoryWriter.h"
 #include "program/ProgramSettingsDlg.h"
 #include "schedule/PositionGlance.h"
 #include "schedule/ScheduleModel.h"
-#include "settings/SettingsStore.h"
 #include "shell/CChildFrame.h"
 #include "shell/CNorrZandrelWindowView.h"
 #include "shell/COutputWnd.h"
 #include "shell/GameControl.h"
 #include "shell/AppTitle.h"
-#include "shell/PositionLog.h"
 #include "shell/ScreenFit.h"
-#include "shell/ShellActions.h"
 #include "shell/ShellSettingsActions.h"
-#include "shell/NameSlots.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SharedPositions.h"
@@ -42,7 +37,7 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
                   (context.instance.isEmpty() ? QString() : QStringLiteral(" (") + context.instance + QStringLiteral(")"))),
       m_mdi(new QMdiArea(this)),
       m_output(new COutputWnd(this)),
-      m_positions(new GameControl(*context.names, this)) {
+      m_positions(new GameControl(*context.model, this)) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(m_baseTitle);
     setWindowIcon(programIcon());
@@ -61,7 +56,7 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
     QAction* notifyTest = tools->addAction(kNotifyTestCaption);
     notifyTest->setObjectName(QStringLiteral("notifyTestAction"));
     connect(notifyTest, &QAction::triggered, this, [this] {
-        const ActionResult result = m_actions->notifyTest();
+        const ActionResult result = m_context.actions->notifyTest();
         QMessageBox box(QMessageBox::Information, kAppTitle,
                         result.ok ? QStringLiteral("测试通知已发出，请在各推送通道查看")
                                   : QStringLiteral("没有可用的推送通道：请在“程序设置”的“推送通知”中设置"),
@@ -78,7 +73,7 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         dialog.exec();
     });
     placeWithinScreen(this, QSize(1280, 800));
-    m_context.windows->outputPane = m_output;
+    m_output->follow(*m_context.model);
 
     // Over the empty area until a position opens; clicks go through to the area.
     m_hint = new QLabel(kFirstStartHint, m_mdi);
@@ -108,42 +103,18 @@ CMainFrame::CMainFrame(Context& context, const QString& version, QWidget* parent
         m_tray->show();
     }
 
-    Alerts::Sinks sinks;
-    sinks.log = [log = m_context.windows->log](int position, const QString& text) {
-        log->write(position, LogOrigin::Program, text);
-    };
-    if (m_tray) {  // none without a notification area, and none headless (no platform tray there)
-        sinks.notify = [this](const QString& title, const QString& text) {
+    if (m_tray && m_context.alerts) {  // no tray without a notification area, and none headless
+        m_context.alerts->setNotify([this](const QString& title, const QString& text) {
             m_tray->showMessage(title, text, QSystemTrayIcon::Information);
-        };
+        });
     }
-    // The position's document as the settings file holds it (null when the file cannot be read).
-    sinks.positionSettings = [this](int position) {
-        Json::Value document;
-        if (m_context.settings) m_context.settings->loadPosition(position, document);
-        return document;
-    };
-    sinks.characterName = [model = m_context.model](int position) {
-        const PositionModel& state = model->position(position);
-        return state.hasPlayer() ? QString::fromStdString(state.player().nickName) : QString();
-    };
-    sinks.model = m_context.model;
-    sinks.dailiesAlerted = [this](int position) {
-        if (m_context.history) m_context.history->recordDailiesAlert(position);
-    };
-    m_alerts = std::make_unique<Alerts>(m_context.alertSettings, m_context.model->chores(), std::move(sinks));
-    m_context.windows->alerts = m_alerts.get();
     connect(m_context.model, &ProgramModel::snapshotsTaken, this, &CMainFrame::lookAtPositions);
     // Opened or closed, a position's glance changes at once: with no position open no snapshots come.
     for (int n = 1; n <= ProgramModel::kPositions; ++n) {
-        connect(&m_context.model->position(n), &PositionModel::openChanged, this, [this](int position, bool open) {
-            const std::optional<bool> linked = showGlance(position);
-            if (!open) {
-                m_alerts->observeLink(position, linked);
-            }
-        });
+        connect(&m_context.model->position(n), &PositionModel::openChanged, this,
+                [this](int position) { showGlance(position); });
     }
-    m_actions = std::make_unique<ShellActions>(*m_context.windows, m_context.notifyTest, *this);
+    connect(m_context.model, &ProgramModel::openRequested, this, &CMainFrame::openPosition);
     m_settingsActions = std::make_unique<ShellSettingsActions>(m_context.windows->settings);
     buildTrayMenu();
     updateHint();
@@ -165,8 +136,8 @@ void CMainFrame::buildTrayMenu() {
     });
     // Through the program's actions, as the line commands do: positions not yet linked are left as they are.
     const auto setAll = [this](bool on) {
-        for (int position = 1; position <= NameSlots::kPositions; ++position) {
-            if (findFrame(position)) m_actions->setAutoPlay(position, on);
+        for (int position = 1; position <= ProgramModel::kPositions; ++position) {
+            if (findFrame(position)) m_context.actions->setAutoPlay(position, on);
         }
     };
     add("trayStartAll", QStringLiteral("全部开始挂机"), [setAll] { setAll(true); });
@@ -209,7 +180,7 @@ OpenPositions CMainFrame::openPositions() const {
         return *m_atClose;
     }
     OpenPositions positions;
-    for (int position = 1; position <= NameSlots::kPositions; ++position) {
+    for (int position = 1; position <= ProgramModel::kPositions; ++position) {
         if (CChildFrame* frame = findFrame(position)) {
             positions.open.push_back(position);
             if (frame->view()->isRunning()) positions.playing.push_back(position);
@@ -240,15 +211,16 @@ CMainFrame::~CMainFrame() {
     for (QMdiSubWindow* window : m_mdi->subWindowList()) {
         delete window;
     }
-    m_context.windows->outputPane = nullptr;
     m_context.shared->activePosition = 0;
-    m_context.windows->alerts = nullptr;
+    if (m_context.alerts) {
+        m_context.alerts->setNotify(nullptr);
+    }
     if (m_tray) {
         m_tray->hide();
     }
 }
 
-ProgramActions& CMainFrame::actions() const { return *m_actions; }
+ProgramActions& CMainFrame::actions() const { return *m_context.actions; }
 
 SettingsActions& CMainFrame::settingsActions() const { return *m_settingsActions; }
 
@@ -275,23 +247,20 @@ void CMainFrame::openPosition(int position) {
         connect(frame, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &CMainFrame::updateHint); });
         updateHint();
     }
-    const QString log = frame->view()->state().logText();
     if (position != m_context.shared->currentPosition.load()) {
-        m_output->showLog(log);
+        m_output->showPosition(position);
     }
     m_context.shared->currentPosition = position;
 }
 
 void CMainFrame::lookAtPositions() {
-    for (int position = 1; position <= NameSlots::kPositions; ++position) {
-        m_alerts->observeLink(position, showGlance(position));
+    for (int position = 1; position <= ProgramModel::kPositions; ++position) {
+        showGlance(position);
     }
-    m_alerts->checkDailies();
 }
 
-std::optional<bool> CMainFrame::showGlance(int position) {
+void CMainFrame::showGlance(int position) {
     GlanceFacts facts;
-    std::optional<bool> linked;
     if (const PositionModel& model = m_context.model->position(position); model.isOpen()) {
         ScheduleModel schedule;
         schedule.update(model.snapshot());
@@ -308,10 +277,8 @@ std::optional<bool> CMainFrame::showGlance(int position) {
         if (const SnapshotTask* next = schedule.nextChore()) {
             facts.next = *next;
         }
-        linked = facts.linked;
     }
     m_positions->panel()->setGlance(position, glanceText(facts));
-    return linked;
 }
 
 void CMainFrame::activePositionChanged(QMdiSubWindow* window) {

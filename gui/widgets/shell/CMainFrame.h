@@ -1,10 +1,10 @@
 // The main window: the positions pane on the left, the output pane on the right, the position windows
 // (maximised MDI children) in between, the tray icon, and a toolbar whose "统计" opens the statistics
 // window. Title "Norrwisp 版本" + the engine version, with the active position's title added.
-// At each second's snapshots of the state model it refreshes the positions pane's glance lines and lets
-// its alerts look at each position; alerts reach the user through the tray icon's notifications (where
-// there is a tray) and the position's log. It owns the program's actions (ShellActions), the output pane
-// and the alerts, and puts the pane and the alerts in the position windows' context while it exists.
+// At each second's snapshots of the state model it refreshes the positions pane's glance lines; the
+// panes follow the model (names, log lines). It opens the position windows, also when the program's
+// actions ask the model for one (ProgramModel::openRequested), and lends its tray to the application's
+// alert rules for their notifications (where there is a tray) while it exists.
 // While no position is open the empty area says what to do first. Its X asks before it ends positions
 // that are playing (or, with [view] close_to_tray, hides the window to the tray); the tray icon's menu
 // shows the window, starts or stops every position's auto-play and ends the program. It opens within
@@ -16,17 +16,14 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSystemTrayIcon>
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "alerts/AlertSettings.h"
 #include "shell/ViewSettings.h"
 #include "state/ProgramActions.h"
 
 class QLabel;
 class QMenu;
-class SettingsStore;
 
 namespace norr::gui {
 
@@ -34,10 +31,7 @@ class Alerts;
 class CChildFrame;
 class COutputWnd;
 class GameControl;
-class HistoryWriter;
-class NameSlots;
 class ProgramModel;
-class ShellActions;
 class ShellSettingsActions;
 class SettingsActions;
 struct PositionWindowContext;
@@ -48,24 +42,19 @@ class CMainFrame : public QMainWindow {
 public:
     static inline const QString kNotifyTestCaption = QStringLiteral("发送测试通知");
 
-    // What the frame takes from the program, none owned; it outlives the frame. model, shared, names
-    // and windows (with its log) must be set.
+    // What the frame takes from the program, none owned; it outlives the frame. model, shared, windows
+    // and actions must be set.
     struct Context {
         ProgramModel* model = nullptr;
-        // The settings file, which the alerts read a position's chores from; may be null.
-        SettingsStore* settings = nullptr;
         SharedPositions* shared = nullptr;
-        NameSlots* names = nullptr;    // the positions pane's captions
-        // Where the alerts keep the day's dailies alert (across restarts); null when the history is off.
-        HistoryWriter* history = nullptr;
-        // Handed to every position window; the frame puts its output pane and alerts there.
+        // Handed to every position window.
         PositionWindowContext* windows = nullptr;
+        // The program's actions (the tray menu's, the notify-test button's); the application's.
+        ProgramActions* actions = nullptr;
+        // The application's alert rules, whose notifications go to the frame's tray; may be null.
+        Alerts* alerts = nullptr;
         QString instance;     // --instance NAME, shown in the title; empty for the unnamed program
         QString historyPath;  // the history database that the statistics window reads
-        AlertSettings alertSettings;
-        // Sends a test notification to every push channel (ProgramActions::notifyTest's answer); empty:
-        // there are none, and the answer is "notify-test no channels".
-        std::function<ActionResult()> notifyTest;
         // [view] close_to_tray: the X hides the window to the tray, where there is one.
         bool closeToTray = false;
     };
@@ -84,7 +73,7 @@ public:
     void openPosition(int position);
     CChildFrame* findFrame(int position) const;
     COutputWnd* outputPane() const { return m_output; }
-    // The program's actions over this frame's windows (the line commands' and the web server's).
+    // The program's actions (the line commands' and the web server's), as the context gave them.
     ProgramActions& actions() const;
     // The actions on the positions' settings (the line command copy-settings, the settings API).
     SettingsActions& settingsActions() const;
@@ -94,7 +83,7 @@ public:
     // The tray icon's click: hide when shown, otherwise show and bring to the front.
     void toggleShown();
     // One look at every position as the model has it (run after each second's snapshots; tests may call
-    // it directly): the glance lines and the alerts' view of each position's link and chores.
+    // it directly): the glance lines.
     void lookAtPositions();
     // The open positions and those playing, as the X found them when it ended the program; before
     // that, as they are now.
@@ -115,8 +104,8 @@ protected:
 
 private:
     void activePositionChanged(QMdiSubWindow* window);
-    // Sets the position's glance line from its model; returns whether it is linked (nullopt: closed).
-    std::optional<bool> showGlance(int position);
+    // Sets the position's glance line from its model.
+    void showGlance(int position);
     void buildTrayMenu();
     void updateHint();
     void placeHint();
@@ -135,8 +124,6 @@ private:
     bool m_exiting = false;  // the question was answered: the close that follows ends the program
     std::optional<OpenPositions> m_atClose;
     bool m_shown = true;
-    std::unique_ptr<Alerts> m_alerts;
-    std::unique_ptr<ShellActions> m_actions;
     std::unique_ptr<ShellSettingsActions> m_settingsActions;
 };
 

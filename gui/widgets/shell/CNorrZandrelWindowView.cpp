@@ -10,13 +10,12 @@
 #include "schedule/PositionPages.h"
 #include "schedule/ScheduleView.h"
 #include "settings/NorrConfigDlg.h"
-#include "shell/COutputWnd.h"
 #include "shell/AppTitle.h"
-#include "shell/EngineCommands.h"
 #include "shell/PositionLog.h"
 #include "shell/ProgramLine.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
+#include "state/AutoPlay.h"
 #include "state/ProgramModel.h"
 
 namespace norr::gui {
@@ -24,7 +23,7 @@ namespace norr::gui {
 CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, int position, QWidget* parent)
     : QWidget(parent),
       m_context(context),
-      m_state(std::make_shared<PositionState>(position)),
+      m_state(std::make_shared<PositionState>(position, context.log)),
       m_model(&context.model->position(position)),
       m_runButton(new QPushButton(kRunCaption, this)),
       m_settingsButton(new QPushButton(QStringLiteral("挂机设置"), this)),
@@ -60,11 +59,23 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
 
     // Opened: the run button waits for the robot's ready report.
     m_runButton->setEnabled(false);
-    // A press (the user's, or a command's through ProgramActions) holds against the plan until its next edge.
+    // A press holds against the plan until its next edge (as a command's switch does, below).
     connect(m_runButton, &QPushButton::clicked, this, [this] {
         if (m_plan) m_plan->overridden();
     });
     connect(m_runButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::toggleRun);
+    // Auto-play lives in the model: the run button shows it, whoever switched it. A command's switch
+    // (ProgramActions) holds against the plan as a press does.
+    connect(m_model, &PositionModel::autoPlayChanged, this, [this](int, bool on, bool byCommand) {
+        m_runButton->setText(on ? kStopCaption : kRunCaption);
+        if (byCommand && m_plan) m_plan->overridden();
+    });
+    // What the program's actions ask of the position's page owner.
+    connect(m_model, &PositionModel::reloadRequested, this, &CNorrZandrelWindowView::reloadPage);
+    connect(m_model, &PositionModel::resumeRequested, this, &CNorrZandrelWindowView::resumePlay);
+    connect(m_model, &PositionModel::closeRequested, this, &CNorrZandrelWindowView::closeRequested);
+    // The ready report reaches the window through the model; its tick enters Ready.
+    connect(m_model, &PositionModel::robotReady, this, [this] { m_readyPending = true; });
     connect(m_settingsButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::openSettings);
     connect(m_closeButton, &QPushButton::clicked, this, &CNorrZandrelWindowView::askClose);
 
@@ -87,14 +98,14 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
     layout->addWidget(m_pages, 1);
     PositionWatchdog::Hooks hooks;
     hooks.reloadPage = [this] {
-        m_resumeRun = m_running;
+        m_resumeRun = m_model->autoPlay();
         if (m_browser) m_browser->reloadPage();
     };
     hooks.log = [this](const QString& text) { log(text); };
     hooks.pausePlay = [this] {
-        m_pausedRun = m_running || m_resumeRun;
+        m_pausedRun = m_model->autoPlay() || m_resumeRun;
         m_resumeRun = false;
-        if (m_running) toggleRun();
+        if (m_model->autoPlay()) toggleRun();
         // The run button resumes it, linked or not.
         m_runButton->setEnabled(true);
     };
@@ -141,19 +152,13 @@ void CNorrZandrelWindowView::onTimer() {
     if (m_browser) {
         m_browser->runMovieCalls();
     }
-    if (m_state->takeReadyRequest()) {
+    if (std::exchange(m_readyPending, false)) {
         enterReady();
-    }
-    if (m_state->takeLowerBoxClear() && m_context.outputPane) {
-        m_context.outputPane->lowerBox()->clear();
-    }
-    if (const auto log = m_state->takeChangedLog()) {
-        if (positionNumber() == m_context.shared->currentPosition.load() && m_context.outputPane) {
-            m_context.outputPane->showLog(*log);
-        }
     }
 }
 
+
+bool CNorrZandrelWindowView::isRunning() const { return m_model->autoPlay(); }
 
 void CNorrZandrelWindowView::reloadPage() {
     // The user's reload: the link it drops is no alert (the watchdog's own reloads go another way).
@@ -174,7 +179,7 @@ void CNorrZandrelWindowView::resumePlay() {
     m_pausedRun = false;
     if (m_model->linked()) {
         m_watchdog->resume();
-        if (!m_running) toggleRun();
+        if (!m_model->autoPlay()) toggleRun();
         return;
     }
     reloadPage();
@@ -194,9 +199,8 @@ void CNorrZandrelWindowView::enterReady() {
     // the run button again.
     const bool resume = std::exchange(m_resumeRun, false);
     m_ready = true;
-    m_running = false;
     m_runButton->setEnabled(true);
-    m_runButton->setText(kRunCaption);
+    m_runButton->setText(m_model->autoPlay() ? kStopCaption : kRunCaption);
     m_watchdog->linkReported();
     // Said once per link: each ready report is a movie that connected anew.
     log(QStringLiteral("已连上游戏"));
@@ -204,7 +208,7 @@ void CNorrZandrelWindowView::enterReady() {
     const bool restored = m_context.playWhenReady.erase(positionNumber()) > 0;
     // --run and the last exit are for the positions without a plan; a plan switches its own. A paused
     // position waits for a command, whatever --run, the last exit or its plan says.
-    if ((((m_context.autoRun || restored) && !m_plan) || resume) && !m_watchdog->paused()) {
+    if ((((m_context.autoRun || restored) && !m_plan) || resume) && !m_watchdog->paused() && !m_model->autoPlay()) {
         toggleRun();
     }
     if (m_plan) {
@@ -217,11 +221,11 @@ void CNorrZandrelWindowView::followPlan() {
     if (m_plan) {
         // The plan's line first, then the engine's answer to the switch ("开始挂机" / "停止挂机"). A position
         // the watchdog paused waits for a command: the plan only keeps its edges meanwhile.
-        const PlanKeeper::Action action = m_plan->look(m_ready && !m_watchdog->paused(), m_running);
+        const PlanKeeper::Action action = m_plan->look(m_ready && !m_watchdog->paused(), m_model->autoPlay());
         if (!action.log.isEmpty()) {
             log(action.log);
         }
-        if (action.run && *action.run != m_running) {
+        if (action.run && *action.run != m_model->autoPlay()) {
             toggleRun();
         }
     }
@@ -231,16 +235,11 @@ void CNorrZandrelWindowView::followPlan() {
 }
 
 void CNorrZandrelWindowView::toggleRun() {
-    if (!m_running && m_watchdog->paused()) {
+    if (!m_model->autoPlay() && m_watchdog->paused()) {
         resumePlay();
         return;
     }
-    m_running = !m_running;
-    m_runButton->setText(m_running ? kStopCaption : kRunCaption);
-    if (m_context.engine) {
-        // The engine answers false when it has no robot for this position; nothing more to do then.
-        m_context.engine->onCommand(runCommand(positionNumber(), m_running));
-    }
+    switchAutoPlay(*m_model, m_context.engine, !m_model->autoPlay(), false);
 }
 
 void CNorrZandrelWindowView::openSettings() {

@@ -1,13 +1,14 @@
 // The position window: the run, settings and close buttons, the position label, the contact link and
-// the position's browser. Its 100 ms timer runs the queued movie calls, carries out the window changes
-// the engine's callbacks asked for (ready, lower box) and copies a changed log to the output pane when
-// this position is the current one. It also hands the position's watchdog, which reloads the page of a
+// the position's browser. It shows its position's model: the run button shows the model's auto-play,
+// and the window carries out what the program's actions ask of the page owner through the model
+// (reload, resume, close). Its 100 ms timer runs the queued movie calls and enters Ready once the
+// model heard the robot's ready report. It also hands the position's watchdog, which reloads the page of a
 // position that stopped playing, each second's robot snapshot from the position's model, and gives the
 // model the watchdog's facts back. Below its buttons the game page and the position's schedule share the
 // window (PositionPages). While the window exists its position's model is open.
 //
 // Threads: GUI thread only. The engine's threads reach this position only through its PositionState
-// (and the model through queued calls).
+// (its log and movie calls) and the model (through queued calls).
 #pragma once
 
 #include <QLabel>
@@ -53,7 +54,7 @@ public:
     PositionLog& positionLog() const;
     BrowserHost* browser() const { return m_browser.get(); }
     bool isReady() const { return m_ready; }
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
 
     QPushButton* runButton() const { return m_runButton; }
     QPushButton* settingsButton() const { return m_settingsButton; }
@@ -91,8 +92,8 @@ private:
     std::unique_ptr<BrowserHost> m_browser;
     std::unique_ptr<PositionWatchdog> m_watchdog;
     std::unique_ptr<PlanKeeper> m_plan;  // null: no play plan for this position
-    bool m_ready = false;
-    bool m_running = false;
+    bool m_ready = false;         // entered Ready at a tick since the window opened
+    bool m_readyPending = false;  // the model heard a ready report that the next tick takes
     bool m_resumeRun = false;  // the watchdog reloaded the page while auto-play was on
     bool m_pausedRun = false;  // auto-play was on (or due) when the watchdog gave up
     QPushButton* m_runButton;

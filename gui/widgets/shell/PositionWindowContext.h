@@ -1,11 +1,10 @@
 // What a position window (CNorrZandrelWindowView) takes from the program: the engine, the settings
 // store, the state model, the log path, the shared open positions, the endpoints and the watchdog's
-// limits, the output pane and the alerts of the main frame, and the few choices a test replaces (how the
-// user is asked, how a browser is made). The application owns it and fills it before the main frame
-// opens a window; the main frame puts its output pane and alerts in while it exists.
+// limits, the alert rules, and the few choices a test replaces (how the user is asked, how a browser is
+// made). The application owns it and fills it before the main frame opens a window.
 //
 // Threads: GUI thread only. The pointers are not owned; null where the program has none (no engine, no
-// settings window, no main frame), except `model`, `log` and `shared`, which every window needs.
+// settings window, no alerts), except `model`, `log` and `shared`, which every window needs.
 #pragma once
 
 #include <QString>
@@ -23,7 +22,6 @@ namespace norr::gui {
 
 class Alerts;
 struct PlanSettings;
-class COutputWnd;
 class EngineHandle;
 class PositionLog;
 class ProgramModel;
@@ -49,8 +47,7 @@ struct PositionWindowContext {
     // none (their timers run at full speed all the same).
     bool pagesDrawn = true;
     QString iniPath;                   // norrwisp.ini, where the windows keep the user's view choices; empty: not kept
-    COutputWnd* outputPane = nullptr;  // the main frame's, while it exists
-    Alerts* alerts = nullptr;          // the main frame's, while it exists
+    Alerts* alerts = nullptr;          // the application's (AlertsKeeper), while they exist
     const PlanSettings* plan = nullptr;  // [plan] of norrwisp.ini; null: no plans, no pacing
 
     // Asks OK/Cancel with an exclamation icon; true for OK.

@@ -1,5 +1,5 @@
 // The settings actions (SettingsActions) over the program's settings file, through SettingsCopy (the
-// settings window's pages, never shown). Owned by the main frame beside its ShellActions.
+// settings window's pages, never shown). Owned by the main frame.
 //
 // Threads: GUI thread only.
 #pragma once

@@ -273,6 +273,7 @@ struct WiredProgram {
         shell.setSettings(&settings);
         shell.setModel(&model);
         // The parts that read the contexts come once these are set.
+        shell.makeAlerts();
         router = std::make_unique<EngineRouter>(shell.routing);
         browsers = std::make_unique<test::MessagingBrowsers>(shell.windows);
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
@@ -329,6 +330,7 @@ TEST(AlertsWiringTest, AUserReloadIsNoAlertWhileAWatchdogReloadStillIs) {
     shell.setEngine(&engine);
     shell.setModel(&model);
     test::MessagingBrowsers browsers{shell.windows};
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     CNorrZandrelWindowView& view = *frame.findFrame(1)->view();

@@ -44,6 +44,7 @@ protected:
             ++asked;
             return false;
         };
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         control = std::make_unique<ControlChannel>(shell.control, *frame, out);
     }
@@ -141,7 +142,9 @@ TEST_F(ControlChannelTest, ClicksAButtonOfAMainWindowNeverShown) {
 
 TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
     engine.robots = {1, 4};
-    shell.names.setName(1, QStringLiteral("北风"));
+    ZDEng::PlayerInfo named;
+    named.nickName = "北风";
+    model.position(1).setPlayer(named, false);  // as the engine router queues it
     frame->positionsPane()->panel()->refreshCaptions();
 
     control->handleLine(QStringLiteral("robots"));
@@ -194,7 +197,7 @@ TEST_F(ControlChannelTest, AutoplayPressesTheRunButtonOnlyWhenNeededAndNotifyTes
     frame->openPosition(1);
     frame->openPosition(2);
     CNorrZandrelWindowView& ready = *frame->findFrame(1)->view();
-    ready.state().markReady();
+    model.position(1).setPlayer(ZDEng::PlayerInfo(), true);  // as the engine router queues it
     ready.onTimer();  // position 1 took its ready report; position 2 waits for its own
     engine.commands.clear();
     const std::string run = "{\"cmd\":1,\"isRun\":true,\"robotId\":1}\n";
@@ -231,10 +234,10 @@ TEST_F(ControlChannelTest, AutoplayPressesTheRunButtonOnlyWhenNeededAndNotifyTes
     }
 
     int tests = 0;
-    shell.frame.notifyTest = [&tests] {
+    shell.actions.setNotifyTest([&tests] {
         ++tests;
         return ActionResult{true, QStringLiteral("notify-test sent 2")};
-    };
+    });
     control->handleLine(QStringLiteral("notify-test"));
     EXPECT_EQ(answers(), std::vector<std::string>{"control: notify-test sent 2"});
     EXPECT_EQ(tests, 1);

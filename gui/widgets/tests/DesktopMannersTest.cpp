@@ -52,6 +52,7 @@ protected:
     DesktopManners() { shell.windows.iniPath = dir.filePath("norrwisp.ini"); }
     // A new main frame, as the next start makes it.
     CMainFrame& openFrame() {
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
         return *frame;
@@ -360,6 +361,7 @@ TEST_F(DesktopManners, ThePositionsPaneKeepsItsWidthAndItsButtonsStayPut) {
     ZDEng::PlayerInfo player;
     player.nickName = "一个名字特别特别特别特别长的勇者大人阁下";
     router.onCommand(1, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
+    QCoreApplication::sendPostedEvents();  // the model takes the record the router queued
     panel->refreshCaptions();
     const QString glance = QStringLiteral("等级 135  金币 1234567890\n挂机中 · 自动从第1层打地下迷宫 逾期 12:34:56");
     panel->setGlance(1, glance);

@@ -64,6 +64,7 @@ protected:
         model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.plan = &plan;
         shell.windows.autoRun = true;  // --run: for the positions without a plan
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
@@ -74,7 +75,9 @@ protected:
     std::vector<std::string> ask(const QString& line) { return test::controlAnswers(shell.control, *frame, line); }
     void readyAll(std::initializer_list<int> positions) {
         for (int n : positions) {
-            view(n)->state().markReady();
+            ZDEng::PlayerInfo player;
+            player.grades = 10;
+            model.position(n).setPlayer(player, true);  // as the engine router queues it
             view(n)->onTimer();
         }
     }

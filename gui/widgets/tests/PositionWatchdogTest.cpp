@@ -240,6 +240,7 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     int reloads = 0;
     shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
     EngineRouter router(shell.routing);
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     CNorrZandrelWindowView& view = *frame.findFrame(1)->view();
@@ -297,6 +298,7 @@ TEST_F(PositionWatchdogTest, AWindowsWatchdogLinesAreKeptInTheHistoryAsTheProgra
     shell.setHistory(&history);
     int reloads = 0;
     shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.makeAlerts();
     EngineRouter router(shell.routing);
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
@@ -335,6 +337,7 @@ TEST_F(PositionWatchdogTest, APositionWindowHearsTheMoviesFatalTextFromItsBrowse
     shell.setEngine(&engine);
     shell.setModel(&model);
     test::MessagingBrowsers browsers{shell.windows};
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.openPosition(1);
     ASSERT_NE(browsers.last, nullptr);
@@ -440,6 +443,7 @@ TEST_F(PositionWatchdogTest, APausedPositionWindowStopsPlayingAndResumesOnEachCo
             return std::make_unique<test::CountingBrowser>(reloads);
         };
         EngineRouter router(shell.routing);
+        shell.makeAlerts();
         CMainFrame frame(shell.frame, QStringLiteral("2.02"));
         frame.openPosition(1);
         CNorrZandrelWindowView& view = *frame.findFrame(1)->view();

@@ -41,6 +41,7 @@ protected:
         });
         shell.setModel(&model);
         shell.setSettings(&store);
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
     }
 

@@ -1,6 +1,8 @@
 // The fixture of the shell's window tests: the shell's parts wired as the application wires them (ShellParts),
 // a recording engine, a settings file of the test's own, a state model on a manual clock at 10:00:00,
-// the engine router, a confirm that records its questions and gives `answer`, and a shown main frame.
+// the engine router, the alert rules, a confirm that records its questions and gives `answer`, and a
+// shown main frame. Its engine callbacks deliver what they queue for the model at once, as the GUI
+// thread's loop would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ protected:
             asked << caption + "|" + text;
             return answer;
         };
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
@@ -54,13 +57,18 @@ protected:
     }
     static void deliverDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     QString upperText() const { return frame->outputPane()->upperBox()->toPlainText(); }
-    void log(int position, const char* utf8) { router.onLog(position, norr::toGbk(utf8).c_str()); }
+    // An engine callback, and the GUI thread's loop taking the calls it queued for the model.
+    void log(int position, const char* utf8) {
+        router.onLog(position, norr::toGbk(utf8).c_str());
+        QCoreApplication::sendPostedEvents();
+    }
     void ready(int position, const char* nickName) {
         ZDEng::PlayerInfo player;
         player.nickName = nickName;
         player.gold = 77;
         router.onCommand(position, ZDEng::RobotReady, reinterpret_cast<const char*>(&player));
         player.nickName = "changed after the call";
+        QCoreApplication::sendPostedEvents();
     }
     // The JSON of the engine's recorded commands.
     std::vector<Json::Value> sent() const {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
+#include <thread>
 #include <json/reader.h>
 
 #include "Clock.h"
@@ -275,6 +276,27 @@ TEST_F(ShellTest, MovieRequestsQueueForTheirPositionOrTheActiveOne) {
     view(2)->state().drainMovieCalls([&](const QString& t) { two << t; });
     EXPECT_EQ(one, QStringList{QStringLiteral("{\"cmd\":4113}\n")});
     EXPECT_EQ(two, QStringList{QStringLiteral("{\"cmd\":4098}\n")});
+}
+
+// A movie call dropped from a full queue is the program's line on the one log path: written on the
+// engine's thread, it reaches the output pane through the model, as every line of the position does.
+TEST_F(ShellTest, AMovieCallDroppedFromAFullQueueIsSaidInThePane) {
+    frame->openPosition(1);
+    std::thread dispatch([this] {
+        for (std::size_t i = 0; i < PositionState::kMaxMovieCalls; ++i) {
+            router.onCommand(1, ZDEng::MovieRequest, "{\"cmd\":4113}\n");
+        }
+        router.onCommand(1, ZDEng::MovieRequest, "{\"cmd\":4099}\n");
+    });
+    dispatch.join();
+    EXPECT_EQ(upperText(), QString());  // the model hears of it on the GUI thread
+    QCoreApplication::sendPostedEvents();
+
+    const QString text = QStringLiteral("调用队列已满(256条), 丢弃调用: {\"cmd\":4099}");
+    EXPECT_EQ(upperText(), QStringLiteral("10:0:0 位置1: ") + text + QLatin1Char('\n'));
+    ASSERT_EQ(model.position(1).recentLog().size(), 1u);
+    EXPECT_EQ(model.position(1).recentLog().back().text, text);
+    EXPECT_EQ(view(1)->state().logText(), QStringLiteral("10:0:0 位置1: ") + text + QStringLiteral("\r\n"));
 }
 
 TEST_F(ShellTest, CallbacksForClosedOrUnknownPositionsAreDropped) {

@@ -53,6 +53,7 @@ TEST(StateModelFeedTest, TheEngineIsAskedOncePerOpenPositionPerSecondWhateverSho
     shell.setEngine(&engine);
     shell.setModel(&model);
     EngineRouter router(shell.routing);
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
     frame.show();
     for (int position : {1, 2, 4}) frame.openPosition(position);

@@ -69,15 +69,6 @@ TEST_F(PositionStateTest, LogPastLimitIsCutToNewestPartBeforeTheNextLine) {
     EXPECT_EQ(after, newest + before.left(PositionState::kLogKeep));
 }
 
-TEST_F(PositionStateTest, ChangedLogIsHandedOutOnceAndNewPositionStartsChanged) {
-    PositionState position(2);
-    EXPECT_EQ(position.takeChangedLog(), QString());
-    EXPECT_FALSE(position.takeChangedLog().has_value());
-    position.appendLog(QStringLiteral("a"));
-    EXPECT_EQ(position.takeChangedLog(), QStringLiteral("9:5:7 位置2: a\r\n"));
-    EXPECT_FALSE(position.takeChangedLog().has_value());
-}
-
 TEST_F(PositionStateTest, MovieCallsDrainInQueueOrder) {
     PositionState position(1);
     position.queueMovieCall(QStringLiteral("{\"cmd\":4113}\n"));

@@ -1,6 +1,6 @@
 // A position's browser against pages that flood it or a movie file that cannot be written: the class-
 // path request in a loop, a game object re-created again and again, a failed write of the movie file,
-// whose line takes the one log path to the console and the web's event stream.
+// whose line takes the one log path to the console, the web's event stream and the output pane.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include "browser/ClassPathTable.h"
 #include "browser/GameWebPage.h"
 #include "browser/PositionBrowser.h"
+#include "shell/COutputWnd.h"
 #include "shell/ConsoleWriter.h"
 #include "shell/LogEcho.h"
 #include "web/WebPublisher.h"
@@ -49,9 +50,12 @@ TEST_F(PositionBrowserLimitsTest, TheBrowsersLineReachesTheConsoleAndTheWebsStre
     const std::uint64_t stream = store.openStream("test", "127.0.0.1");
     std::int64_t next = store.startStream().nextEvent;
 
+    COutputWnd pane;  // the output pane, which shows what the model has
+    pane.follow(model);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("norrrbt2.jpg")));
     server.page("/game.jsp", "<html><body>" + gameObject("a=b") + "</body></html>");
     auto view = open(2);
+    pane.showPosition(2);
     browsers[2]->page()->load(QUrl(server.base() + "/game.jsp?sid=1"));
     ASSERT_TRUE(waitFor([&] { return gotStarting(2, info + "movie started:"); })) << messages[2].join("\n").toStdString();
 
@@ -65,6 +69,8 @@ TEST_F(PositionBrowserLimitsTest, TheBrowsersLineReachesTheConsoleAndTheWebsStre
         return event.type == "log" && QString::fromStdString(*event.data).contains(text);
     });
     EXPECT_NE(logged, events.end());
+    EXPECT_TRUE(pane.upperBox()->toPlainText().contains(QStringLiteral("位置2: ") + text + QLatin1Char('\n')))
+        << pane.upperBox()->toPlainText().toStdString();
     shell.setEcho(nullptr);
 }
 
@@ -103,7 +109,10 @@ TEST_F(PositionBrowserLimitsTest, APageRecreatingItsGameObjectGetsAFewSwapsPerWi
                     "}"
                     "function storm() { if (n < 10) step(storm); else alert('storm done'); }"
                     "storm();</script></body></html>");
+    COutputWnd pane;
+    pane.follow(model);
     auto view = open(1);
+    pane.showPosition(1);
     PositionBrowser* browser = browsers[1];
     browser->page()->load(QUrl(server.base() + "/storm.html"));
     ASSERT_TRUE(waitFor([&] { return got(1, info + "storm done"); })) << messages[1].join("\n").toStdString();
@@ -127,6 +136,7 @@ TEST_F(PositionBrowserLimitsTest, APageRecreatingItsGameObjectGetsAFewSwapsPerWi
     }
     EXPECT_EQ(view->state().logText().count("游戏对象替换过于频繁(10秒内超过4次), 已拒绝替换"), 1)
         << view->state().logText().toStdString();
+    EXPECT_EQ(pane.upperBox()->toPlainText().count("游戏对象替换过于频繁(10秒内超过4次), 已拒绝替换"), 1);
 
     // Once the window has passed, the page's next game object is swapped again.
     clock.advance(PositionBrowser::kSwapWindowMs);

@@ -78,6 +78,7 @@ TEST_F(PositionLifecycleTest, ALinkDiesWithTheFrameOfItsMovie) {
 
 TEST_F(PositionLifecycleTest, AWindowHiddenToTheTrayKeepsTheMovieAtFullSpeed) {
     server.page("/game.jsp", "<html><body>" + gameObject("a=b") + "</body></html>");
+    shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("test"));
     frame.show();
     frame.openPosition(2);

@@ -109,6 +109,7 @@ protected:
         shell.setModel(&model);
         model.setSnapshotSource([this](int position) { return engine.robotSnapshot(position); });
         shell.windows.iniPath = dir.filePath(QStringLiteral("norrwisp.ini"));
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
         frame->show();
     }
@@ -209,10 +210,8 @@ TEST_F(PositionScheduleTest, ThePaneShowsEachPositionAtAGlanceAndKeepsItsCaption
     player.nickName = "<b>北风</b>";
     player.grades = 35;
     player.gold = 120000;
-    view(1)->state().markReady();
-    shell.names.setName(1, QString::fromStdString(player.nickName));
-    view(1)->onTimer();  // the window takes the ready report: the link is this page's
     model.position(1).setPlayer(player, true);  // as the engine router queues it
+    view(1)->onTimer();  // the window takes the ready report: the link is this page's
     model.takeSnapshots();  // the glance lines follow the second's snapshots
     frame->positionsPane()->panel()->refreshCaptions();
 

@@ -21,6 +21,7 @@ protected:
         shell.setEngine(&engine);
         shell.setModel(&model);
         shell.setHistoryPath(path());
+        shell.makeAlerts();
         frame = std::make_unique<CMainFrame>(shell.frame, QStringLiteral("2.02"));
     }
 
