@@ -22,6 +22,7 @@
 #include <json/value.h>
 #include <optional>
 
+#include "PositionCount.h"
 #include "alerts/AlertSettings.h"
 #include "state/ChoreTally.h"
 
@@ -33,7 +34,7 @@ class ProgramModel;
 class Alerts : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = norr::kPositionCount;
     static constexpr int kLostLooks = 2;
 
     struct Sinks {

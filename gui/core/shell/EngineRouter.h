@@ -21,6 +21,7 @@
 #include <string>
 
 #include "Mutex.h"
+#include "PositionCount.h"
 #include "ZDEngine.h"
 
 class SettingsStore;
@@ -61,7 +62,7 @@ private:
     Context& m_context;
     Mutex m_saidLock;
     // Per position, the settings file's state last said to be unreadable; empty: none.
-    std::array<std::string, 6> m_saidSettingsState GUARDED_BY(m_saidLock);  // by position, [1] to [5]
+    std::array<std::string, kPositionCount + 1> m_saidSettingsState GUARDED_BY(m_saidLock);  // by position, [1] up
 };
 
 }  // namespace norr::gui

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "PositionCount.h"
 #include "history/ChoreOutcomes.h"
 #include "state/ChoreTally.h"
 #include "state/PositionModel.h"
@@ -39,7 +40,7 @@ struct AlertEntry {
 class ProgramModel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = norr::kPositionCount;
     static constexpr int kRecentAlerts = 100;
     static constexpr int kSnapshotIntervalMs = 1000;
 

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "JsonWriter.h"
+#include "PositionCount.h"
 #include "history/HistoryReader.h"
 #include "state/QueuedCall.h"
 #include "history/HistoryTime.h"
@@ -58,10 +59,11 @@ void document(HttpResponse& res, const WebText& text) {
     answer(res, 200, *text + '\n');
 }
 
-// 1..5 from a route's number; 0 for anything else.
+// A position's number from a route's one digit; 0 for anything else.
+static_assert(kPositionCount <= 9, "a route names its position by one digit");
 int positionOf(const HttpRequest& req) {
     const std::string text = req.matches.size() > 1 ? req.matches[1].str() : std::string();
-    if (text.size() != 1 || text[0] < '1' || text[0] > '5') return 0;
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kPositionCount) return 0;
     return text[0] - '0';
 }
 

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <array>
 
+#include "PositionCount.h"
+
 class QLabel;
 class QTextDocument;
 
@@ -34,7 +36,7 @@ public:
 class COutputWnd : public QDockWidget {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = norr::kPositionCount;
 
     explicit COutputWnd(QWidget* parent = nullptr);
 

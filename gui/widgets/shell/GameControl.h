@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <array>
 
+#include "PositionCount.h"
+
 
 namespace norr::gui {
 
@@ -26,7 +28,7 @@ class NorrGameControlDlg : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPaneWidth = 200;
-    static constexpr int kPositions = 5;
+    static constexpr int kPositions = norr::kPositionCount;
     using Captions = std::array<QString, kPositions>;
 
     // "位置一： " ... followed by the name; the first three prefixes use a full-width colon, the last two
@@ -51,8 +53,8 @@ private:
     Captions captionsNow() const;
 
     const ProgramModel& m_model;
-    std::array<QPushButton*, 5> m_buttons{};
-    std::array<QLabel*, 5> m_glances{};
+    std::array<QPushButton*, kPositions> m_buttons{};
+    std::array<QLabel*, kPositions> m_glances{};
     Captions m_captions;
     bool m_namesChanged = false;  // a name came since the last tick
     QTimer m_timer;
