@@ -17,7 +17,20 @@ class QWidget;
 
 namespace norr::gui {
 
-class CNorrZandrelWindowView;
+class PositionLog;
+class PositionState;
+struct Endpoints;
+
+// What a position window hands the browser it hosts: the position (its state and its log path), the
+// windows' endpoints (where the pages start, read at each start; the link port and secret the movie is
+// told), whether its pages are drawn, and the widget that holds the browser's.
+struct BrowserSite {
+    PositionState& state;
+    PositionLog& log;
+    const Endpoints& endpoints;  // the position windows', which outlive every browser
+    bool drawn = true;           // false: a headless run, whose pages need draw nothing
+    QWidget* parent = nullptr;
+};
 
 class BrowserHost : public QObject {
     Q_OBJECT
@@ -40,9 +53,9 @@ signals:
     void pageMessage(const QString& message);
 };
 
-using BrowserHostFactory = std::function<std::unique_ptr<BrowserHost>(CNorrZandrelWindowView& view)>;
+using BrowserHostFactory = std::function<std::unique_ptr<BrowserHost>(const BrowserSite& site)>;
 
 // The program's browser host for a position window.
-std::unique_ptr<BrowserHost> createBrowserHost(CNorrZandrelWindowView& view);
+std::unique_ptr<BrowserHost> createBrowserHost(const BrowserSite& site);
 
 }  // namespace norr::gui

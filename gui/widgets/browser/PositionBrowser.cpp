@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "config/AppOptions.h"
 #include "browser/BrowserProfiles.h"
 #include "browser/ClassPathTable.h"
 #include "browser/GameWebPage.h"
@@ -18,9 +19,8 @@
 #include "browser/MovieFile.h"
 #include "browser/MovieSwap.h"
 #include "browser/WebBrowserControl.h"
-#include "shell/CNorrZandrelWindowView.h"
 #include "shell/PositionLog.h"
-#include "config/AppOptions.h"
+#include "shell/PositionState.h"
 #include "shell/Trace.h"
 
 // The runtime scripts and the movie live in the resources of this static library.
@@ -52,9 +52,10 @@ QWebEngineScript frameScript(const QString& name, const QString& source, quint32
 
 }  // namespace
 
-PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions options)
-    : m_view(view),
-      m_state(view.state()),
+PositionBrowser::PositionBrowser(const BrowserSite& site, BrowserOptions options)
+    : m_state(site.state),
+      m_log(site.log),
+      m_endpoints(site.endpoints),
       m_options([&] {
           if (options.workDir.isEmpty()) {
               options.workDir = QDir::currentPath();
@@ -105,7 +106,7 @@ PositionBrowser::PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions op
         trace(QStringLiteral("new window refused (no user action): ") + url.toString());
     });
 
-    m_control = new WebBrowserControl(&view);
+    m_control = new WebBrowserControl(site.parent);
     m_control->setPage(m_page.get());
     if (!m_options.drawn) {
         // Chromium draws no frames for a hidden page (no painting, rastering or compositing in the
@@ -148,7 +149,7 @@ void PositionBrowser::installScripts() {
 }
 
 void PositionBrowser::startPage() {
-    QString site = m_view.endpoints().entryUrl;
+    QString site = m_endpoints.entryUrl;
     if (site.isEmpty()) {
         return;
     }
@@ -225,10 +226,10 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
                   .arg(kMaxSwaps)
                   .arg(kSwapWindowMs / 1000));
         if (!std::exchange(m_swapRefusalLogged, true)) {
-            m_view.positionLog().write(m_state, LogOrigin::Browser,
-                                       QStringLiteral("游戏对象替换过于频繁(%1秒内超过%2次), 已拒绝替换")
-                                           .arg(kSwapWindowMs / 1000)
-                                           .arg(kMaxSwaps));
+            m_log.write(m_state, LogOrigin::Browser,
+                        QStringLiteral("游戏对象替换过于频繁(%1秒内超过%2次), 已拒绝替换")
+                            .arg(kSwapWindowMs / 1000)
+                            .arg(kMaxSwaps));
         }
         return {};
     }
@@ -238,7 +239,7 @@ MovieSwapResult PositionBrowser::swapMovie(const QString& framePath, const QStri
     if (!written) {
         // The movie still plays (from the program's resource), but the user should know the file is stale.
         const QString line = QStringLiteral("写入注入文件失败: ") + m_moviePath;
-        m_view.positionLog().write(m_state, LogOrigin::Browser, line);
+        m_log.write(m_state, LogOrigin::Browser, line);
         trace(line);
     }
     trace(QStringLiteral("find taget: Game.swf"));

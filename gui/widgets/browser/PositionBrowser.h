@@ -53,7 +53,7 @@ public:
     static constexpr int kMaxSwaps = 4;
     static constexpr quint32 kSwapWindowMs = 10000;
 
-    PositionBrowser(CNorrZandrelWindowView& view, BrowserOptions options);
+    PositionBrowser(const BrowserSite& site, BrowserOptions options);
     ~PositionBrowser() override;
 
     QWidget* widget() override;
@@ -97,8 +97,9 @@ private:
     // A line of this position in norrwisp.browser (Trace.h), the password and keys masked.
     void trace(const QString& text) const;
 
-    CNorrZandrelWindowView& m_view;
     PositionState& m_state;
+    PositionLog& m_log;
+    const Endpoints& m_endpoints;
     const BrowserOptions m_options;
     GameSite m_site;
     QString m_moviePath;

@@ -90,7 +90,8 @@ CNorrZandrelWindowView::CNorrZandrelWindowView(PositionWindowContext& context, i
     m_context.shared->positions.add(m_state);
     m_model->setOpen(true);
     if (m_context.browserFactory) {
-        m_browser = m_context.browserFactory(*this);
+        m_browser = m_context.browserFactory(
+            BrowserSite{*m_state, *m_context.log, m_context.endpoints, m_context.pagesDrawn, this});
     }
     // The game page and the position's schedule, as tabs or side by side.
     auto* schedule = new ScheduleView(*m_model);

@@ -164,7 +164,7 @@ TEST_F(ControlChannelTest, ReportsRobotsAndPaneCaptions) {
 
 TEST_F(ControlChannelTest, ReloadReloadsThePageAndStatusReportsEachOpenPosition) {
     int reloads = 0;
-    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.windows.browserFactory = [&reloads](const BrowserSite&) { return std::make_unique<test::CountingBrowser>(reloads); };
     frame->openPosition(1);
     frame->openPosition(2);
     frame->openPosition(4);

@@ -18,7 +18,7 @@ public:
 // `reloads` counts the reloads of all of them.
 struct MessagingBrowsers {
     explicit MessagingBrowsers(PositionWindowContext& windows) {
-        windows.browserFactory = [this](CNorrZandrelWindowView&) {
+        windows.browserFactory = [this](const BrowserSite&) {
             auto made = std::make_unique<MessagingBrowser>(reloads);
             last = made.get();
             return made;

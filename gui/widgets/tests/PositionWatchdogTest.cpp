@@ -238,7 +238,7 @@ TEST_F(PositionWatchdogTest, APositionWindowReloadsThroughItsBrowserLogsAndPlays
     shell.setEngine(&engine);
     shell.setModel(&model);
     int reloads = 0;
-    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.windows.browserFactory = [&reloads](const BrowserSite&) { return std::make_unique<test::CountingBrowser>(reloads); };
     EngineRouter router(shell.routing);
     shell.makeAlerts();
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
@@ -297,7 +297,7 @@ TEST_F(PositionWatchdogTest, AWindowsWatchdogLinesAreKeptInTheHistoryAsTheProgra
     shell.setModel(&model);
     shell.setHistory(&history);
     int reloads = 0;
-    shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) { return std::make_unique<test::CountingBrowser>(reloads); };
+    shell.windows.browserFactory = [&reloads](const BrowserSite&) { return std::make_unique<test::CountingBrowser>(reloads); };
     shell.makeAlerts();
     EngineRouter router(shell.routing);
     CMainFrame frame(shell.frame, QStringLiteral("2.02"));
@@ -439,7 +439,7 @@ TEST_F(PositionWatchdogTest, APausedPositionWindowStopsPlayingAndResumesOnEachCo
         shell.setModel(&model);
         shell.windows.watchdog.giveUpAfter = 1;
         int reloads = 0;
-        shell.windows.browserFactory = [&reloads](CNorrZandrelWindowView&) {
+        shell.windows.browserFactory = [&reloads](const BrowserSite&) {
             return std::make_unique<test::CountingBrowser>(reloads);
         };
         EngineRouter router(shell.routing);

@@ -80,15 +80,15 @@ protected:
 
     PositionBrowserFixture() {
         shell.setModel(&model);
-        shell.windows.browserFactory = [this](CNorrZandrelWindowView& view) {
+        shell.windows.browserFactory = [this](const BrowserSite& site) {
             BrowserOptions options;
             options.workDir = workDir;
             options.linkPort = link.port();
             options.movieResource = QStringLiteral(NORRWISP_TEST_MOVIE);
             options.privateProfile = privateProfiles;
             options.drawn = drawnPages;
-            auto browser = std::make_unique<PositionBrowser>(view, options);
-            const int n = view.positionNumber();
+            auto browser = std::make_unique<PositionBrowser>(site, options);
+            const int n = site.state.position();
             browsers[n] = browser.get();
             QObject::connect(browser.get(), &PositionBrowser::pageMessage,
                              [this, n](const QString& message) { messages[n] << message; });
