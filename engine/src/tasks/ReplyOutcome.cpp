@@ -2,9 +2,7 @@
 
 #include "Gbk.h"
 #include "ZDEngine.h"
-#include "net/ZDPacket.h"
-#include "robot/JsonRead.h"
-#include "robot/ReplyEnvelope.h"
+#include "robot/Reply.h"
 #include "robot/TaskRobot.h"
 
 namespace ZDEng {
@@ -14,19 +12,13 @@ void writeOutcome(const TaskRobot& robot, const OutcomeLines& lines) {
     if (lines.debug) ZDEngine::outputDebugById(robot.m_robotId, norr::gbk(lines.debug));
 }
 
-bool reportEnvelopeReply(const TaskRobot& robot, ZD::Net::ZDPacket* packet, const OutcomeLines& succeeded,
+bool reportEnvelopeReply(const TaskRobot& robot, const Reply& reply, const OutcomeLines& succeeded,
                          const OutcomeLines& failed) {
-    ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot.m_robotId)) return false;
-    const bool ok = envelope.result == 0;
+    const ReplyEnvelope* envelope = reply.checkedEnvelope(robot.m_robotId);
+    if (!envelope) return false;
+    const bool ok = envelope->result == 0;
     writeOutcome(robot, ok ? succeeded : failed);
     return ok;
-}
-
-const Json::Value* replyData(ZD::Net::ZDPacket* packet) {
-    const Json::Value* body = packet ? packet->getJson() : nullptr;
-    const Json::Value* data = body ? jsonMember(*body, "data") : nullptr;
-    return data && !data->isNull() ? data : nullptr;
 }
 
 }  // namespace ZDEng
