@@ -10,6 +10,7 @@
 #include "NetWorkListener.h"
 #include "SocketPoller.h"
 #include "ThreadName.h"
+#include "ThreadPlacement.h"
 #include "Trace.h"
 
 namespace ZD::Net {
@@ -23,6 +24,11 @@ constexpr int kNetworkWaitMs = -1;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Bytes read from one connection per readable event, so one busy peer cannot starve the others.
 constexpr std::size_t kMaxReadPerEvent = 64 * 1024;
+// A dispatch thread that slept at least this long for its batch finds the link quiet (a frame now and
+// then, as a playing robot sends them): it then runs on the network thread's CPU, so the network
+// thread's hand-over wakes it there, at once, instead of waking a CPU that sleeps. A shorter wait means a
+// busy link, where the two threads work side by side on CPUs of their own.
+constexpr auto kQuietWait = std::chrono::microseconds(200);
 
 }  // namespace
 
@@ -388,7 +394,9 @@ void CActiveBridge::networkPass() {
     for (const auto& connection : snapshot) watches.push_back({connection->sock, true});
     const std::size_t firstConnection = listening ? 1 : 0;
 
-    for (const SocketPoller::Ready& ready : m_pPoller->wait(watches, kNetworkWaitMs)) {
+    const std::vector<SocketPoller::Ready> readyList = m_pPoller->wait(watches, kNetworkWaitMs);
+    m_networkCpu.store(sys::currentCpu(), std::memory_order_relaxed);
+    for (const SocketPoller::Ready& ready : readyList) {
         if (!m_running) return;
         if (ready.index < firstConnection) {
             if (ready.readable) acceptOne();
@@ -447,13 +455,18 @@ void CActiveBridge::dispatchThread() {
     sys::nameThisThread("zd-dispatch");
     m_dispatchAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_dispatchCache);
+    sys::ThreadPlacement placement;
+    int placedOn = -1;  // the CPU the thread is kept on; -1: free
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
     while (m_running) {
-        const auto deadline = std::chrono::steady_clock::now() + timerWait();
+        const auto waitFrom = std::chrono::steady_clock::now();
+        const auto deadline = waitFrom + timerWait();
+        bool waited = false;
         {
             MutexLock guard(m_recvLock);
             m_dispatchWaiting = true;
             while (m_recvQueue.empty() && m_running) {
+                waited = true;
                 if (!m_recvSignal.waitUntil(m_recvLock, deadline)) break;
             }
             m_dispatchWaiting = false;
@@ -463,8 +476,17 @@ void CActiveBridge::dispatchThread() {
             if (m_running) notify([](NetWorkListener& listener) { listener.onTimer(); });
             continue;
         }
+        const bool quiet = waited && std::chrono::steady_clock::now() - waitFrom >= kQuietWait;
+        const int networkCpu = m_networkCpu.load(std::memory_order_relaxed);
+        if (quiet && networkCpu >= 0 && networkCpu != placedOn) {
+            placedOn = placement.keepOn(networkCpu) ? networkCpu : -1;
+        } else if (!quiet && placedOn >= 0) {
+            placement.release();
+            placedOn = -1;
+        }
         dispatchBatch(batch);
     }
+    if (placedOn >= 0) placement.release();
     m_dispatchAffinity.unbind();
 }
 

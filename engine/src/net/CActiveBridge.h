@@ -200,6 +200,8 @@ private:
     // Set under m_recvLock, read without it: the network thread waits on m_roomSignal.
     std::atomic<bool> m_networkWaiting{false};
     std::atomic<std::size_t> m_queuedBytes{0};  // received, not yet dispatched
+    // The CPU the network thread last woke on (-1: not yet); written by it, read by the dispatch thread.
+    std::atomic<int> m_networkCpu{-1};
     // Network thread only: the frames of the current read, not yet handed over, and their bytes.
     std::vector<Received> m_readBatch;
     std::size_t m_readBatchBytes = 0;

@@ -16,6 +16,7 @@ list(APPEND ZDENG_SOURCES
   src/net/WakeChannel.h src/net/WakeChannel_${NORRWISP_PLATFORM}.cpp
   src/net/${NORRWISP_PLATFORM}/SocketSystem.h
   src/net/${NORRWISP_PLATFORM}/ThreadName.h
+  src/net/${NORRWISP_PLATFORM}/ThreadPlacement.h
   src/net/ThreadCache.h src/net/ThreadCache.cpp
   src/net/ZDPacket.h src/net/ZDPacket.cpp
 )
