@@ -157,7 +157,7 @@ private:
     void dropAfterError(int sock, std::string_view error);
     // Dispatch thread.
     std::chrono::milliseconds timerWait();
-    void dispatchBatch(std::vector<Received>& batch);
+    void dispatchBatch(std::vector<Received>& batch, ZDPacketImpl& packet);
     void released(std::size_t bytes);
     // Sender thread.
     void writeFrame(const PacketRef& packet);
@@ -194,6 +194,8 @@ private:
 
     Mutex m_recvLock;
     std::vector<Received> m_recvQueue GUARDED_BY(m_recvLock);  // first in first out
+    // The frame buffers and connections the queued frames lie in and came from.
+    std::vector<std::shared_ptr<const void>> m_recvKept GUARDED_BY(m_recvLock);
     bool m_dispatchWaiting GUARDED_BY(m_recvLock) = false;     // the dispatch thread waits on m_recvSignal
     CondVar m_recvSignal;                                      // something queued, or stopping
     CondVar m_roomSignal;  // the dispatch thread is down to kResumeQueuedBytes, or stopping
@@ -204,6 +206,7 @@ private:
     std::atomic<int> m_networkCpu{-1};
     // Network thread only: the frames of the current read, not yet handed over, and their bytes.
     std::vector<Received> m_readBatch;
+    std::vector<std::shared_ptr<const void>> m_readKept;
     std::size_t m_readBatchBytes = 0;
     std::vector<char> m_readBuffer;  // network thread only: where a read lands before its frames are cut
 
