@@ -14,7 +14,13 @@
 // under one lock and wakes the dispatch thread only when it is waiting; the dispatch thread takes the
 // whole queue under that lock and dispatches it without holding it, so reading goes on meanwhile. When
 // kMaxQueuedBytes are queued the network thread stops reading until the dispatch thread is down to
-// kResumeQueuedBytes (the peers then wait in TCP's flow control).
+// kResumeQueuedBytes (the peers then wait in TCP's flow control). A queued frame is not copied: it stays
+// in its connection's frame buffer, which the queue holds (with the connection) until the frame's batch
+// is dispatched, and the dispatch thread shows each frame to onRecv in one packet of its own.
+//
+// A dispatch thread that slept for its batch (a quiet link) keeps to the CPU the network thread last
+// woke on, so the next hand-over wakes it on a CPU that is awake already; one that finds its batch
+// waiting (a busy link) may use every CPU again, beside the network thread.
 //
 // Locks, outermost first: whatever the listener takes, then a connection's own write lock (held while
 // a frame is written to it and while its descriptor is released), then m_setLock (held only while the
