@@ -10,8 +10,8 @@
 // (as the link's network thread hands frames to the dispatch thread). Three runs:
 //   read    the time from a message's write until the reader has read it (one wake-up)
 //   chain   until the second thread has taken it, the second thread free to run on any CPU
-//   kept    the same, the second thread kept on the CPU the reader last woke on whenever it slept for
-//           its message (what the link's dispatch thread does on a quiet link)
+//   kept    the same, the second thread placed as the link's dispatch thread places itself
+//           (DispatchPlacement: on the CPU the reader last woke on while the link is quiet)
 // One line sums it up (microseconds):
 //   wake-chain: messages=N read_p50_us=A read_p99_us=B chain_p50_us=C chain_p99_us=D kept_p50_us=E kept_p99_us=F
 // Linux only.
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ThreadPlacement.h"
+#include "net/DispatchPlacement.h"
 
 namespace {
 
@@ -88,18 +89,19 @@ std::pair<long, long> run(Mode mode, int messages) {
     std::condition_variable handed;
     std::size_t handedCount = 0;  // guarded by mutex
     bool waiting = false;         // guarded by mutex
+    Clock::time_point wokenAt;    // guarded by mutex: the last hand-over that woke the second thread
     std::atomic<int> readerCpu{-1};
 
     std::thread second;
     if (mode != Mode::Read) {
         second = std::thread([&] {
-            ZD::Net::sys::ThreadPlacement placement;
-            int placedOn = -1;
+            ZD::Net::DispatchPlacement placement;
             std::size_t taken = 0;
             while (taken < n) {
                 const auto from = Clock::now();
                 bool slept = false;
                 std::size_t upTo = 0;
+                Clock::time_point handedAt;
                 {
                     std::unique_lock<std::mutex> guard(mutex);
                     waiting = true;
@@ -109,17 +111,11 @@ std::pair<long, long> run(Mode mode, int messages) {
                     }
                     waiting = false;
                     upTo = handedCount;
+                    handedAt = wokenAt;
                 }
                 const auto now = Clock::now();
                 for (; taken < upTo; ++taken) done[taken] = now;
-                const int cpu = readerCpu.load();
-                const bool quiet = slept && now - from >= std::chrono::microseconds(200);
-                if (mode == Mode::Kept && quiet && cpu >= 0 && cpu != placedOn) {
-                    placedOn = placement.keepOn(cpu) ? cpu : -1;
-                } else if (!quiet && placedOn >= 0) {
-                    placement.release();
-                    placedOn = -1;
-                }
+                if (mode == Mode::Kept) placement.tookBatch(now, from, slept, handedAt, readerCpu.load());
             }
         });
     }
@@ -145,6 +141,7 @@ std::pair<long, long> run(Mode mode, int messages) {
                 std::lock_guard<std::mutex> guard(mutex);
                 handedCount = whole;
                 wake = waiting;
+                if (wake) wokenAt = Clock::now();
             }
             if (wake) handed.notify_one();
         }

@@ -6,11 +6,11 @@
 #include <system_error>
 #include <utility>
 
+#include "DispatchPlacement.h"
 #include "Frame.h"
 #include "NetWorkListener.h"
 #include "SocketPoller.h"
 #include "ThreadName.h"
-#include "ThreadPlacement.h"
 #include "Trace.h"
 
 namespace ZD::Net {
@@ -24,11 +24,6 @@ constexpr int kNetworkWaitMs = -1;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // Bytes read from one connection per readable event, so one busy peer cannot starve the others.
 constexpr std::size_t kMaxReadPerEvent = 64 * 1024;
-// A dispatch thread that slept at least this long for its batch finds the link quiet (a frame now and
-// then, as a playing robot sends them): it then runs on the network thread's CPU, so the network
-// thread's hand-over wakes it there, at once, instead of waking a CPU that sleeps. A shorter wait means a
-// busy link, where the two threads work side by side on CPUs of their own.
-constexpr auto kQuietWait = std::chrono::microseconds(200);
 
 }  // namespace
 
@@ -270,6 +265,7 @@ void CActiveBridge::handOver() {
         moveAll(m_readKept, m_recvKept);
         m_queuedBytes += m_readBatchBytes;
         wake = m_dispatchWaiting;
+        if (wake) m_wokenAt = std::chrono::steady_clock::now();
     }
     m_readBatchBytes = 0;
     if (wake) m_recvSignal.notifyOne();
@@ -463,8 +459,7 @@ void CActiveBridge::dispatchThread() {
     sys::nameThisThread("zd-dispatch");
     m_dispatchAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_dispatchCache);
-    sys::ThreadPlacement placement;
-    int placedOn = -1;  // the CPU the thread is kept on; -1: free
+    DispatchPlacement placement;
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
     std::vector<std::shared_ptr<const void>> kept;  // what holds the batch's frames
     ZDPacketImpl packet;  // every frame's packet in turn, so dispatching one allocates nothing
@@ -472,6 +467,7 @@ void CActiveBridge::dispatchThread() {
         const auto waitFrom = std::chrono::steady_clock::now();
         const auto deadline = waitFrom + timerWait();
         bool waited = false;
+        std::chrono::steady_clock::time_point wokenAt;
         {
             MutexLock guard(m_recvLock);
             m_dispatchWaiting = true;
@@ -480,6 +476,7 @@ void CActiveBridge::dispatchThread() {
                 if (!m_recvSignal.waitUntil(m_recvLock, deadline)) break;
             }
             m_dispatchWaiting = false;
+            wokenAt = m_wokenAt;
             if (!m_recvQueue.empty()) {
                 batch.swap(m_recvQueue);
                 kept.swap(m_recvKept);
@@ -489,18 +486,11 @@ void CActiveBridge::dispatchThread() {
             if (m_running) notify([](NetWorkListener& listener) { listener.onTimer(); });
             continue;
         }
-        const bool quiet = waited && std::chrono::steady_clock::now() - waitFrom >= kQuietWait;
-        const int networkCpu = m_networkCpu.load(std::memory_order_relaxed);
-        if (quiet && networkCpu >= 0 && networkCpu != placedOn) {
-            placedOn = placement.keepOn(networkCpu) ? networkCpu : -1;
-        } else if (!quiet && placedOn >= 0) {
-            placement.release();
-            placedOn = -1;
-        }
+        placement.tookBatch(std::chrono::steady_clock::now(), waitFrom, waited, wokenAt,
+                            m_networkCpu.load(std::memory_order_relaxed));
         dispatchBatch(batch, packet);
         kept.clear();
     }
-    if (placedOn >= 0) placement.release();
     m_dispatchAffinity.unbind();
 }
 

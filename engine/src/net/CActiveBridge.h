@@ -20,7 +20,7 @@
 //
 // A dispatch thread that slept for its batch (a quiet link) keeps to the CPU the network thread last
 // woke on, so the next hand-over wakes it on a CPU that is awake already; one that finds its batch
-// waiting (a busy link) may use every CPU again, beside the network thread.
+// waiting (a busy link), or was woken late on its CPU, may use every CPU again (DispatchPlacement).
 //
 // Locks, outermost first: whatever the listener takes, then a connection's own write lock (held while
 // a frame is written to it and while its descriptor is released), then m_setLock (held only while the
@@ -203,6 +203,8 @@ private:
     // The frame buffers and connections the queued frames lie in and came from.
     std::vector<std::shared_ptr<const void>> m_recvKept GUARDED_BY(m_recvLock);
     bool m_dispatchWaiting GUARDED_BY(m_recvLock) = false;     // the dispatch thread waits on m_recvSignal
+    // When the network thread last handed frames over to a waiting dispatch thread (DispatchPlacement).
+    std::chrono::steady_clock::time_point m_wokenAt GUARDED_BY(m_recvLock);
     CondVar m_recvSignal;                                      // something queued, or stopping
     CondVar m_roomSignal;  // the dispatch thread is down to kResumeQueuedBytes, or stopping
     // Set under m_recvLock, read without it: the network thread waits on m_roomSignal.

@@ -7,6 +7,7 @@ list(APPEND ZDENG_SOURCES
   src/net/BoundedSemaphore.h src/net/BoundedSemaphore.cpp
   src/net/CActiveBridge.h src/net/CActiveBridge.cpp
   src/net/CActiveSocket.h src/net/CActiveSocket.cpp
+  src/net/DispatchPlacement.h src/net/DispatchPlacement.cpp
   src/net/Frame.h src/net/Frame.cpp
   src/net/JsonBody.h src/net/JsonBody.cpp
   src/net/NetWorkListener.h
