@@ -208,21 +208,8 @@ void ZDEngine::delRobot(int sock) {
 
 void ZDEngine::dispatchMsg(char* packet) {
     if (!packet) return;
-    auto* zdPacket = reinterpret_cast<ZD::Net::ZDPacket*>(packet);
     ScopedLock hold(ZDEngineImpl::engineLock());
-    try {
-        const int sock = zdPacket->getSock();
-        BasicRobot* robot = ZDEngineImpl::findRobotBySock(sock);
-        if (!robot || !m_pImpl->admit(*robot, *zdPacket)) return;
-        m_pImpl->callRobots([&] { robot->handlePacket(zdPacket); });
-        // The host may have dropped the robot from inside a callback: look it up again.
-        m_pImpl->dispatched(sock, ZDEngineImpl::findRobotBySock(sock));
-    } catch (const std::exception& e) {
-        // A packet that makes its handler fail is lost; the robot and the engine go on.
-        trace("packet " + std::to_string(zdPacket->getCode()) + " dropped: " + e.what() + "\r\n");
-    } catch (...) {
-        trace("packet " + std::to_string(zdPacket->getCode()) + " dropped\r\n");
-    }
+    m_pImpl->dispatch(*reinterpret_cast<ZD::Net::ZDPacket*>(packet));
 }
 
 }  // namespace ZDEng

@@ -1,9 +1,12 @@
 #include "ZDEngineImpl.h"
 
+#include <exception>
 #include <string>
 
+#include "Trace.h"
 #include "ZDNetWorkListener.h"
 #include "net/CActiveBridge.h"
+#include "net/ZDPacket.h"
 #include "robot/BasicRobot.h"
 #include "task/TaskTimer.h"
 
@@ -75,6 +78,27 @@ BasicRobot* ZDEngineImpl::findRobotById(int robotId) {
 BasicRobot* ZDEngineImpl::findRobotBySock(int sock) {
     auto it = m_hashRobotBySock.find(sock);
     return it == m_hashRobotBySock.end() ? nullptr : it->second.get();
+}
+
+int ZDEngineImpl::robotIdOf(int sock) {
+    const BasicRobot* robot = findRobotBySock(sock);
+    return robot ? robot->m_robotId : 0;
+}
+
+void ZDEngineImpl::dispatch(ZD::Net::ZDPacket& packet) {
+    try {
+        const int sock = packet.getSock();
+        BasicRobot* robot = findRobotBySock(sock);
+        if (!robot || !admit(*robot, packet)) return;
+        callRobots([&] { robot->handlePacket(&packet); });
+        // The host may have dropped the robot from inside a callback: look it up again.
+        dispatched(sock, findRobotBySock(sock));
+    } catch (const std::exception& e) {
+        // A packet that makes its handler fail is lost; the robot and the engine go on.
+        trace("packet " + std::to_string(packet.getCode()) + " dropped: " + e.what() + "\r\n");
+    } catch (...) {
+        trace("packet " + std::to_string(packet.getCode()) + " dropped\r\n");
+    }
 }
 
 void ZDEngineImpl::releaseRobot(std::unique_ptr<BasicRobot> robot) {

@@ -71,6 +71,12 @@ public:
     static BasicRobot* findRobotById(int robotId) REQUIRES(engineLock());
     // The robot registered for sock, or null; never creates an entry.
     static BasicRobot* findRobotBySock(int sock) REQUIRES(engineLock());
+    // The id of the robot registered for sock; 0 when there is none (the debug lines' robot).
+    static int robotIdOf(int sock) REQUIRES(engineLock());
+    // Hands a received packet to its connection's robot (ZDEngine::dispatchMsg, for a caller that holds
+    // the engine lock already): the link gate, the robot's dispatch, then the gate's verdict on the
+    // connection. A packet whose handler throws is dropped with a trace line.
+    void dispatch(ZD::Net::ZDPacket& packet) REQUIRES(engineLock());
 
     // Calls f(robot) for every robot registered when the walk begins, in registry order, skipping any
     // dropped meanwhile. Within callRobots.

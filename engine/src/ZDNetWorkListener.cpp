@@ -22,10 +22,13 @@ namespace {
 // in the calling thread's text buffer when it has one (so it keeps its capacity from one packet to the
 // next). Any other packet's line is written in place before its body when the packet keeps room for it
 // (the received ones), so no body is copied for a line the host may never read.
-void debugPacket(ZDEngineImpl& impl, int sock, std::string_view prefix, ZD::Net::ZDPacket& packet) {
+// Inside the engine lock, which the caller holds already (the line names the socket's robot).
+void debugPacket(ZDEngineImpl& impl, int sock, std::string_view prefix, ZD::Net::ZDPacket& packet)
+    REQUIRES(ZDEngineImpl::engineLock()) {
+    const int robotId = ZDEngineImpl::robotIdOf(sock);
     if (packet.getCode() != CODE_READY) {
         if (const char* line = packet.prefixedBody(prefix)) {
-            impl.debugBySock(sock, line);
+            impl.debug(robotId, line);
             return;
         }
     }
@@ -34,7 +37,7 @@ void debugPacket(ZDEngineImpl& impl, int sock, std::string_view prefix, ZD::Net:
     std::string& line = cache ? cache->text() : own;
     line.assign(prefix).append(packet.bodyView());
     if (packet.getCode() == CODE_READY) maskLinkSecret(line, prefix.size());
-    impl.debugBySock(sock, line.c_str());
+    impl.debug(robotId, line.c_str());
 }
 
 }  // namespace
@@ -55,10 +58,13 @@ void ZDNetWorkListener::onConnect(int sock) {
 }
 
 void ZDNetWorkListener::onRecv(int sock, ZD::Net::ZDPacket* packet) {
-    ScopedLock hold(m_lock);
+    // m_lock by the name the engine's code knows it by, so the debug line and the dispatch need no take
+    // of their own (within a batch this one is a re-entry).
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (!packet) return;
-    debugPacket(ZDEngineImpl::of(*m_pEngine), sock, "recv from network : ", *packet);
-    m_pEngine->dispatchMsg(reinterpret_cast<char*>(packet));
+    ZDEngineImpl& impl = ZDEngineImpl::of(*m_pEngine);
+    debugPacket(impl, sock, "recv from network : ", *packet);
+    impl.dispatch(*packet);
 }
 
 void ZDNetWorkListener::onRecvBatch(const std::function<void()>& dispatch) {
@@ -80,7 +86,7 @@ void ZDNetWorkListener::onRecvBatch(const std::function<void()>& dispatch) {
 }
 
 void ZDNetWorkListener::onSend(int sock, ZD::Net::ZDPacket* packet) {
-    ScopedLock hold(m_lock);
+    ScopedLock hold(ZDEngineImpl::engineLock());
     if (!packet) return;
     debugPacket(ZDEngineImpl::of(*m_pEngine), sock, "send to network : ", *packet);
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "DispatchPlacement.h"
 #include "Frame.h"
 #include "NetWorkListener.h"
 #include "SocketPoller.h"
@@ -42,11 +43,13 @@ struct CActiveBridge::Connection {
     Mutex writeLock;
 };
 
-// A packet on its way to the dispatch thread.
+// A frame on its way to the dispatch thread, as it lies in its connection's frame buffer: the buffer
+// and the connection are held, once for all the frames of one read, in the queue's `kept`.
 struct CActiveBridge::Received {
-    PacketRef packet;
-    std::shared_ptr<Connection> from;  // the connection it was read from
-    std::size_t bytes;                 // its frame's size, header included
+    const Connection* from;  // the connection it was read from
+    int code;
+    std::string_view body;
+    std::size_t bytes;       // its frame's size, header included
 };
 
 namespace {
@@ -103,7 +106,9 @@ void CActiveBridge::stop() {
     {
         MutexLock guard(m_recvLock);
         m_recvQueue.clear();
+        m_recvKept.clear();
         m_readBatch.clear();
+        m_readKept.clear();
         m_readBatchBytes = 0;
         m_queuedBytes = 0;
     }
@@ -228,6 +233,7 @@ CActiveBridge::ReadResult CActiveBridge::readFrom(const std::shared_ptr<Connecti
 CActiveBridge::ReadResult CActiveBridge::queueFrames(const std::shared_ptr<Connection>& connection) {
     m_networkAffinity.check("CActiveBridge::queueFrames");
     FrameView frame;
+    bool kept = false;
     for (;;) {
         const FrameReader::Status status = connection->reader.next(frame);
         if (status == FrameReader::Status::NeedMore) break;
@@ -235,12 +241,14 @@ CActiveBridge::ReadResult CActiveBridge::queueFrames(const std::shared_ptr<Conne
             handOver();  // the frames before the bad one still go
             return ReadResult::InvalidLength;
         }
+        // The frames are not copied: the buffer they lie in and their connection travel with them.
+        if (!kept) {
+            m_readKept.push_back(connection->reader.buffer());
+            m_readKept.push_back(connection);
+            kept = true;
+        }
         const std::size_t bytes = kFrameHeaderSize + frame.body.size();
-        auto packet = std::make_shared<ZDPacketImpl>();
-        packet->setReceivedBody(frame.body);
-        packet->setCode(frame.code);
-        packet->setSock(connection->sock);
-        m_readBatch.push_back(Received{PacketRef::fromShared(std::move(packet)), connection, bytes});
+        m_readBatch.push_back(Received{connection.get(), frame.code, frame.body, bytes});
         m_readBatchBytes += bytes;
     }
     handOver();
@@ -254,8 +262,10 @@ void CActiveBridge::handOver() {
     {
         MutexLock guard(m_recvLock);
         moveAll(m_readBatch, m_recvQueue);
+        moveAll(m_readKept, m_recvKept);
         m_queuedBytes += m_readBatchBytes;
         wake = m_dispatchWaiting;
+        if (wake) m_wokenAt = std::chrono::steady_clock::now();
     }
     m_readBatchBytes = 0;
     if (wake) m_recvSignal.notifyOne();
@@ -388,7 +398,9 @@ void CActiveBridge::networkPass() {
     for (const auto& connection : snapshot) watches.push_back({connection->sock, true});
     const std::size_t firstConnection = listening ? 1 : 0;
 
-    for (const SocketPoller::Ready& ready : m_pPoller->wait(watches, kNetworkWaitMs)) {
+    const std::vector<SocketPoller::Ready> readyList = m_pPoller->wait(watches, kNetworkWaitMs);
+    m_networkCpu.store(sys::currentCpu(), std::memory_order_relaxed);
+    for (const SocketPoller::Ready& ready : readyList) {
         if (!m_running) return;
         if (ready.index < firstConnection) {
             if (ready.readable) acceptOne();
@@ -447,43 +459,58 @@ void CActiveBridge::dispatchThread() {
     sys::nameThisThread("zd-dispatch");
     m_dispatchAffinity.bindToCurrentThread();
     ThreadCache::Binding cache(m_dispatchCache);
+    DispatchPlacement placement;
     std::vector<Received> batch;  // what the last wake took from the queue; its capacity is reused
+    std::vector<std::shared_ptr<const void>> kept;  // what holds the batch's frames
+    ZDPacketImpl packet;  // every frame's packet in turn, so dispatching one allocates nothing
     while (m_running) {
-        const auto deadline = std::chrono::steady_clock::now() + timerWait();
+        const auto waitFrom = std::chrono::steady_clock::now();
+        const auto deadline = waitFrom + timerWait();
+        bool waited = false;
+        std::chrono::steady_clock::time_point wokenAt;
         {
             MutexLock guard(m_recvLock);
             m_dispatchWaiting = true;
             while (m_recvQueue.empty() && m_running) {
+                waited = true;
                 if (!m_recvSignal.waitUntil(m_recvLock, deadline)) break;
             }
             m_dispatchWaiting = false;
-            if (!m_recvQueue.empty()) batch.swap(m_recvQueue);
+            wokenAt = m_wokenAt;
+            if (!m_recvQueue.empty()) {
+                batch.swap(m_recvQueue);
+                kept.swap(m_recvKept);
+            }
         }
         if (batch.empty()) {
             if (m_running) notify([](NetWorkListener& listener) { listener.onTimer(); });
             continue;
         }
-        dispatchBatch(batch);
+        placement.tookBatch(std::chrono::steady_clock::now(), waitFrom, waited, wokenAt,
+                            m_networkCpu.load(std::memory_order_relaxed));
+        dispatchBatch(batch, packet);
+        kept.clear();
     }
     m_dispatchAffinity.unbind();
 }
 
-void CActiveBridge::dispatchBatch(std::vector<Received>& batch) {
+void CActiveBridge::dispatchBatch(std::vector<Received>& batch, ZDPacketImpl& packet) {
     m_dispatchAffinity.check("CActiveBridge::dispatchBatch");
     const auto dispatchAll = [&] {
-        for (Received& received : batch) {
+        ZDPacket* const shown = &packet;
+        for (const Received& received : batch) {
             if (!m_running) break;
-            ZDPacket* packet = received.packet.get();
-            const int sock = packet->getSock();
+            const int sock = received.from->sock;
             // A packet of a connection that has gone is dropped: its robot is gone too, and its
             // descriptor number may already belong to a newer connection.
             if (received.from->watched) {
-                notify([sock, packet](NetWorkListener& listener) { listener.onRecv(sock, packet); });
+                packet.receive(received.code, sock, received.body);
+                notify([sock, shown](NetWorkListener& listener) { listener.onRecv(sock, shown); });
                 notify([](NetWorkListener& listener) { listener.onTimer(); });
             }
-            received.packet = PacketRef();
             released(received.bytes);
         }
+        packet.receive(-1, -1, {});  // shows no frame once its buffer may go
     };
     bool ran = false;
     notify([&](NetWorkListener& listener) {

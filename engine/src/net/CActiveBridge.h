@@ -14,7 +14,13 @@
 // under one lock and wakes the dispatch thread only when it is waiting; the dispatch thread takes the
 // whole queue under that lock and dispatches it without holding it, so reading goes on meanwhile. When
 // kMaxQueuedBytes are queued the network thread stops reading until the dispatch thread is down to
-// kResumeQueuedBytes (the peers then wait in TCP's flow control).
+// kResumeQueuedBytes (the peers then wait in TCP's flow control). A queued frame is not copied: it stays
+// in its connection's frame buffer, which the queue holds (with the connection) until the frame's batch
+// is dispatched, and the dispatch thread shows each frame to onRecv in one packet of its own.
+//
+// A dispatch thread that slept for its batch (a quiet link) keeps to the CPU the network thread last
+// woke on, so the next hand-over wakes it on a CPU that is awake already; one that finds its batch
+// waiting (a busy link), or was woken late on its CPU, may use every CPU again (DispatchPlacement).
 //
 // Locks, outermost first: whatever the listener takes, then a connection's own write lock (held while
 // a frame is written to it and while its descriptor is released), then m_setLock (held only while the
@@ -157,7 +163,7 @@ private:
     void dropAfterError(int sock, std::string_view error);
     // Dispatch thread.
     std::chrono::milliseconds timerWait();
-    void dispatchBatch(std::vector<Received>& batch);
+    void dispatchBatch(std::vector<Received>& batch, ZDPacketImpl& packet);
     void released(std::size_t bytes);
     // Sender thread.
     void writeFrame(const PacketRef& packet);
@@ -194,14 +200,21 @@ private:
 
     Mutex m_recvLock;
     std::vector<Received> m_recvQueue GUARDED_BY(m_recvLock);  // first in first out
+    // The frame buffers and connections the queued frames lie in and came from.
+    std::vector<std::shared_ptr<const void>> m_recvKept GUARDED_BY(m_recvLock);
     bool m_dispatchWaiting GUARDED_BY(m_recvLock) = false;     // the dispatch thread waits on m_recvSignal
+    // When the network thread last handed frames over to a waiting dispatch thread (DispatchPlacement).
+    std::chrono::steady_clock::time_point m_wokenAt GUARDED_BY(m_recvLock);
     CondVar m_recvSignal;                                      // something queued, or stopping
     CondVar m_roomSignal;  // the dispatch thread is down to kResumeQueuedBytes, or stopping
     // Set under m_recvLock, read without it: the network thread waits on m_roomSignal.
     std::atomic<bool> m_networkWaiting{false};
     std::atomic<std::size_t> m_queuedBytes{0};  // received, not yet dispatched
+    // The CPU the network thread last woke on (-1: not yet); written by it, read by the dispatch thread.
+    std::atomic<int> m_networkCpu{-1};
     // Network thread only: the frames of the current read, not yet handed over, and their bytes.
     std::vector<Received> m_readBatch;
+    std::vector<std::shared_ptr<const void>> m_readKept;
     std::size_t m_readBatchBytes = 0;
     std::vector<char> m_readBuffer;  // network thread only: where a read lands before its frames are cut
 

@@ -30,13 +30,18 @@ std::string encodeFrame(int code, std::string_view body) {
 
 void FrameReader::append(const char* data, std::size_t n) {
     if (m_failed || n == 0) return;
-    // Drop what was consumed before growing, so the buffer holds at most one frame in progress plus
-    // what the latest read brought.
-    if (m_offset > 0) {
-        m_buffer.erase(0, m_offset);
+    // Nothing taken yet: no frame lies in the buffer, so it grows in place. Otherwise the rest (a frame
+    // in progress) starts a new buffer, so a buffer holds at most one frame in progress plus what the
+    // latest read brought, and the frames taken from the old one stay valid for whoever holds it.
+    if (!m_buffer || m_offset > 0) {
+        auto fresh = std::make_shared<std::string>();
+        const std::size_t rest = pendingBytes();
+        fresh->reserve(rest + n);
+        if (rest > 0) fresh->append(*m_buffer, m_offset, rest);
+        m_buffer = std::move(fresh);
         m_offset = 0;
     }
-    m_buffer.append(data, n);
+    m_buffer->append(data, n);
 }
 
 FrameReader::Status FrameReader::next(Frame& out) {
@@ -52,7 +57,7 @@ FrameReader::Status FrameReader::next(Frame& out) {
 FrameReader::Status FrameReader::next(FrameView& out) {
     while (!m_failed) {
         if (pendingBytes() < static_cast<std::size_t>(kFrameHeaderSize)) return Status::NeedMore;
-        const char* header = m_buffer.data() + m_offset;
+        const char* header = m_buffer->data() + m_offset;
         const std::int32_t code = readBigEndian(header);
         const std::int32_t length = readBigEndian(header + 4);
         if (length > kMaxFrameBody) {
@@ -65,7 +70,7 @@ FrameReader::Status FrameReader::next(FrameView& out) {
         m_offset = bodyStart + bodySize;
         if (code < 0 || bodySize == 0) continue;  // consumed, yields no packet
         out.code = code;
-        out.body = std::string_view(m_buffer).substr(bodyStart, bodySize);
+        out.body = std::string_view(*m_buffer).substr(bodyStart, bodySize);
         return Status::FrameReady;
     }
     return Status::InvalidLength;

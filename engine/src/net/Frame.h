@@ -2,12 +2,15 @@
 // (1..10240) and the body bytes, frames back to back with nothing between them.
 //
 // FrameReader is pure: bytes in, whole frames or an error out. Each connection owns one, so a peer that
-// stops in the middle of a frame only leaves bytes in its own buffer. Not thread-safe; the bridge uses
-// each reader on the network thread only.
+// stops in the middle of a frame only leaves bytes in its own buffer. Frames are cut out of that buffer
+// without a copy; whoever needs a frame's bytes past the reader's next append holds the buffer they lie
+// in (buffer()), which the reader then leaves as it is. Not thread-safe; the bridge uses each reader on
+// the network thread only (the buffers it holds are only read elsewhere).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,7 +26,8 @@ struct Frame {
     std::string body;
 };
 
-// A frame as it lies in a reader's buffer: `body` is valid until the reader's next append.
+// A frame as it lies in a reader's buffer: `body` is valid until the reader's next append, or for as
+// long as the buffer is held (FrameReader::buffer).
 struct FrameView {
     int code = -1;
     std::string_view body;
@@ -40,7 +44,8 @@ public:
         InvalidLength,  // a length above kMaxFrameBody: the stream cannot be trusted any more
     };
 
-    // Adds bytes received from the peer.
+    // Adds bytes received from the peer. Once a frame has been taken from the buffer, the bytes not yet
+    // taken move to a new buffer with the added ones, so the frames taken stay where they are.
     void append(const char* data, std::size_t n);
     // Takes the next whole frame. Frames that yield no packet are consumed and skipped on the way: a
     // length of 0 or below (the 8 header bytes only) and a negative code (header and body). Once
@@ -49,10 +54,13 @@ public:
     // As next(Frame&), without copying the body out of the buffer.
     Status next(FrameView& out);
     // Bytes received but not yet part of a returned or skipped frame (a frame in progress).
-    std::size_t pendingBytes() const { return m_buffer.size() - m_offset; }
+    std::size_t pendingBytes() const { return m_buffer ? m_buffer->size() - m_offset : 0; }
+    // The buffer the frames taken since the last append lie in (null before the first append). Holding
+    // it keeps their bodies valid after the next append; to be taken only after a FrameReady.
+    std::shared_ptr<const std::string> buffer() const { return m_buffer; }
 
 private:
-    std::string m_buffer;
+    std::shared_ptr<std::string> m_buffer;
     std::size_t m_offset = 0;  // start of the first byte not yet consumed
     bool m_failed = false;
 };

@@ -23,8 +23,20 @@ void keepSpare(int code, std::unique_ptr<Json::Value> value) {
 
 }  // namespace
 
-ZDPacketImpl::~ZDPacketImpl() {
+ZDPacketImpl::~ZDPacketImpl() { leaveParse(); }
+
+void ZDPacketImpl::leaveParse() {
     if (m_pJson) keepSpare(m_code, std::move(m_pJson));
+}
+
+void ZDPacketImpl::receive(int code, int sock, std::string_view body) {
+    leaveParse();
+    m_code = code;
+    m_sock = sock;
+    m_body.clear();
+    m_room = 0;
+    m_viewed = true;
+    m_view = body;
 }
 
 Json::Value* ZDPacketImpl::getJson() {
@@ -42,6 +54,7 @@ void ZDPacketImpl::setBody(const char* data, int len) {
     if (data == nullptr || len <= 0) return;
     m_body.assign(data, static_cast<std::size_t>(len));
     m_room = 0;
+    m_viewed = false;
     m_pJson.reset();  // a cached parse belongs to the old body
 }
 
@@ -49,6 +62,7 @@ void ZDPacketImpl::takeBody(std::string&& body) {
     if (body.empty()) return;
     m_body = std::move(body);
     m_room = 0;
+    m_viewed = false;
     m_pJson.reset();
 }
 
@@ -57,11 +71,12 @@ void ZDPacketImpl::setReceivedBody(std::string_view body) {
     m_body.reserve(kLineRoom + body.size());
     m_body.assign(kLineRoom, ' ').append(body);
     m_room = kLineRoom;
+    m_viewed = false;
     m_pJson.reset();
 }
 
 const char* ZDPacketImpl::prefixedBody(std::string_view prefix) {
-    if (prefix.size() > m_room) return nullptr;
+    if (m_viewed || prefix.size() > m_room) return nullptr;
     const std::size_t at = m_room - prefix.size();
     m_body.replace(at, prefix.size(), prefix);
     return m_body.c_str() + at;

@@ -56,7 +56,9 @@ public:
     void setCode(const int& code) override { m_code = code; }
     void setBody(const char* data, int len) override;
     void setSock(int sock) override { m_sock = sock; }
-    std::string_view bodyView() const override { return std::string_view(m_body).substr(m_room); }
+    std::string_view bodyView() const override {
+        return m_viewed ? m_view : std::string_view(m_body).substr(m_room);
+    }
     const char* prefixedBody(std::string_view prefix) override;
     // Takes the body over without copying it; does nothing for an empty body (as setBody does).
     void takeBody(std::string&& body);
@@ -66,12 +68,22 @@ public:
     // Sets the body of a received packet to a copy of `body`, with kLineRoom bytes of room before it;
     // does nothing for an empty body (as setBody does).
     void setReceivedBody(std::string_view body);
+    // Makes this packet the received frame `code` of `sock` with `body` viewed where it lies, not copied
+    // (the bridge's dispatch thread reuses one packet for every frame): the caller keeps the bytes for
+    // as long as the packet shows them. A parse of the body before goes to the thread's next parse, as
+    // when a packet goes.
+    void receive(int code, int sock, std::string_view body);
 
 private:
+    // Hands a parsed body over to the calling thread's next parse.
+    void leaveParse();
+
     int m_code = -1;
     int m_sock = -1;
     std::string m_body;      // m_room bytes of room (any content), then the body
     std::size_t m_room = 0;
+    bool m_viewed = false;   // the body is m_view (receive), not m_body
+    std::string_view m_view;
     std::unique_ptr<Json::Value> m_pJson;  // made on the first successful getJson
 };
 

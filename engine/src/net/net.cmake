@@ -7,6 +7,7 @@ list(APPEND ZDENG_SOURCES
   src/net/BoundedSemaphore.h src/net/BoundedSemaphore.cpp
   src/net/CActiveBridge.h src/net/CActiveBridge.cpp
   src/net/CActiveSocket.h src/net/CActiveSocket.cpp
+  src/net/DispatchPlacement.h src/net/DispatchPlacement.cpp
   src/net/Frame.h src/net/Frame.cpp
   src/net/JsonBody.h src/net/JsonBody.cpp
   src/net/NetWorkListener.h
@@ -16,6 +17,7 @@ list(APPEND ZDENG_SOURCES
   src/net/WakeChannel.h src/net/WakeChannel_${NORRWISP_PLATFORM}.cpp
   src/net/${NORRWISP_PLATFORM}/SocketSystem.h
   src/net/${NORRWISP_PLATFORM}/ThreadName.h
+  src/net/${NORRWISP_PLATFORM}/ThreadPlacement.h
   src/net/ThreadCache.h src/net/ThreadCache.cpp
   src/net/ZDPacket.h src/net/ZDPacket.cpp
 )

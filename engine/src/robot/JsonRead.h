@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace ZDEng {
 
@@ -17,13 +18,25 @@ inline const Json::Value* jsonMember(const Json::Value& obj, const char* key) {
     return obj.find(key, key + std::strlen(key));
 }
 
-// An integer member that fits an int. A number written with a fraction or exponent (3.0, 1e2), a boolean
-// or a text is not an integer.
-inline bool jsonInt(const Json::Value& obj, const char* key, int& out) {
-    const Json::Value* v = jsonMember(obj, key);
+// The name of the member an object's iterator is at (embedded zero bytes included), without a copy: for
+// a reader that walks an object's members once instead of looking each one up.
+inline std::string_view jsonMemberName(const Json::Value::const_iterator& it) {
+    const char* end = nullptr;
+    const char* begin = it.memberName(&end);
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// A value that is an integer fitting an int. A number written with a fraction or exponent (3.0, 1e2), a
+// boolean or a text is not an integer; null (an absent member) neither.
+inline bool jsonIntValue(const Json::Value* v, int& out) {
     if (!v || (v->type() != Json::intValue && v->type() != Json::uintValue) || !v->isInt()) return false;
     out = v->asInt();
     return true;
+}
+
+// An integer member that fits an int (jsonIntValue).
+inline bool jsonInt(const Json::Value& obj, const char* key, int& out) {
+    return jsonIntValue(jsonMember(obj, key), out);
 }
 
 inline bool jsonBool(const Json::Value& obj, const char* key, bool& out) {

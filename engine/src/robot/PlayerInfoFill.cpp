@@ -1,6 +1,7 @@
 #include "robot/PlayerInfoFill.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "robot/JsonRead.h"
 
@@ -9,7 +10,7 @@ namespace ZDEng {
 namespace {
 
 struct IntField {
-    const char* member;
+    std::string_view member;
     int PlayerInfo::*field;
 };
 
@@ -30,11 +31,23 @@ constexpr IntField kIntFields[] = {
 
 }  // namespace
 
+// One walk over the object's members instead of a look-up per field: a name is unique in an object,
+// and each member sets only its own field, so the walk does what the look-ups did in any order.
 void fillPlayerInfoMembers(PlayerInfo& info, const Json::Value& player) {
     if (!player.isObject()) return;
-    jsonString(player, "nickName", info.nickName);
-    for (const IntField& f : kIntFields) jsonInt(player, f.member, info.*f.field);
-    jsonString(player, "sysCurtime", info.sysCurtime);
+    for (auto it = player.begin(); it != player.end(); ++it) {
+        const std::string_view name = jsonMemberName(it);
+        const Json::Value& value = *it;
+        if (name == "nickName" || name == "sysCurtime") {
+            if (value.isString()) (name == "nickName" ? info.nickName : info.sysCurtime) = value.asString();
+            continue;
+        }
+        for (const IntField& f : kIntFields) {
+            if (f.member != name) continue;
+            jsonIntValue(&value, info.*f.field);
+            break;
+        }
+    }
 }
 
 void fillPlayerInfo(PlayerInfo& info, const Json::Value& value) {

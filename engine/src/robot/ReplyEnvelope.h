@@ -1,5 +1,6 @@
-// The common fields of most replies from the movie, and the check that every reply handler runs first.
-// Called on the dispatch thread inside the engine lock (getJson is dispatch-thread only).
+// The common fields of most replies from the movie, and the check that every reply handler runs first
+// (the handlers read it through Reply, once per packet). Called on the dispatch thread inside the engine
+// lock (getJson is dispatch-thread only).
 #pragma once
 
 #include <string>
@@ -19,9 +20,9 @@ struct ReplyEnvelope {
     std::string scene;
 };
 
-// Reads the envelope from the packet's JSON body. When there is no body, or "result", "sceneType" or
-// "cmd" is not an integer, or "scene" is not a string, reports "回复格式错误" as a debug line of
-// `robot` and returns false; `out` is then left as it was.
+// Reads the envelope from the packet's JSON body (for a packet on its own; tests and tools). When there
+// is no body, or "result", "sceneType" or "cmd" is not an integer, or "scene" is not a string, reports
+// "回复格式错误" as a debug line of `robot` and returns false; `out` is then left as it was.
 bool parseReply(ZD::Net::ZDPacket* packet, ReplyEnvelope& out, const BasicRobot& robot);
 
 }  // namespace ZDEng

@@ -34,7 +34,8 @@ void TaskRobot::handlePacket(ZD::Net::ZDPacket* packet) {
     const int code = packet->getCode();
     if (m_awaitCode > 0 && m_awaitCode != code) return;
     m_awaitCode = 0;
-    for (ReplyHandler handler : replyHandlerListFor(code)) handler(*this, packet);
+    const Reply reply(packet);  // read once, for every handler of the code
+    for (ReplyHandler handler : replyHandlerListFor(code)) handler(*this, reply);
 }
 
 void TaskRobot::handleCommand(const Json::Value& cmd) {
@@ -48,11 +49,9 @@ void TaskRobot::handleCommand(const Json::Value& cmd) {
     BasicRobot::handleCommand(cmd);
 }
 
-void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    const Json::Value* body = packet->getJson();
-    if (!body) return;
-    const Json::Value* data = jsonMember(*body, "data");
-    if (!data || data->isNull()) return;
+void handleReadyReply(TaskRobot& robot, const Reply& reply) {
+    const Json::Value* data = reply.data();
+    if (!data) return;
     int isReady = 0;
     if (!jsonInt(*data, "isReady", isReady) || isReady < 1) return;
     int readyId = 1;
@@ -69,7 +68,7 @@ void handleReadyReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
         return;
     }
     robot.m_robotId = readyId;
-    if (const Json::Value* player = jsonMember(*body, "PlayerInfo")) {
+    if (const Json::Value* player = reply.playerInfo()) {
         // Our movie puts the player members directly in "PlayerInfo"; a "data" member inside it is
         // read as in every other reply.
         fillPlayerInfoMembers(robot.m_playerInfo, *player);

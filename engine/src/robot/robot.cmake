@@ -11,6 +11,8 @@ list(APPEND ZDENG_SOURCES
   src/robot/RobotSnapshot.cpp
   src/robot/PlayerInfoFill.h
   src/robot/PlayerInfoFill.cpp
+  src/robot/Reply.h
+  src/robot/Reply.cpp
   src/robot/ReplyEnvelope.h
   src/robot/ReplyEnvelope.cpp
   src/robot/ReplyRoutes.h

@@ -15,13 +15,12 @@ PlayerInfoTask::PlayerInfoTask(TaskRobot* owner, std::string label)
 
 // Reply 4098 (and 4562 after its own handler): only a successful reply ("result" the integer 0)
 // refreshes the record; then PlayerUpdate, then one GameMessage per message that carries a text.
-void handlePlayerInfoReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    const Json::Value* body = packet ? packet->getJson() : nullptr;
+void handlePlayerInfoReply(TaskRobot& robot, const Reply& reply) {
     int result = -1;
-    if (!body || !jsonInt(*body, "result", result) || result != 0) return;
-    fillPlayerInfo(robot.m_playerInfo, *body);
+    if (!reply.result(result) || result != 0) return;
+    if (const Json::Value* data = reply.data()) fillPlayerInfoMembers(robot.m_playerInfo, *data);
     robot.m_pHost->command(robot.m_robotId, PlayerUpdate, reinterpret_cast<const char*>(&robot.m_playerInfo));
-    const Json::Value* messages = jsonMember(*body, "message");
+    const Json::Value* messages = reply.message();
     if (!messages || !messages->isArray()) return;
     for (const Json::Value& message : *messages) {
         std::string text;

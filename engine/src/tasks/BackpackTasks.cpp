@@ -73,10 +73,10 @@ bool ClearPackageExeTask::canRun() {
 
 // 4562: a successful setting arms the sale. (The robot's dispatch then hands the same packet to the
 // player-information handling.)
-void handleClearPackageSettingExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot)) return;
-    if (envelope.result != 0) {
+void handleClearPackageSettingExeReply(TaskRobot& robot, const Reply& reply) {
+    const ReplyEnvelope* envelope = reply.checkedEnvelope(robot);
+    if (!envelope) return;
+    if (envelope->result != 0) {
         writeOutcome(robot, OutcomeLines{"背包设置失败", "背包设置失败"});
         return;
     }
@@ -86,8 +86,8 @@ void handleClearPackageSettingExeReply(TaskRobot& robot, ZD::Net::ZDPacket* pack
 }
 
 // 4561
-void handleClearPackageExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, OutcomeLines{"装备清理成功", "装备清理成功"},
+void handleClearPackageExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, OutcomeLines{"装备清理成功", "装备清理成功"},
                         OutcomeLines{"无法进行装备清理", "装备清理失败"});
 }
 

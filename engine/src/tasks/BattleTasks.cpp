@@ -149,20 +149,20 @@ bool MiningInFieldTask::canRun() {
 
 // ---- reply handlers
 
-void handleFightBossReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"打世界boss完毕", "打世界boss完毕"}, {"未进入世界boss", "打世界boss失败"});
+void handleFightBossReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"打世界boss完毕", "打世界boss完毕"}, {"未进入世界boss", "打世界boss失败"});
 }
 
-void handleMultiBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<MultiBattleExeTask>(robot, packet, "canBattle");
+void handleMultiBattleReqReply(TaskRobot& robot, const Reply& reply) {
+    queueFollowUpWhen<MultiBattleExeTask>(robot, reply, "canBattle");
 }
 
-void handleMultiBattleExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"多人战斗完毕", "多人战斗完毕"}, {"无法进入多人战斗", "多人战斗失败"});
+void handleMultiBattleExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"多人战斗完毕", "多人战斗完毕"}, {"无法进入多人战斗", "多人战斗失败"});
 }
 
-void handleLaunchBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    if (!replyDataFlag(packet, "canBattle")) return;
+void handleLaunchBattleReqReply(TaskRobot& robot, const Reply& reply) {
+    if (!replyDataFlag(reply, "canBattle")) return;
     auto* query = robot.m_pTaskQueue->findAs<LaunchBattleReqTask>(CODE_LAUNCH_BATTLE_REQ);
     if (!query) return;
     // Only a launch that is actually queued uses up a challenge: while one is still waiting (held back by
@@ -170,15 +170,15 @@ void handleLaunchBattleReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     if (queueFollowUp<LaunchBattleExeTask>(robot)) --query->challengesLeft;
 }
 
-void handleLaunchBattleExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    if (!reportEnvelopeReply(robot, packet, {}, {})) return;  // a failed launch changes nothing
+void handleLaunchBattleExeReply(TaskRobot& robot, const Reply& reply) {
+    if (!reportEnvelopeReply(robot, reply, {}, {})) return;  // a failed launch changes nothing
     if (BasicTask* query = robot.m_pTaskQueue->find(CODE_LAUNCH_BATTLE_REQ))
         query->due = timerAdd(query->due, kChallengeCooldown);
     writeOutcome(robot, {"单人战斗结束", "单人战斗结束"});
 }
 
-void handleMiningInFieldReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"战场拉矿成功", "战场拉矿成功"}, {"无法战场拉矿", "战场拉矿失败"});
+void handleMiningInFieldReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"战场拉矿成功", "战场拉矿成功"}, {"无法战场拉矿", "战场拉矿失败"});
 }
 
 }  // namespace ZDEng

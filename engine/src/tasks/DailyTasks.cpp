@@ -7,7 +7,6 @@
 #include "SettingsKeys.h"
 #include "net/ZDPacket.h"
 #include "robot/JsonRead.h"
-#include "robot/ReplyEnvelope.h"
 #include "robot/ReplyHandlers.h"
 #include "robot/RobotHost.h"
 #include "robot/TaskRobot.h"
@@ -56,8 +55,8 @@ SigninExeTask::SigninExeTask(TaskRobot* owner, std::string label)
     : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4113: only a boolean "hasSigned" is an answer; anything else leaves the question open for 30 s.
-void handleSigninReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    const Json::Value* data = replyData(packet);
+void handleSigninReqReply(TaskRobot& robot, const Reply& reply) {
+    const Json::Value* data = reply.data();
     bool hasSigned = false;
     if (!data || !jsonBool(*data, "hasSigned", hasSigned)) return;
     if (auto* query = robot.m_pTaskQueue->findAs<SigninReqTask>(CODE_SIGNIN_REQ)) query->lastCheckedDay = today();
@@ -77,13 +76,13 @@ TakeAwardExeTask::TakeAwardExeTask(TaskRobot* owner, std::string label)
     : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4129
-void handleTakeAwardReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<TakeAwardExeTask>(robot, packet, "canAward");
+void handleTakeAwardReqReply(TaskRobot& robot, const Reply& reply) {
+    queueFollowUpWhen<TakeAwardExeTask>(robot, reply, "canAward");
 }
 
 // 4130: the reward counts as taken whatever the "result".
-void handleTakeAwardExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, both("已经获取奖励"), both("已经获取奖励"));
+void handleTakeAwardExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, both("已经获取奖励"), both("已经获取奖励"));
 }
 
 // ---- Levy ----
@@ -92,8 +91,8 @@ LevyExeTask::LevyExeTask(TaskRobot* owner, std::string label)
     : PeriodicTask(owner, std::move(label), kEntry) {}
 
 // 4131
-void handleLevyExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, both("内政征收完毕"), OutcomeLines{"内政征收完毕", "内政征收失败"});
+void handleLevyExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, both("内政征收完毕"), OutcomeLines{"内政征收完毕", "内政征收失败"});
 }
 
 // ---- Guild prayer ----
@@ -122,11 +121,10 @@ void PrayExeTask::sendRequest() {
 
 // 4531: the count is taken as it comes ("leftTime" missing or unreadable counts as 0 prayers); only a
 // body that is no JSON at all is dropped.
-void handlePrayTimeReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    const Json::Value* body = packet ? packet->getJson() : nullptr;
-    if (!body) return;
+void handlePrayTimeReqReply(TaskRobot& robot, const Reply& reply) {
+    if (!reply.body()) return;
     int left = 0;
-    const Json::Value* data = jsonMember(*body, "data");
+    const Json::Value* data = reply.data();
     const Json::Value* leftTime = data ? jsonMember(*data, "leftTime") : nullptr;
     if (leftTime && leftTime->isConvertibleTo(Json::intValue)) left = leftTime->asInt();
     if (auto* prayer = robot.m_pTaskQueue->findAs<PrayExeTask>(CODE_PRAY_EXE)) {
@@ -137,10 +135,10 @@ void handlePrayTimeReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
 }
 
 // 4530
-void handlePrayExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    ReplyEnvelope envelope;
-    if (!parseReply(packet, envelope, robot)) return;
-    if (envelope.result != 0) {
+void handlePrayExeReply(TaskRobot& robot, const Reply& reply) {
+    const ReplyEnvelope* envelope = reply.checkedEnvelope(robot);
+    if (!envelope) return;
+    if (envelope->result != 0) {
         writeOutcome(robot, both("祈福失败"));
         return;
     }
@@ -166,8 +164,8 @@ void ContributeExeTask::sendRequest() {
 }
 
 // 4529
-void handleContributeExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, both("贡献成功"), both("贡献失败"));
+void handleContributeExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, both("贡献成功"), both("贡献失败"));
 }
 
 // ---- Astrology ----
@@ -194,14 +192,14 @@ AstrologyAbortTask::AstrologyAbortTask(TaskRobot* owner, std::string label)
 }
 
 // 4513: a started astrology registers its stop task; a stop task already queued keeps its due time.
-void handleAstrologyExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    if (reportEnvelopeReply(robot, packet, both("开始占星"), both("开始占星失败")))
+void handleAstrologyExeReply(TaskRobot& robot, const Reply& reply) {
+    if (reportEnvelopeReply(robot, reply, both("开始占星"), both("开始占星失败")))
         queueFollowUp<AstrologyAbortTask>(robot);
 }
 
 // 4514
-void handleAstrologyAbortReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, both("退出占星"), both("退出占星失败"));
+void handleAstrologyAbortReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, both("退出占星"), both("退出占星失败"));
 }
 
 }  // namespace ZDEng

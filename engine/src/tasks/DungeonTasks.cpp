@@ -6,10 +6,8 @@
 #include "Clock.h"
 #include "SettingsKeys.h"
 #include "robot/JsonRead.h"
-#include "robot/ReplyEnvelope.h"
 #include "robot/ReplyHandlers.h"
 #include "robot/TaskRobot.h"
-#include "net/ZDPacket.h"
 #include "task/RobotSettings.h"
 #include "task/TaskTimer.h"
 #include "task/WatingTaskQueue.h"
@@ -118,12 +116,11 @@ SingleBattleTask* SingleBattleTask::findQueued(WatingTaskQueue& queue) {
 
 // ---- reply handlers
 
-void handleMazeWipeOutReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
+void handleMazeWipeOutReqReply(TaskRobot& robot, const Reply& reply) {
     writeOutcome(robot, {"地下迷宫查询结束", "地下迷宫查询结束"});
-    const Json::Value* body = packet->getJson();
     int result = -1, towerIndex = 0, towerMaxIndex = 0;
-    if (!body || !jsonInt(*body, "result", result) || result != 0) return;
-    const Json::Value* data = jsonMember(*body, "data");
+    if (!reply.result(result) || result != 0) return;
+    const Json::Value* data = reply.data();
     if (!data || !jsonInt(*data, "towerIndex", towerIndex) || !jsonInt(*data, "towerMaxIndex", towerMaxIndex)) return;
     if (auto* query = robot.m_pTaskQueue->findAs<MazeWipeOutReq>(CODE_MAZE_WIPE_OUT_REQ)) {
         query->towerIndex = towerIndex;
@@ -132,34 +129,33 @@ void handleMazeWipeOutReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
     robot.m_pTaskQueue->add(std::make_unique<MazeWipeOut>(&robot, taskLabel(MazeWipeOut::kEntry), towerIndex));
 }
 
-void handleMazeWipeOutReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"逐层扫荡完毕", "逐层扫荡完毕"}, {"扫荡失败", "扫荡失败"});
+void handleMazeWipeOutReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"逐层扫荡完毕", "逐层扫荡完毕"}, {"扫荡失败", "扫荡失败"});
 }
 
-void handleMazeNoticeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    ReplyEnvelope envelope;
-    parseReply(packet, envelope, robot);
+void handleMazeNoticeReply(TaskRobot& robot, const Reply& reply) {
+    reply.checkedEnvelope(robot);
 }
 
-void handleGuildPlaceExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    if (!reportEnvelopeReply(robot, packet, {"进入公会秘境", "进入公会秘境"}, {nullptr, "无法进入公会秘境"})) return;
+void handleGuildPlaceExeReply(TaskRobot& robot, const Reply& reply) {
+    if (!reportEnvelopeReply(robot, reply, {"进入公会秘境", "进入公会秘境"}, {nullptr, "无法进入公会秘境"})) return;
     queueFollowUp<GuildPlaceExitTask>(robot);
 }
 
 // The realm's state ("data"."isOpen") drives nothing: the entry task's own gates decide.
-void handleGuildPlaceStateReply(TaskRobot&, ZD::Net::ZDPacket*) {}
+void handleGuildPlaceStateReply(TaskRobot&, const Reply&) {}
 
-void handleTrainingExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    if (!reportEnvelopeReply(robot, packet, {"修行神殿开始", "修行神殿开始"}, {"无法修行神殿", "修行神殿失败"})) return;
+void handleTrainingExeReply(TaskRobot& robot, const Reply& reply) {
+    if (!reportEnvelopeReply(robot, reply, {"修行神殿开始", "修行神殿开始"}, {"无法修行神殿", "修行神殿失败"})) return;
     queueFollowUp<TrainingAbortTask>(robot);
 }
 
-void handleTrainingAbortReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"退出修行神殿", "退出修行神殿"}, {"无法退出修行神殿", "退出修行神殿失败"});
+void handleTrainingAbortReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"退出修行神殿", "退出修行神殿"}, {"无法退出修行神殿", "退出修行神殿失败"});
 }
 
-void handleSingleBattleReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, {"单人副本完毕", "单人副本完毕"}, {"无法进入单人副本", "单人副本完毕"});
+void handleSingleBattleReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, {"单人副本完毕", "单人副本完毕"}, {"无法进入单人副本", "单人副本完毕"});
 }
 
 }  // namespace ZDEng

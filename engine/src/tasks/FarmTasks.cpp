@@ -46,9 +46,9 @@ const char* FarmTask::stepLabel(std::int32_t code) {
 }
 
 // A failed step is only reported: the series goes on with its next step.
-void handleFarmReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
+void handleFarmReply(TaskRobot& robot, const Reply& reply) {
     if (!FarmTask::findQueued(*robot.m_pTaskQueue)) return;
-    reportEnvelopeReply(robot, packet, {"农场任务执行成功", "农场任务执行完毕"}, {"农场任务执行结束", "农场任务执行失败"});
+    reportEnvelopeReply(robot, reply, {"农场任务执行成功", "农场任务执行完毕"}, {"农场任务执行结束", "农场任务执行失败"});
 }
 
 }  // namespace ZDEng

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "net/ZDPacket.h"
 #include "robot/JsonRead.h"
+#include "robot/Reply.h"
 #include "robot/TaskRobot.h"
 #include "task/TaskCatalogue.h"
 #include "task/WatingTaskQueue.h"
@@ -26,16 +26,16 @@ bool queueFollowUp(TaskRobot& robot) {
 
 // A data reply's yes/no answer: true only when "data" holds `flag` as a JSON boolean that is true
 // (a number 1 is no answer).
-inline bool replyDataFlag(ZD::Net::ZDPacket* packet, const char* flag) {
-    const Json::Value* data = replyData(packet);
+inline bool replyDataFlag(const Reply& reply, const char* flag) {
+    const Json::Value* data = reply.data();
     bool value = false;
     return data && jsonBool(*data, flag, value) && value;
 }
 
 // Queues T when the reply's "data" answers `flag` with true; otherwise nothing.
 template <class T>
-void queueFollowUpWhen(TaskRobot& robot, ZD::Net::ZDPacket* packet, const char* flag) {
-    if (replyDataFlag(packet, flag)) queueFollowUp<T>(robot);
+void queueFollowUpWhen(TaskRobot& robot, const Reply& reply, const char* flag) {
+    if (replyDataFlag(reply, flag)) queueFollowUp<T>(robot);
 }
 
 }  // namespace ZDEng

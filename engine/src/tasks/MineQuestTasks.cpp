@@ -21,24 +21,24 @@ MiningExeTask::MiningExeTask(TaskRobot* owner, std::string label)
     : BasicTask(owner, std::move(label), kEntry) {}
 
 // 4481
-void handleTakeMissionAwardReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<TakeMissionAwardExeTask>(robot, packet, "haveTaskAward");
+void handleTakeMissionAwardReqReply(TaskRobot& robot, const Reply& reply) {
+    queueFollowUpWhen<TakeMissionAwardExeTask>(robot, reply, "haveTaskAward");
 }
 
 // 4482
-void handleTakeMissionAwardExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, OutcomeLines{"获取任务奖励完毕", "获取任务奖励完毕"},
+void handleTakeMissionAwardExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, OutcomeLines{"获取任务奖励完毕", "获取任务奖励完毕"},
                         OutcomeLines{"获取任务奖励完毕", "获取任务奖励失败"});
 }
 
 // 4483
-void handleMiningReqReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    queueFollowUpWhen<MiningExeTask>(robot, packet, "haveMining");
+void handleMiningReqReply(TaskRobot& robot, const Reply& reply) {
+    queueFollowUpWhen<MiningExeTask>(robot, reply, "haveMining");
 }
 
 // 4465
-void handleMiningExeReply(TaskRobot& robot, ZD::Net::ZDPacket* packet) {
-    reportEnvelopeReply(robot, packet, OutcomeLines{"矿场任务完毕", "矿场任务完毕"},
+void handleMiningExeReply(TaskRobot& robot, const Reply& reply) {
+    reportEnvelopeReply(robot, reply, OutcomeLines{"矿场任务完毕", "矿场任务完毕"},
                         OutcomeLines{"矿场任务完毕", "矿场任务失败"});
 }
 

@@ -1,16 +1,13 @@
 // How the task families read a reply's outcome and report it: the "data" member of a data reply, and
 // the envelope check of an envelope reply followed by its pair of lines (log line, then debug line).
-// Runs on the dispatch thread, inside the engine lock (getJson is dispatch-thread only).
+// Runs on the dispatch thread, inside the engine lock (Reply is read there).
 #pragma once
 
 #include <json/value.h>
 
-namespace ZD::Net {
-class ZDPacket;
-}
-
 namespace ZDEng {
 
+class Reply;
 class TaskRobot;
 
 // The lines a reply writes for one outcome, UTF-8 literals (sent as GBK); null writes no line.
@@ -25,10 +22,8 @@ void writeOutcome(const TaskRobot& robot, const OutcomeLines& lines);
 // Applies the envelope check (which writes "回复格式错误" on a malformed reply and nothing else). For a
 // well-formed reply writes `succeeded` when "result" is 0, else `failed`. True only for a well-formed
 // reply with "result" 0.
-bool reportEnvelopeReply(const TaskRobot& robot, ZD::Net::ZDPacket* packet, const OutcomeLines& succeeded,
+bool reportEnvelopeReply(const TaskRobot& robot, const Reply& reply, const OutcomeLines& succeeded,
                          const OutcomeLines& failed);
 
-// The body's "data" member, or null when the body is not JSON or "data" is absent or null.
-const Json::Value* replyData(ZD::Net::ZDPacket* packet);
 
 }  // namespace ZDEng

@@ -1,6 +1,7 @@
 // The frame format and the pure frame reader, on one thread.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, "a"}}, S::InvalidLength, 8 + 9},
         ReaderCase{"oversizeStaysFailed", {header(2, 20000), encodeFrame(3, "c")}, {}, S::InvalidLength, 8}),
     [](const ::testing::TestParamInfo<ReaderCase>& param) { return std::string(param.param.name); });
+
+// Frames are cut out of the reader's buffer, not copied: whoever holds the buffer keeps the bodies of
+// the frames taken from it through later appends, and the frame in progress goes on in the next buffer.
+TEST(FrameReaderTest, AHeldBufferKeepsItsFramesThroughLaterAppends) {
+    FrameReader reader;
+    const std::string bytes = encodeFrame(1, "first") + encodeFrame(2, "second");
+    const std::string third = encodeFrame(3, std::string(300, 't'));
+    reader.append(bytes.data(), bytes.size());
+    reader.append(third.data(), 4);  // nothing taken yet: the same buffer grows
+    FrameView one, two;
+    ASSERT_EQ(reader.next(one), FrameReader::Status::FrameReady);
+    ASSERT_EQ(reader.next(two), FrameReader::Status::FrameReady);
+    const std::shared_ptr<const std::string> held = reader.buffer();
+    EXPECT_EQ(one.body.data(), held->data() + 8);  // in the buffer itself
+    reader.append(third.data() + 4, third.size() - 4);
+    EXPECT_NE(reader.buffer(), held);
+    EXPECT_EQ(one.body, "first");
+    EXPECT_EQ(two.body, "second");
+    FrameView three;
+    ASSERT_EQ(reader.next(three), FrameReader::Status::FrameReady);
+    EXPECT_EQ(three.code, 3);
+    EXPECT_EQ(three.body, std::string(300, 't'));
+    EXPECT_EQ(reader.pendingBytes(), 0u);
+    EXPECT_EQ(reader.next(three), FrameReader::Status::NeedMore);
+}
 
 TEST(FrameTest, EncodesCodeAndLengthBigEndian) {
     const std::string frame = encodeFrame(4098, std::string(20, 'b'));

@@ -92,6 +92,31 @@ TEST(ZDPacketTest, ReceivedBodyTakesALinePrefixInPlace) {
     EXPECT_EQ(empty.prefixedBody("x"), nullptr);
 }
 
+// One packet shows frame after frame where they lie: no copy of a body, the parse of the frame before
+// never shown for the next, and no room for a line in front of a body it does not own.
+TEST(ZDPacketTest, AReceivedFrameIsShownWhereItLies) {
+    const std::string first = R"({"cmd":4113,"n":1})";
+    const std::string second = R"({"cmd":4113,"n":2})";
+    ZDPacketImpl packet;
+    packet.receive(4113, 7, first);
+    EXPECT_EQ(packet.getCode(), 4113);
+    EXPECT_EQ(packet.getSock(), 7);
+    EXPECT_EQ(packet.bodyView().data(), first.data());
+    ASSERT_NE(packet.getJson(), nullptr);
+    EXPECT_EQ((*packet.getJson())["n"].asInt(), 1);
+    EXPECT_EQ(packet.prefixedBody("recv from network : "), nullptr);
+    EXPECT_EQ(packet.prefixedBody(""), nullptr);
+    packet.receive(4113, 7, second);
+    EXPECT_EQ(packet.bodyView().data(), second.data());
+    ASSERT_NE(packet.getJson(), nullptr);
+    EXPECT_EQ((*packet.getJson())["n"].asInt(), 2);
+    packet.receive(4098, 8, "not json");
+    EXPECT_EQ(packet.getJson(), nullptr);
+    packet.setBody("{}", 2);  // a body of its own again
+    EXPECT_EQ(packet.getBody(), "{}");
+    ASSERT_NE(packet.getJson(), nullptr);
+}
+
 TEST(PacketRefTest, LastHandleDestroysThePacket) {
     std::atomic<int> destroyed{0};
     {

@@ -4,12 +4,7 @@
 // INVALID_SOCKET becomes -1. Safe from any thread.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "WindowsApi.h"  // lean, so it takes no winsock.h that would clash with winsock2.h
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
