@@ -1,6 +1,8 @@
 #include "shell/PositionState.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "Clock.h"
 #include "history/LogText.h"
@@ -84,11 +86,15 @@ void PositionState::setPacing(std::uint32_t maxMs, std::uint32_t seed) {
 }
 
 void PositionState::drainMovieCalls(const std::function<void(const QString&)>& run) {
-    std::deque<QString> calls;
+    // Called on every window tick, nearly always with nothing queued: a vector allocates nothing until a
+    // call is moved into it, where a deque allocates at its construction.
+    std::vector<QString> calls;
     {
         ScopedLock hold(m_movieCallLock);
+        if (m_movieCalls.empty()) return;
         if (!m_pacer) {
-            calls.swap(m_movieCalls);
+            calls.assign(std::make_move_iterator(m_movieCalls.begin()), std::make_move_iterator(m_movieCalls.end()));
+            m_movieCalls.clear();
         } else {
             const std::uint32_t now = norr::tickCount();
             while (!m_movieCalls.empty() && static_cast<std::int32_t>(now - m_movieCallRelease.front()) >= 0) {

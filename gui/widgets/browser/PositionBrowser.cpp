@@ -173,8 +173,10 @@ void PositionBrowser::runMovieCalls() {
     if (!m_gameFrame) {
         return;  // no game object yet: the calls wait
     }
-    const QString target = gameObjectExpression(*m_gameFrame);
+    // Made only when a call is due: the window asks on every tick.
+    QString target;
     m_state.drainMovieCalls([&](const QString& text) {
+        if (target.isEmpty()) target = gameObjectExpression(*m_gameFrame);
         const QString code = movieCallScript(target, movieCallText(text));
         m_page->runJavaScript(code, QWebEngineScript::MainWorld);
         trace(QStringLiteral("call:") + code);
