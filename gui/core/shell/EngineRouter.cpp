@@ -8,7 +8,7 @@
 #include "history/LogText.h"
 #include "settings/SettingsStore.h"
 #include "shell/PositionLog.h"
-#include "shell/ProgramLine.h"
+#include "shell/ProblemLine.h"
 #include "shell/SharedPositions.h"
 #include "shell/Trace.h"
 #include "state/ProgramModel.h"

@@ -12,7 +12,7 @@
 #include "settings/NorrConfigDlg.h"
 #include "shell/AppTitle.h"
 #include "shell/PositionLog.h"
-#include "shell/ProgramLine.h"
+#include "shell/ProblemLine.h"
 #include "shell/PositionWindowContext.h"
 #include "shell/SharedPositions.h"
 #include "state/AutoPlay.h"

@@ -1,4 +1,4 @@
-#include "shell/ProgramLine.h"
+#include "shell/ProblemLine.h"
 
 #include "history/LogText.h"
 #include "shell/ConsoleWriter.h"
